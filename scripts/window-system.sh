@@ -404,67 +404,247 @@ kv_window_system_pause() {
   fi
 }
 
-# Runs "$@", a short command (mkdir, rm), beside the shell, its standard error /dev/null, and waits for it by
-# looking whether it runs, sleeping on descriptor $1 between: its status. Bash waiting for a command in the
-# foreground passes over a signal that came meanwhile, trapped or not, where the command did not die of it
-# (one sent to the shell alone). A command started beside the shell ignores INT, and is not cut short by
-# a Ctrl+C.
+# Runs "$@", a short command (mkdir, rm), beside the shell, and waits for it by looking whether it runs,
+# sleeping on descriptor $1 between: its status. Its standard error goes to descriptor $2, or to /dev/null
+# where that is "". Bash waiting for a command in the foreground takes a signal that came meanwhile only once
+# the command has ended, however long it takes, and passes over an INT sent to the shell alone where the
+# command did not die of it. The command ignores INT, TERM and HUP, which a signal to the whole group brings it
+# too: its status is always its own (a mkdir killed after it made the folder would leave it behind, seen as
+# made by another). The status comes through a pipe (kv_window_system_status_fd), written by the shell that
+# runs the command, not from bash's wait builtin: bash 5.2 now and then never runs the trap of a signal that
+# comes as a child of the shell ends, and more often while the builtin takes its status (of 9,000 runs given
+# TERM to their group in their first moment, 18 ran on unsignalled with the builtin, 5 with the pipe). Where the command said nothing (it was ended before it began, by a
+# signal to the group: the child bash has just forked takes it at its default, until env has set it
+# ignored), the status is 255.
 kv_window_system_beside() {
-  local fd="$1" pid born status=0
-  shift
-  "$@" 2>/dev/null &
+  local fd="$1" err="$2" pid born status=""
+  shift 2
+  local run='"$@" 2>&3; echo "$?" >&4'
+  if [ -n "$err" ]; then
+    { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>&"$err" \
+      4>&"$kv_window_system_status_writer" & } 2>/dev/null
+  else
+    { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>/dev/null \
+      4>&"$kv_window_system_status_writer" & } 2>/dev/null
+  fi
   pid=$!
   kv_window_system_birth "$pid"
   born="$kv_window_system_born"
   while kv_window_system_runs "$pid" "$born" "$BASHPID"; do
     kv_window_system_pause "$fd" 0.001
   done
-  wait "$pid" || status=$?
+  # Its line is whole in the pipe once it has ended: read -t 0 looks without reading, and the read that
+  # follows finds the line end.
+  if read -r -t 0 -u "$kv_window_system_status_fd"; then
+    read -r -u "$kv_window_system_status_fd" status || true
+  fi
+  [[ "$status" =~ ^[0-9]+$ ]] || status=255
   return "$status"
 }
 
-kv_window_system_run() {
-  local s status=1 dir="" tmp wait_fd="" count end traps born="" answered="" tries reason child
-  # The caller's own traps, given back at the end; then the run's, first of all, so that no signal finds the
-  # shell's own handling of it, which would end it at once.
-  traps="$(trap -p INT TERM HUP)"
+# Makes folder $1 beside the shell (kv_window_system_beside; $2 the mode, or ""), sleeping on descriptor $3;
+# mkdir's message goes to the pipe whose ends are descriptors $4 (read) and $5 (write). Status 0 where it was
+# made; 2 where a signal that the run has taken ended the command before it became mkdir (a signal to the
+# group finds the child bash has just forked at its default, until env has set it ignored), so that nothing
+# was made and nothing is to be said; else 1, kv_window_system_reason holding why: "" where the name was
+# another's (it stands, and was not made here), else mkdir's own words, read from the pipe only here, where
+# mkdir has failed and ended: a NUL written after them ends the read, so that it never waits.
+kv_window_system_make() {
+  local mode=() status=0
+  [ -z "$2" ] || mode=(-m "$2")
+  kv_window_system_reason=""
+  kv_window_system_beside "$3" "$5" mkdir "${mode[@]}" -- "$1" && return 0 || status=$?
+  ((status <= 128)) || [ -z "$kv_window_system_signals" ] || return 2
+  { [ -e "$1" ] || [ -L "$1" ]; } && return 1
+  printf '\0' >&"$5"
+  IFS= read -r -d '' -u "$4" kv_window_system_reason || true
+  kv_window_system_reason="${kv_window_system_reason%$'\n'}"
+  kv_window_system_reason="${kv_window_system_reason##*: }"
+  [ -n "$kv_window_system_reason" ] || kv_window_system_reason="mkdir failed"
+  return 1
+}
+
+# The beginning of kv_window_system_run and kv_window_system_at_terminal, before anything runs: job control
+# off (with it on, as in an interactive shell or under set -m, a command started beside the shell would lead a
+# group of its own, and setsid would then fork and end at once, its command unwaited), the caller's traps
+# kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Three
+# pipes are opened: the one every wait sleeps on (descriptors kv_window_system_wait_fd, and
+# kv_window_system_wait_writer for its writing end), the one mkdir writes its message to
+# (kv_window_system_said_fd, kv_window_system_said_writer), and the one that gives the status of a command
+# run beside the shell (kv_window_system_status_fd, kv_window_system_status_writer). No command substitution runs: bash runs it in a
+# child, and an INT to the shell alone while it waits for that child is passed over, and one to the group
+# runs a trap inside the substitution. The traps are read back through the pipe instead, ended by a NUL,
+# before anything else is written to it.
+kv_window_system_hold() {
+  local s
+  kv_window_system_monitor=""
+  if [[ "$-" == *m* ]]; then
+    kv_window_system_monitor=1
+    set +m
+  fi
+  # A pipe that nothing writes, held open at its writing end too (its second opening, through /proc), so
+  # that a timed read of it waits its time. No file is needed for it, and so no command in the foreground.
+  exec {kv_window_system_wait_fd}< <(:)
+  exec {kv_window_system_wait_writer}>"/proc/$BASHPID/fd/$kv_window_system_wait_fd"
+  # Where mkdir says why it failed: a pipe as that one, read only where mkdir failed. Both are made before
+  # the traps stand: bash parses a process substitution's command as it runs it, and a trap run meanwhile
+  # breaks the parse ("unexpected EOF while looking for matching `)'"), its signal lost.
+  exec {kv_window_system_said_fd}< <(:)
+  exec {kv_window_system_said_writer}>"/proc/$BASHPID/fd/$kv_window_system_said_fd"
+  # And where a command run beside the shell gives its status (kv_window_system_beside).
+  exec {kv_window_system_status_fd}< <(:)
+  exec {kv_window_system_status_writer}>"/proc/$BASHPID/fd/$kv_window_system_status_fd"
+  # The caller's standard error, for the commands started: each is started with the shell's own standard
+  # error at /dev/null, where an interactive shell says the job's number and process ("[1] 4242"), even
+  # with job control off.
+  exec {kv_window_system_stderr}>&2
+  { trap -p INT TERM HUP; printf '\0'; } >&"$kv_window_system_wait_writer"
+  kv_window_system_traps=""
+  IFS= read -r -d '' -u "$kv_window_system_wait_fd" kv_window_system_traps || true
   kv_window_system_signals=""
   kv_window_system_forwarded=""
   for s in INT TERM HUP; do
     trap "kv_window_system_signals+=' $s'" "$s"
   done
+}
+
+# The end of kv_window_system_run and kv_window_system_at_terminal: the pipe closed, the caller's traps and
+# job control as they were, and the shell ended by the signal that came (INT before TERM before HUP, as the
+# stop gives them again). $1 the traps (kept by the caller: a command of the run may itself run
+# kv_window_system_hold), $2 the job control.
+kv_window_system_let_go() {
+  local s
+  exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&-
+  exec {kv_window_system_said_fd}<&- {kv_window_system_said_writer}>&- {kv_window_system_stderr}>&-
+  exec {kv_window_system_status_fd}<&- {kv_window_system_status_writer}>&-
+  trap - INT TERM HUP
+  eval "$1"
+  [ -z "$2" ] || set -m
+  for s in INT TERM HUP; do
+    if [[ "$kv_window_system_signals" == *" $s"* ]]; then
+      kill -s "$s" "$BASHPID"
+      break
+    fi
+  done
+}
+
+# The processes descended from process $1 (its children, theirs, and on), into the array kv_window_system_tree,
+# from /proc as it stands.
+kv_window_system_descendants() {
+  local f stat fields p changed
+  local -A parent=() in=()
+  for f in /proc/[0-9]*/stat; do
+    read -r stat 2>/dev/null <"$f" || continue
+    # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
+    fields=(${stat##*) })
+    p="${f#/proc/}"
+    parent[${p%/stat}]="${fields[1]}"
+  done
+  in[$1]=1
+  kv_window_system_tree=()
+  changed=1
+  while [ -n "$changed" ]; do
+    changed=""
+    for p in "${!parent[@]}"; do
+      if [ -z "${in[$p]:-}" ] && [ -n "${in[${parent[$p]}]:-}" ]; then
+        in[$p]=1
+        kv_window_system_tree+=("$p")
+        changed=1
+      fi
+    done
+  done
+}
+
+# Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
+# asking for its password there): in the script's process group, with its standard input, output and error,
+# INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks every 20 ms
+# whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at once:
+# the command and what it started are given SIGTERM (SIGKILL once kv_window_system_grace has passed; TERM,
+# as a shell that waits for a command passes over an INT that the command does not die of), and the script
+# ends by the signal once the command has ended. The caller's traps and job control are given back.
+kv_window_system_at_terminal() {
+  local status=1 child born count end="" traps monitor p
+  kv_window_system_hold
+  traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
+  if [ -z "$kv_window_system_signals" ]; then
+    { env --default-signal=INT,QUIT "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+    child=$!
+    kv_window_system_birth "$child"
+    born="$kv_window_system_born"
+    while :; do
+      if [ -n "$kv_window_system_signals" ] && [ -z "$end" ]; then
+        # Stopped while its tree is read, so that it starts nothing more meanwhile.
+        kill -STOP "$child" 2>/dev/null || true
+        kv_window_system_descendants "$child"
+        for p in "${kv_window_system_tree[@]}" "$child"; do
+          { kill -TERM "$p"; kill -CONT "$p"; } 2>/dev/null || true
+        done
+        kv_window_system_clock
+        end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+      fi
+      if kv_window_system_runs "$child" "$born" "$BASHPID"; then
+        if [ -n "$end" ]; then
+          kv_window_system_clock
+          if ((kv_window_system_now >= end)); then
+            kv_window_system_descendants "$child"
+            kill -KILL "${kv_window_system_tree[@]}" "$child" 2>/dev/null || true
+          fi
+        fi
+        kv_window_system_pause "$kv_window_system_wait_fd" 0.02
+        continue
+      fi
+      count="${#kv_window_system_signals}"
+      status=0
+      wait "$child" || status=$?
+      [ "$count" != "${#kv_window_system_signals}" ] || break
+    done
+  fi
+  kv_window_system_let_go "$traps" "$monitor"
+  return "$status"
+}
+
+kv_window_system_run() {
+  local status=1 dir="" tmp count end traps monitor born="" answered="" tries child made
+  # First of all, before anything runs: the run's traps, so that no signal finds the shell's own handling of
+  # it, which would end it at once (kv_window_system_hold).
+  kv_window_system_hold
+  traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
+  local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
+  local err_fd="$kv_window_system_said_fd" err_writer="$kv_window_system_said_writer" keep_err="$kv_window_system_stderr"
+  local status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
-  # often the folder is tried, and ends the run at once, saying why (mkdir's own words, from a second try).
+  # often the folder is tried, and ends the run at once, saying why in mkdir's own words.
   tmp="${TMPDIR:-/tmp}"
   [[ "$tmp" == /* ]] || tmp="$PWD/$tmp"
-  # What every wait sleeps on: a pipe that nothing writes, held open at its writing end too (its second
-  # opening, through /proc), so that a timed read of it waits its time. No file is needed for it, and so no
-  # command in the foreground.
-  exec {wait_fd}< <(:)
-  local wait_writer
-  exec {wait_writer}>"/proc/$BASHPID/fd/$wait_fd"
   for ((tries = 1; ; tries++)); do
     dir="$tmp/kv-run.$BASHPID.$RANDOM"
-    kv_window_system_beside "$wait_fd" mkdir -m 700 "$dir" && break
-    { [ -e "$dir" ] || [ -L "$dir" ]; } && ((tries < 100)) && continue
-    reason="$(mkdir -m 700 "$dir" 2>&1)" && break
-    echo "No folder for the run can be made in TMPDIR ($tmp): ${reason##*: }" >&2
-    dir=""
+    made=0
+    kv_window_system_make "$dir" 700 "$wait_fd" "$err_fd" "$err_writer" || made=$?
+    ((made == 1)) && [ -z "$kv_window_system_reason" ] && ((tries < 100)) && continue
+    ((made == 1)) &&
+      echo "No folder for the run can be made in TMPDIR ($tmp): ${kv_window_system_reason:-every name tried was taken}" >&2
+    ((made == 0)) || dir=""
     break
   done
-  if [ -n "$dir" ] && ! kv_window_system_beside "$wait_fd" mkdir "$dir/tmp" && ! reason="$(mkdir "$dir/tmp" 2>&1)"; then
-    echo "No folder for the run can be made in TMPDIR ($tmp): ${reason##*: }" >&2
+  made=0
+  [ -z "$dir" ] || kv_window_system_make "$dir/tmp" "" "$wait_fd" "$err_fd" "$err_writer" || made=$?
+  if ((made != 0)); then
+    ((made == 2)) || echo "No folder for the run can be made in TMPDIR ($tmp): ${kv_window_system_reason:-its name was taken}" >&2
   elif [ -n "$dir" ] && [ -z "$kv_window_system_signals" ]; then
     # A process group of its own, so that what the command starts can be ended with it, and INT not ignored
     # (bash ignores it in a command started in the background without job control). A program is started in
     # a session of its own too, without a controlling terminal: one that asks the terminal for a line (sudo
     # for its password) fails at once, where a background group of the terminal would be stopped by it, and
     # stay stopped, what is typed meanwhile echoed. A function runs in a subshell, which cannot leave the
-    # session: a background job of the terminal, its standard input not the terminal.
-    if [ "$(type -t "$1")" = file ]; then
-      TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null &
+    # session: a background job of the terminal, its standard input not the terminal. Job control is off
+    # here (kv_window_system_hold), so that setsid is no group's leader and makes its session in place.
+    if ! declare -F -- "$1" >/dev/null; then
+      {
+        TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null 2>&"$kv_window_system_stderr" \
+          {kv_window_system_stderr}>&- &
+      } 2>/dev/null
       child=$!
       # Signals go on to its group once it leads one: until then, its number names no group.
       kv_window_system_birth "$child"
@@ -474,7 +654,7 @@ kv_window_system_run() {
       done
     else
       set -m
-      TMPDIR="$dir/tmp" "$@" </dev/null &
+      { TMPDIR="$dir/tmp" "$@" </dev/null 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
       child=$!
       set +m
       kv_window_system_birth "$child"
@@ -527,17 +707,12 @@ kv_window_system_run() {
       done
     fi
   fi
-  [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
-  exec {wait_fd}<&- {wait_writer}>&-
-  trap - INT TERM HUP
-  eval "$traps"
-  # Of several, INT before TERM before HUP, as the stop gives them again.
-  for s in INT TERM HUP; do
-    if [[ "$kv_window_system_signals" == *" $s"* ]]; then
-      kill -s "$s" "$BASHPID"
-      break
-    fi
-  done
+  [ -z "$dir" ] || kv_window_system_beside "$wait_fd" "" rm -rf -- "$dir" || kv_window_system_remove "$dir"
+  # Whatever a command of the run left in the shared names, the pipes of this run are closed.
+  kv_window_system_wait_fd="$wait_fd" kv_window_system_wait_writer="$wait_writer"
+  kv_window_system_said_fd="$err_fd" kv_window_system_said_writer="$err_writer" kv_window_system_stderr="$keep_err"
+  kv_window_system_status_fd="$status_fd" kv_window_system_status_writer="$status_writer"
+  kv_window_system_let_go "$traps" "$monitor"
   return "$status"
 }
 

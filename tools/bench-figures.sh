@@ -16,11 +16,14 @@
 # and the goal line; the figures of the README's table are read off these lines. Exits 1 when a benchmark
 # failed (a guard on missing work), after running all of them.
 set -uo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
-# ends (scripts/window-system.sh).
-. "$root/scripts/window-system.sh"
+# ends (scripts/window-system.sh). The guard stands before anything runs: this script's folder is found
+# without a command, as a signal that comes while the shell waits for one can be passed over.
+here="${0%/*}"
+[ "$here" != "$0" ] || here=.
+. "$here/../scripts/window-system.sh"
 kv_window_system_guard "$@"
+root="$(cd "$here/.." && pwd)"
 build="$root/build/test"
 folder="/tmp/bench-figures-$(date -u +%Y%m%d-%H%M)"
 side=1

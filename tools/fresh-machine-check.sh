@@ -15,11 +15,15 @@
 # KV_JOBS limits the build and test jobs inside the new root, as it does for scripts/test.
 # Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
 set -euo pipefail
-project="$(cd "$(dirname "$0")/.." && pwd)"
 # The check as a child of this process, which ends whatever it leaves running and removes its temporary files
-# however it ends (scripts/window-system.sh); its own exit unmounts what it mounted.
-. "$project/scripts/window-system.sh"
+# however it ends (scripts/window-system.sh); its own exit unmounts what it mounted. The guard stands before
+# anything runs: this script's folder is found without a command, as a signal that comes while the shell
+# waits for one can be passed over.
+here="${0%/*}"
+[ "$here" != "$0" ] || here=.
+. "$here/../scripts/window-system.sh"
 kv_window_system_guard "$@"
+project="$(cd "$here/.." && pwd)"
 release=bookworm
 case "${1:-}" in
   bookworm | trixie) release="$1"; shift ;;

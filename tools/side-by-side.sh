@@ -20,11 +20,14 @@
 # table gives for each step and side the least and the median of the rounds, and the benchmark's least over
 # the program's least.
 set -uo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
-# ends (scripts/window-system.sh).
-. "$root/scripts/window-system.sh"
+# ends (scripts/window-system.sh). The guard stands before anything runs: this script's folder is found
+# without a command, as a signal that comes while the shell waits for one can be passed over.
+here="${0%/*}"
+[ "$here" != "$0" ] || here=.
+. "$here/../scripts/window-system.sh"
 kv_window_system_guard "$@"
+root="$(cd "$here/.." && pwd)"
 count=100000
 rounds=1
 runs=1

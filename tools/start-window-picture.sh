@@ -8,16 +8,23 @@
 # The picture is the server's frame buffer as an XWD file (no screen-grabbing tool needed). The output of
 # scripts/run goes to the log file (default: beside the picture, .log). Exits 0 once the picture is taken.
 set -uo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
 [ -n "${1:-}" ] || { echo "usage: tools/start-window-picture.sh <picture.xwd> [log file]" >&2; exit 2; }
-. "$root/scripts/window-system.sh"
-. "$root/scripts/deps.sh"
+# Nothing runs before the installation check and the guard stand: this script's folder is found without a
+# command, as a signal that comes while the shell waits for one can be passed over.
+here="${0%/*}"
+[ "$here" != "$0" ] || here=.
+. "$here/../scripts/window-system.sh"
 # What scripts/run would install, installed first, here, where sudo can ask for its password at the terminal:
-# the guarded run has no terminal, and scripts/run then finds nothing missing.
-kv_window_system_guarded || kv_install_missing || exit 1
+# the guarded run has no terminal, and scripts/run then finds nothing missing. The check (about 50 dpkg-query)
+# runs beside the shell (kv_window_system_at_terminal), so that INT, TERM or HUP meanwhile, to this process
+# alone too, ends the tool at once by the signal.
+kv_window_system_guarded ||
+  kv_window_system_at_terminal "$BASH" -c '. "$1" && kv_install_missing' kv-install "$here/../scripts/deps.sh" ||
+  exit 1
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
 # ends (scripts/window-system.sh).
 kv_window_system_guard "$@"
+root="$(cd "$here/.." && pwd)"
 picture="$1"
 log="${2:-${picture%.*}.log}"
 width=1600

@@ -26,11 +26,14 @@
 # Prints a line for each timing with the machine's load before it, then the medians. Needs Xvfb, openbox
 # and xdotool (scripts/deps.sh installs them). Only the processes this script starts are ended.
 set -uo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
-# ends (scripts/window-system.sh).
-. "$root/scripts/window-system.sh"
+# ends (scripts/window-system.sh). The guard stands before anything runs: this script's folder is found
+# without a command, as a signal that comes while the shell waits for one can be passed over.
+here="${0%/*}"
+[ "$here" != "$0" ] || here=.
+. "$here/../scripts/window-system.sh"
 kv_window_system_guard "$@"
+root="$(cd "$here/.." && pwd)"
 count=100000
 rounds=5
 layout=pairs

@@ -868,6 +868,122 @@ else
 fi
 namespace=""
 
+# Signals to the group of a guarded script in the first moment of its run, 0-1.5 ms after the folder of the
+# run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
+# run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
+# times, TERM 60. Bash 5.2 itself now and then never runs the trap of a TERM that comes just as a child of the
+# shell ends (about 1 run in 3,000, the command then running to its end): of the TERM runs one may be lost so,
+# none may leave a folder or say anything; two lost in 60 would come about once in 5,000 runs of this test.
+# 15f6308 left a folder in about 1 run in 50.
+for s in INT TERM; do
+  per_batch=100 lost_at_most=0
+  [ "$s" = INT ] || { per_batch=20; lost_at_most=1; }
+  case="$s to the group 0-1.5 ms after the run's folder appears, $((3 * per_batch)) times"
+  now_us
+  t_cases="$now"
+  batches=()
+  for batch in 1 2 3; do
+    "$(dirname "$0")/first_moment_runs.sh" "$window_system" "$s" "$per_batch" "$work/first$s$batch" \
+      >"$work/first$s$batch.out" 2>"$work/first$s$batch.err" &
+    batches+=($!)
+  done
+  for batch in "${!batches[@]}"; do
+    wait "${batches[batch]}"
+    grep -qE "^$s: $per_batch runs, [0-9]+ lost, [0-9]+ left a folder, [0-9]+ wrote" "$work/first$s$((batch + 1)).out" ||
+      fail "first_moment_runs.sh gave no count: $(cat "$work/first$s$((batch + 1)).out" "$work/first$s$((batch + 1)).err")"
+  done
+  now_us
+  counts="$(cat "$work"/first"$s"?.out | awk '{ r += $2; l += $4; f += $6; e += $10 } END { print r, l, f, e }')"
+  read -r f_runs f_lost f_left f_said <<<"$counts"
+  ((f_lost <= lost_at_most && f_left == 0 && f_said == 0)) ||
+    fail "$s in the first moment: $f_runs runs, $f_lost lost, $f_left folders left, $f_said said: $(cat "$work"/first"$s"?.err)"
+  printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" \
+    "$f_runs runs, $f_lost lost, $f_left folders left, $f_said said"
+done
+
+# A run under job control (set -m, as in an interactive shell that sources this): bash makes each command
+# started beside it the leader of a group of its own, where setsid would fork and end at once. The program
+# (a sleep of a second) and the function are each waited for, their TMPDIR standing until they end, and
+# job control is on again afterwards. The shell's own processor time over the run stays below a quarter of
+# a second: it sleeps while it waits, looking every 20 ms (a few hundredths of a second in all), where a wait
+# that spins takes a second's worth (less only on a machine loaded past four times its cores).
+cat >"$work/monitor" <<'EOF2'
+. "$1"
+set -m
+shell_ticks() { local stat; read -r stat <"/proc/$$/stat"; stat=(${stat##*) }); echo $((stat[11] + stat[12])); }
+ticks0="$(shell_ticks)"
+t0="${EPOCHREALTIME//[!0-9]/}"
+kv_window_system_run bash -c 'sleep 1; [ -d "$TMPDIR" ] && echo "program: its TMPDIR stands"; exit 3'
+echo "program status $? after $(((${EPOCHREALTIME//[!0-9]/} - t0) / 1000)) ms, processor $(($(shell_ticks) - ticks0)) ticks"
+waited() { sleep 1; [ -d "$TMPDIR" ] && echo "function: its TMPDIR stands"; return 4; }
+t0="${EPOCHREALTIME//[!0-9]/}"
+kv_window_system_run waited
+echo "function status $? after $(((${EPOCHREALTIME//[!0-9]/} - t0) / 1000)) ms"
+[[ "$-" == *m* ]] && echo "job control on"
+EOF2
+case="a run under job control (set -m)"
+rm -rf "$tmpdir"
+mkdir -p "$tmpdir"
+TMPDIR="$tmpdir" bash "$work/monitor" "$window_system" >"$work/out" 2>"$work/err" &
+await_bounded $! "the script"
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+out="$(cat "$work/out")"
+ticks_per_s="$(getconf CLK_TCK)"
+for who in program function; do
+  [[ "$out" == *"$who: its TMPDIR stands"* ]] || fail "the $who's TMPDIR did not stand while it ran: $out $(cat "$work/err")"
+  after="$(sed -n "s/^$who status \([0-9]*\) after \([0-9]*\) ms.*/\1 \2/p" <<<"$out")"
+  [ -n "$after" ] && [ "${after% *}" = "$([ "$who" = program ] && echo 3 || echo 4)" ] && ((${after#* } >= 1000)) ||
+    fail "the $who was not waited for: $out"
+done
+ticks="$(sed -n 's/.*processor \([0-9]*\) ticks$/\1/p' <<<"$out")"
+[ -n "$ticks" ] && ((ticks * 4 < ticks_per_s)) || fail "the shell used $ticks ticks of processor time in a second's wait: $out"
+[[ "$out" == *"job control on"* ]] || fail "job control was not given back: $out"
+[ ! -s "$work/err" ] || fail "the run wrote to standard error: $(cat "$work/err")"
+run_left_nothing
+
+# tools/start-window-picture.sh given INT to its process alone (kill PID) while its installation check runs,
+# here a stand-in dpkg-query that sleeps 8 s: the tool ends at once by the signal (status 130, in less than
+# half the stand-in's time), the check and the stand-in ended, nothing of the run started (no guard's child,
+# no X server), nothing said.
+tool="$(cd "$(dirname "$window_system")/.." && pwd)/tools/start-window-picture.sh"
+mkdir -p "$work/check-bin"
+cat >"$work/check-bin/dpkg-query" <<'EOF2'
+#!/usr/bin/env bash
+echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"
+sleep 8
+echo "install ok installed"
+EOF2
+cp "$work/bin/Xvfb" "$work/check-bin/Xvfb"
+chmod +x "$work/check-bin/dpkg-query"
+for s in INT TERM; do
+  case="start-window-picture.sh given $s while its installation check runs"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$tool" "$work/picture.xwd" \
+    >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  check_step() {
+    if [ -n "$signal_to" ] && [ -s "$work/dpkg-query.pid" ]; then
+      now_us
+      sent_at="$now"
+      kill -s "$signal_to" "$guarded"
+      signal_to=""
+    fi
+  }
+  signal_to="$s" sent_at=""
+  await_bounded "$guarded" "the tool" check_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ -z "$signal_to" ] || fail "the check never ran (status $status): $(cat "$work/out" "$work/err")"
+  [ "$status" = $((128 + $(kill -l "$s"))) ] || fail "the tool ended with status $status: $(cat "$work/out" "$work/err")"
+  [ -n "$sent_at" ] && ((now - sent_at < 4000000)) || fail "the tool took $(((now - sent_at) / 1000)) ms to end"
+  [ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+rm -f "$work/picture.xwd" "$work/picture.log"
+
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
 # made.
 cat >"$work/traps" <<'EOF'
