@@ -28,6 +28,22 @@ protected:
     static void SetUpTestSuite() { BuildReferenceTables(); }
 };
 
+// A MeasureTool file of one format line and its rows, CR LF: NUMBER_OF_SETS the row count unless given, the block
+// closed by `end`.
+std::string TableFile(const std::string& format, const std::vector<std::string>& rows, int sets = 0,
+                      const std::string& end = "END_DATA")
+{
+    std::vector<std::string> lines{"LGOROWLENGTH\t1",
+                                   "NUMBER_OF_SETS\t" + std::to_string(sets ? sets : static_cast<int>(rows.size())),
+                                   "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT", "BEGIN_DATA"};
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    lines.push_back(end);
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
 bool ConversionRefusal(const TextImportResult& r)
 {
     return !r.document && (r.message.starts_with(kMeasureToolConversionError) ||
@@ -329,16 +345,6 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
 // its place, with a field more than its format or none.
 TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
 {
-    const auto file = [](const std::string& format, const std::vector<std::string>& rows) {
-        std::vector<std::string> lines{"LGOROWLENGTH\t1", "NUMBER_OF_SETS\t" + std::to_string(rows.size()),
-                                       "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT", "BEGIN_DATA"};
-        lines.insert(lines.end(), rows.begin(), rows.end());
-        lines.push_back("END_DATA");
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\r\n";
-        return text;
-    };
     const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
     const std::string extra = "\t\"P1\"\t0.55\t0.56\t0.57\t777";
     const std::string whole = "\t\"P1\"\t0.55\t0.56\t0.57";
@@ -346,12 +352,13 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
         const char* what;
         std::string text;
     } cases[] = {
-        {"a field more", file(names, {extra})},
-        {"no field more", file(names, {whole})},
-        {"a field more, blanks before its TAB", file(names, {"  " + extra})},
-        {"a field more, the format line's first field empty too", file("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {extra})},
-        {"a field more beside a row with its number", file(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra})},
-        {"a field more, END_DATA behind a TAB", file(names, {extra, "\tEND_DATA"})},
+        {"a field more", TableFile(names, {extra})},
+        {"no field more", TableFile(names, {whole})},
+        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra})},
+        {"a field more, the format line's first field empty too",
+         TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {extra})},
+        {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra})},
+        {"a field more, END_DATA behind a TAB", TableFile(names, {extra, "\tEND_DATA"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,7 +373,7 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
         }
     }
     // A row named END_DATA behind an empty sample number is a row, not the block's end.
-    const TextImportResult named = ReadMeasureToolText(file(names, {"\tEND_DATA\t0.55\t0.56\t0.57"}), {});
+    const TextImportResult named = ReadMeasureToolText(TableFile(names, {"\tEND_DATA\t0.55\t0.56\t0.57"}), {});
     ASSERT_TRUE(named.document) << named.message;
     ASSERT_EQ(named.document->count(), 1u);
     EXPECT_EQ(named.document->specimen(0)->Id1, "END_DATA");
@@ -424,18 +431,6 @@ TEST_F(MeasureToolReader, NumberedColorantsFarBelowTheSpectrumStayColorantsAtEve
 // number; where a row may mean two of these, a name in quotes settles it, or the file is refused.
 TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
 {
-    const auto file = [](const std::string& format, const std::vector<std::string>& rows, int sets = 0,
-                         const std::string& end = "END_DATA") {
-        std::vector<std::string> lines{"LGOROWLENGTH\t1",
-                                       "NUMBER_OF_SETS\t" + std::to_string(sets ? sets : static_cast<int>(rows.size())),
-                                       "BEGIN_DATA_FORMAT", format, "END_DATA_FORMAT", "BEGIN_DATA"};
-        lines.insert(lines.end(), rows.begin(), rows.end());
-        lines.push_back(end);
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\r\n";
-        return text;
-    };
     const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
     const std::string rgbNames = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
     const std::string values = "0.55\t0.56\t0.57";
@@ -445,36 +440,42 @@ TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
         std::string text;
         std::string refusal = {}; // empty: read, every row "P1" with the values at 550, 560 and 570 nm
     } cases[] = {
-        {"over rows that are not indented, a field more", file("\t" + names, {"1\t\"P1\"\t" + values + "\t777"})},
-        {"over rows that are not indented", file("\t" + names, {"1\t\"P1\"\t" + values})},
-        {"over rows that are not indented, unquoted names", file("\t" + names, {"1\tP1\t" + values, "2\tP1\t" + values})},
-        {"first named SAMPLE_ID", file("\tSAMPLE_ID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
-        {"the whole table indented", file("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\tP1\t" + values}, 0, "\tEND_DATA")},
-        {"the whole table indented, a sample number empty", file("\t" + names, {"\t\t\"P1\"\t" + values})},
-        {"the whole RGB table indented", file("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t" + values})},
-        {"a sample number empty", file("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values})},
-        {"a sample number empty, a field more", file("\t" + names, {"\t\"P1\"\t" + values + "\t777"})},
+        {"over rows that are not indented, a field more", TableFile("\t" + names, {"1\t\"P1\"\t" + values + "\t777"})},
+        {"over rows that are not indented", TableFile("\t" + names, {"1\t\"P1\"\t" + values})},
+        {"over rows that are not indented, unquoted names",
+         TableFile("\t" + names, {"1\tP1\t" + values, "2\tP1\t" + values})},
+        {"first named SAMPLE_ID", TableFile("\tSAMPLE_ID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
+        {"the whole table indented",
+         TableFile("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\tP1\t" + values}, 0, "\tEND_DATA")},
+        {"the whole table indented, a sample number empty", TableFile("\t" + names, {"\t\t\"P1\"\t" + values})},
+        {"the whole RGB table indented", TableFile("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t" + values})},
+        {"a sample number empty", TableFile("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values})},
+        {"a sample number empty, a field more", TableFile("\t" + names, {"\t\"P1\"\t" + values + "\t777"})},
         {"first named SAMPLE_NAME, the TAB for the sample number's column",
-         file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values})},
-        {"first named Patch, then SAMPLE_NAME", file("\tPatch\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
+         TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values})},
+        {"first named Patch, then SAMPLE_NAME",
+         TableFile("\tPatch\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
         // The same lines are an indented row or one with an empty sample number and a field more; a row with an
         // empty sample number, or an indented row with a value left out; a row under a format that names its
         // sample number or whose TAB stands for that column.
-        {"the whole RGB table indented, unquoted names", file("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values}),
+        {"the whole RGB table indented, unquoted names", TableFile("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values}),
          doubt},
-        {"a sample number empty, a field more, unquoted", file("\t" + names, {"\tP1\t" + values + "\t777"}), doubt},
-        {"a sample number empty, unquoted", file("\t" + names, {"\tP1\t" + values}), doubt},
-        {"the whole RGB table indented, a value left out", file("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t0.55\t0.56"}),
+        {"a sample number empty, a field more, unquoted",
+         TableFile("\t" + names, {"\tP1\t" + values + "\t777"}), doubt},
+        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values}), doubt},
+        {"the whole RGB table indented, a value left out",
+         TableFile("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t0.55\t0.56"}),
          RefusalAt(kCgatsNotANumber, 7, "nm570")},
         {"first named Patch, over rows that are not indented",
-         file("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values}), doubt},
+         TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values}), doubt},
         {"first named Patch, the rows indented alike",
-         file("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"\t\"P1\"\t255\t0\t0\t" + values}), doubt},
+         TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"\t\"P1\"\t255\t0\t0\t" + values}), doubt},
         // A block shorter than its NUMBER_OF_SETS ends at END_DATA behind one TAB or two.
-        {"<TAB><TAB>END_DATA after a short block", file(names, {"1\t\"P1\"\t" + values}, 3, "\t\tEND_DATA")},
+        {"<TAB><TAB>END_DATA after a short block", TableFile(names, {"1\t\"P1\"\t" + values}, 3, "\t\tEND_DATA")},
         {"<TAB>END_DATA after a short indented block",
-         file("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\t\"P1\"\t" + values}, 4, "\tEND_DATA")},
-        {"<TAB><TAB>END_DATA after a short indented block", file("\t" + names, {"\t1\t\"P1\"\t" + values}, 2, "\t\tEND_DATA")},
+         TableFile("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\t\"P1\"\t" + values}, 4, "\tEND_DATA")},
+        {"<TAB><TAB>END_DATA after a short indented block",
+         TableFile("\t" + names, {"\t1\t\"P1\"\t" + values}, 2, "\t\tEND_DATA")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -114,18 +114,34 @@ TEST(LightSourceMaker, SeriesGoesToTheFrontCollectionOrANewOne)
     SetFrontCollectionProvider(nullptr);
 }
 
-// The window opens with the keyboard in its first field: Return and keypad Enter given at once press Create,
-// once each.
-TEST(LightSourceMaker, ReturnInTheFreshlyOpenedWindowCreates)
-{
-    auto front = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    SetFrontCollectionProvider([&](bool) { return front.get(); });
+// A maker set for a series of two from 3000 K by 100 K, filed in the front collection; it says nothing.
+class LightSourceMakerReturn : public ::testing::Test {
+protected:
+    LightSourceMakerReturn()
+    {
+        SetFrontCollectionProvider([this](bool) { return front.get(); });
+        maker.setMessageSink([this](const QString& m) { messages.push_back(m); });
+        maker.FldInitialCCT->setText(QStringLiteral("3000"));
+        maker.FldCCTInc->setText(QStringLiteral("100"));
+        maker.FldNumIllum->setText(QStringLiteral("2"));
+    }
+    ~LightSourceMakerReturn() override
+    {
+        EXPECT_TRUE(messages.empty());
+        SetFrontCollectionProvider(nullptr);
+        front->markImported();
+    }
+    std::size_t Filed() const { return front->document()->specimens().size(); }
+
+    std::unique_ptr<WinCollection> front = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
     WinMakeLightSource maker;
     std::vector<QString> messages;
-    maker.setMessageSink([&](const QString& m) { messages.push_back(m); });
-    maker.FldInitialCCT->setText(QStringLiteral("3000"));
-    maker.FldCCTInc->setText(QStringLiteral("100"));
-    maker.FldNumIllum->setText(QStringLiteral("2"));
+};
+
+// The window opens with the keyboard in its first field: Return and keypad Enter given at once press Create,
+// once each.
+TEST_F(LightSourceMakerReturn, InTheFreshlyOpenedWindowCreates)
+{
     test::InFront(&maker);
     ASSERT_EQ(QApplication::focusWidget(), maker.FldInitialCCT);
     EXPECT_TRUE(maker.BtnCreate->isDefault());
@@ -133,38 +149,23 @@ TEST(LightSourceMaker, ReturnInTheFreshlyOpenedWindowCreates)
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
         test::Press(&maker, key);
         made += 2;
-        EXPECT_EQ(front->document()->specimens().size(), made) << test::NameOf(key);
+        EXPECT_EQ(Filed(), made) << test::NameOf(key);
     }
-    EXPECT_TRUE(messages.empty());
-    SetFrontCollectionProvider(nullptr);
-    front->markImported();
 }
 
 // Return and keypad Enter press Create from every field and radio button, as a click does, and on Create
 // itself once.
-TEST(LightSourceMaker, ReturnCreatesFromEveryControl)
+TEST_F(LightSourceMakerReturn, CreatesFromEveryControl)
 {
-    auto front = std::make_unique<WinCollection>(std::make_shared<CollectionDocument>());
-    SetFrontCollectionProvider([&](bool) { return front.get(); });
-    WinMakeLightSource maker;
-    std::vector<QString> messages;
-    maker.setMessageSink([&](const QString& m) { messages.push_back(m); });
-    maker.FldInitialCCT->setText(QStringLiteral("3000"));
-    maker.FldCCTInc->setText(QStringLiteral("100"));
-    maker.FldNumIllum->setText(QStringLiteral("2"));
     std::size_t made = 0;
     for (QWidget* control : std::initializer_list<QWidget*>{maker.FldInitialCCT, maker.FldCCTInc, maker.FldNumIllum,
                                                             maker.RdoPlanckian, maker.RdoDSeries, maker.BtnCreate}) {
         for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
             ASSERT_TRUE(test::PressIn(control, key)) << control->objectName().toStdString();
             made += 2;
-            EXPECT_EQ(front->document()->specimens().size(), made)
-                << control->objectName().toStdString() << ", " << test::NameOf(key);
+            EXPECT_EQ(Filed(), made) << control->objectName().toStdString() << ", " << test::NameOf(key);
         }
     }
-    EXPECT_TRUE(messages.empty());
-    SetFrontCollectionProvider(nullptr);
-    front->markImported();
 }
 
 } // namespace

@@ -453,6 +453,21 @@ TEST_F(ChartWindows, ReturnMeasuresWhileMeasureIsEnabledInEachChartWindow)
     }
 }
 
+// Every file dialog the window asks for, counted and cancelled by the user; real dialogs again at the end.
+struct CancelledFileDialogs {
+    CancelledFileDialogs()
+    {
+        SetFileDialogHook([this](const FileDialogRequest&, QString*) {
+            ++asked;
+            return QString();
+        });
+    }
+    ~CancelledFileDialogs() { SetFileDialogHook(nullptr); }
+    CancelledFileDialogs(const CancelledFileDialogs&) = delete;
+    CancelledFileDialogs& operator=(const CancelledFileDialogs&) = delete;
+    int asked = 0;
+};
+
 // A click on Start, Stop or Open Chart leaves the keyboard where it was: Return and keypad Enter then press
 // Measure, which reads one patch with the run still on. Reached by Tab, Start and Stop take the keys
 // themselves, as a click does, and no patch is read.
@@ -463,14 +478,8 @@ void ReturnAfterAClickOnStartMeasures(ChartWindows& t, const QString& chart)
     window.ChkAudio->setChecked(false);
     FakeAcquirer* fake = t.Connect(window);
     ASSERT_TRUE(window.openChartFile(chart));
-    int asked = 0;
-    SetFileDialogHook([&asked](const FileDialogRequest&, QString*) {
-        ++asked;
-        return QString(); // the user cancels
-    });
-    struct RealDialogsAgain {
-        ~RealDialogsAgain() { SetFileDialogHook(nullptr); }
-    } realDialogsAgain;
+    CancelledFileDialogs dialogs;
+    const int& asked = dialogs.asked;
     std::vector<std::string> filed;
     ASSERT_TRUE(test::KeyboardIn(window.FldManufacturer));
     for (test::ReturnKey key : {test::ReturnKey::Return, test::ReturnKey::KeypadEnter}) {
@@ -547,14 +556,8 @@ void ReturnInTheFreshlyOpenedWindowPressesMeasure(ChartWindows& t, const QString
     if (!chart.isEmpty()) {
         ASSERT_TRUE(window.openChartFile(chart));
     }
-    int asked = 0;
-    SetFileDialogHook([&asked](const FileDialogRequest&, QString*) {
-        ++asked;
-        return QString(); // the user cancels
-    });
-    struct RealDialogsAgain {
-        ~RealDialogsAgain() { SetFileDialogHook(nullptr); }
-    } realDialogsAgain;
+    CancelledFileDialogs dialogs;
+    const int& asked = dialogs.asked;
     test::InFront(&window);
     ASSERT_EQ(QApplication::focusWidget(), window.BtnOpenChart) << "the window's first control";
     EXPECT_TRUE(window.BtnMeasure->isDefault());
