@@ -38,10 +38,20 @@
 #                            (kv_window_system_guarded is true there). A folder that cannot be made in TMPDIR
 #                            ends the run at once, status 1, naming TMPDIR and why.
 #   kv_window_system_run COMMAND [ARG...]
-#                            the same for one command (or function, in a process group of its own but in the
-#                            terminal's session) of a script, its standard input /dev/null: returns its
-#                            status, the caller's traps as they were, or ends the script by the signal that
-#                            came while it ran (INT before TERM before HUP)
+#                            the same for one command (or function or builtin, such as eval or source, run in
+#                            a child shell, in a process group of its own but in the terminal's session) of a
+#                            script, its standard input /dev/null: returns its status, the caller's traps as
+#                            they were, or ends the script by the signal that came while it ran (INT before
+#                            TERM before HUP)
+#   kv_window_system_at_terminal COMMAND [ARG...]
+#                            runs a command before the guard, at the terminal and in the script's process
+#                            group (an installation check, which may ask for sudo's password): returns its
+#                            status, or ends the script by the signal that came; what it started is ended
+#                            once it has ended, SIGKILL kv_window_system_grace after SIGTERM, also where it
+#                            has left its parent
+#
+# Each keeps its promise whatever the caller's shell: its IFS (IFS=: or IFS=$'\n\t' too), set -u, its traps
+# (of any length), job control (no job notice, nothing left in the job table).
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
