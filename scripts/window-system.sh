@@ -666,7 +666,6 @@ kv_window_system_at_terminal() {
       wait "$child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
     done
-    disown "$child" 2>/dev/null || true
     # What it left: given SIGTERM once (where no signal has brought it already), SIGKILL once the grace has
     # passed, what it starts meanwhile too.
     kv_window_system_strays "$child" "$born" "$group"

@@ -18,7 +18,11 @@
 # triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
 # slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
-# run at once saying why; the caller's traps are given back; last, the real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
+# run at once saying why; the caller's traps are given back, one of 70,000 characters too; the guard's
+# functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
+# such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
+# installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended; last, the
+# real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
 # command line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
