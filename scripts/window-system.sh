@@ -559,6 +559,7 @@ kv_window_system_table() {
     kv_window_system_ps_group[p]="${fields[2]}"
     kv_window_system_ps_born[p]="${fields[19]}"
   done
+  return 0
 }
 
 # What the command that kv_window_system_at_terminal runs (process $1, born at $2) has started, added to the
@@ -588,6 +589,7 @@ kv_window_system_strays() {
     done
     [ -n "$mine" ] && kill -0 "$p" 2>/dev/null && kv_window_system_left[p]="${kv_window_system_ps_born[p]}"
   done
+  return 0
 }
 
 # Sends signal $1 (and SIGCONT, as a stopped process takes it only then) to every process of

@@ -1048,31 +1048,37 @@ for size in "" 70000; do
 done
 
 # The guard's functions in the caller's shell, whatever it is: an IFS without a space (IFS=:, the common
-# IFS=$'\n\t', IFS=$'\n'), set -u, and commands that are the shell's own (eval, source, let, exit), run in the
-# child shell: each run gives its command's status, the command saw its TMPDIR, nothing is said, nothing left.
+# IFS=$'\n\t', IFS=$'\n'), set -u, set -e, and commands that are the shell's own (eval, source, let, exit),
+# run in the child shell: each run gives its command's status, the command saw its TMPDIR, nothing is said,
+# nothing left.
 printf '[ -d "$TMPDIR" ] || return 9\nreturn 7\n' >"$work/sourced"
 cat >"$work/callers-shell" <<'EOF'
 . "$1"
 eval "$2"
 ifs="$IFS"
-in_function() { [ -d "$TMPDIR" ] && return 4; }
-kv_window_system_run bash -c '[ -d "$TMPDIR" ] && exit 3'
-echo "program $?"
-kv_window_system_run in_function
-echo "function $?"
-kv_window_system_run eval '[ -d "$TMPDIR" ] && exit 5'
-echo "eval $?"
-kv_window_system_run source "$3"
-echo "source $?"
-kv_window_system_run let 0
-echo "let $?"
-kv_window_system_run exit 6
-echo "exit $?"
-kv_window_system_at_terminal eval 'exit 2'
-echo "check $?"
+in_function() { [ -d "$TMPDIR" ] && return "${1:-4}"; }
+# Under set -e too, a call whose command succeeds goes on.
+kv_window_system_run true
+kv_window_system_run in_function 0
+kv_window_system_at_terminal true
+echo "went on"
+s=0; kv_window_system_run bash -c '[ -d "$TMPDIR" ] && exit 3' || s=$?
+echo "program $s"
+s=0; kv_window_system_run in_function || s=$?
+echo "function $s"
+s=0; kv_window_system_run eval '[ -d "$TMPDIR" ] && exit 5' || s=$?
+echo "eval $s"
+s=0; kv_window_system_run source "$3" || s=$?
+echo "source $s"
+s=0; kv_window_system_run let 0 || s=$?
+echo "let $s"
+s=0; kv_window_system_run exit 6 || s=$?
+echo "exit $s"
+s=0; kv_window_system_at_terminal eval 'exit 2' || s=$?
+echo "check $s"
 [ "$IFS" = "$ifs" ] && echo "IFS as it was"
 EOF
-expected=$'program 3\nfunction 4\neval 5\nsource 7\nlet 1\nexit 6\ncheck 2\nIFS as it was'
+expected=$'went on\nprogram 3\nfunction 4\neval 5\nsource 7\nlet 1\nexit 6\ncheck 2\nIFS as it was'
 mapfile -t shells <<'EOF'
 IFS=:
 IFS=:; set -u
@@ -1080,6 +1086,7 @@ IFS=$'\n\t'
 IFS=$'\n\t'; set -u
 IFS=$'\n'
 set -u
+set -e
 EOF
 for shell in "${shells[@]}"; do
   case="runs in a shell of $shell"
