@@ -987,7 +987,9 @@ cp "$work/bin/Xvfb" "$work/check-bin/Xvfb"
 chmod +x "$work/check-bin/dpkg-query"
 for how in "INT" "TERM" "TERM deaf" "INT leaves"; do
   s="${how%% *}" standin="${how#"$s"}" standin="${standin# }"
-  case="start-window-picture.sh given $s while its check runs${standin:+ (a stand-in that is $standin)}"
+  case="start-window-picture.sh given $s while its check runs"
+  [ "$standin" != deaf ] || case+=", the stand-in deaf to TERM"
+  [ "$standin" != leaves ] || case+=", the stand-in leaving (sleep 30 &)"
   rm -rf "$work"/*.pid "$tmpdir"
   mkdir -p "$tmpdir"
   set -m
