@@ -38,10 +38,20 @@
 #                            (kv_window_system_guarded is true there). A folder that cannot be made in TMPDIR
 #                            ends the run at once, status 1, naming TMPDIR and why.
 #   kv_window_system_run COMMAND [ARG...]
-#                            the same for one command (or function, in a process group of its own but in the
-#                            terminal's session) of a script, its standard input /dev/null: returns its
-#                            status, the caller's traps as they were, or ends the script by the signal that
-#                            came while it ran (INT before TERM before HUP)
+#                            the same for one command (or function or builtin, such as eval or source, run in
+#                            a child shell, in a process group of its own but in the terminal's session) of a
+#                            script, its standard input /dev/null: returns its status, the caller's traps as
+#                            they were, or ends the script by the signal that came while it ran (INT before
+#                            TERM before HUP)
+#   kv_window_system_at_terminal COMMAND [ARG...]
+#                            runs a command before the guard, at the terminal and in the script's process
+#                            group (an installation check, which may ask for sudo's password): returns its
+#                            status, or ends the script by the signal that came; what it started is ended
+#                            once it has ended, SIGKILL kv_window_system_grace after SIGTERM, also where it
+#                            has left its parent
+#
+# Each keeps its promise whatever the caller's shell: its IFS (IFS=: or IFS=$'\n\t' too), set -u, its traps
+# (of any length), job control (no job notice, nothing left in the job table).
 #
 # Readiness is what each says of itself, not a guess of time: Xvfb writes its display number to -displayfd
 # once it takes clients, and openbox runs its --startup command once it manages the screen (it has then
@@ -93,8 +103,9 @@ kv_window_system_clear_read_timer() {
 # The fields of /proc/$1/stat after the command name (which may hold spaces and parentheses), into the array
 # kv_window_system_stat: [0] the state, [1] the parent, [19] the birth. Fails where there is no such process.
 # Standard error goes first, as redirections apply in their order and the file's may be the one that fails.
+# The fields are split at spaces whatever the caller's IFS is (IFS=: or IFS=$'\n\t' would leave them one).
 kv_window_system_stat() {
-  local stat
+  local stat IFS=' '
   read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
   # shellcheck disable=SC2206 # the fields are numbers and one letter: split, never globbed
   kv_window_system_stat=(${stat##*) })
@@ -368,10 +379,12 @@ kv_window_system_end() {
 }
 
 # Process group $1 still holds a process that runs (not merely ended and unreaped, as one whose parent has
-# ended is until the machine's reaper takes it).
+# ended is until the machine's reaper takes it). The table of processes is read whatever the caller's IFS and
+# set -f are.
 kv_window_system_group_runs() {
   kill -0 -- "-$1" 2>/dev/null || return 1
-  local f stat fields
+  local - f stat fields IFS=' '
+  set +f
   for f in /proc/[0-9]*/stat; do
     read -r stat 2>/dev/null <"$f" || continue
     # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
@@ -405,61 +418,57 @@ kv_window_system_pause() {
 }
 
 # Runs "$@", a short command (mkdir, rm), beside the shell, and waits for it by looking whether it runs,
-# sleeping on descriptor $1 between: its status. Its standard error goes to descriptor $2, or to /dev/null
-# where that is "". Bash waiting for a command in the foreground takes a signal that came meanwhile only once
-# the command has ended, however long it takes, and passes over an INT sent to the shell alone where the
-# command did not die of it. The command ignores INT, TERM and HUP, which a signal to the whole group brings it
-# too: its status is always its own (a mkdir killed after it made the folder would leave it behind, seen as
-# made by another). The status comes through a pipe (kv_window_system_status_fd), written by the shell that
-# runs the command, not from bash's wait builtin: bash 5.2 now and then never runs the trap of a signal that
-# comes as a child of the shell ends, and more often while the builtin takes its status (of 9,000 runs given
-# TERM to their group in their first moment, 18 ran on unsignalled with the builtin, 5 with the pipe). Where the command said nothing (it was ended before it began, by a
-# signal to the group: the child bash has just forked takes it at its default, until env has set it
-# ignored), the status is 255.
+# sleeping on descriptor $1 between: its status, and what it said on standard error in kv_window_system_said.
+# Bash waiting for a command in the foreground takes a signal that came meanwhile only once the command has
+# ended, however long it takes, and passes over an INT sent to the shell alone where the command did not die
+# of it. The command ignores INT, TERM and HUP, which a signal to the whole group brings it too: its status is
+# always its own (a mkdir killed after it made the folder would leave it behind, seen as made by another).
+# The status and the words come as one record through a pipe (kv_window_system_status_fd), written by the
+# shell that runs the command, not from bash's wait builtin: bash 5.2 now and then never runs the trap of a
+# signal that comes as a child of the shell ends, and more often while the builtin takes its status (of 9,000
+# runs given TERM to their group in their first moment, 18 ran on unsignalled with the builtin, 5 with the
+# pipe). Where the command said nothing (it was ended before it began, by a signal to the group: the child
+# bash has just forked takes it at its default, until env has set it ignored), the status is 255. The helper
+# is no job of the shell's (disowned as it starts): an interactive shell prints no notice of its end, and
+# under set -m it takes no place in the job table.
 kv_window_system_beside() {
-  local fd="$1" err="$2" pid born status=""
-  shift 2
-  local run='"$@" 2>&3; echo "$?" >&4'
-  if [ -n "$err" ]; then
-    { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>&"$err" \
-      4>&"$kv_window_system_status_writer" & } 2>/dev/null
-  else
-    { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>/dev/null \
-      4>&"$kv_window_system_status_writer" & } 2>/dev/null
-  fi
+  local fd="$1" pid born record="" status
+  shift
+  # shellcheck disable=SC2016 # the helper's shell expands it
+  local run='status=0; said=$("$@" 2>&1 >/dev/null) || status=$?; printf "%s %s\0" "$status" "$said" >&3'
+  { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>&"$kv_window_system_status_writer" & } \
+    2>/dev/null
   pid=$!
+  disown "$pid" 2>/dev/null || true
   kv_window_system_birth "$pid"
   born="$kv_window_system_born"
   while kv_window_system_runs "$pid" "$born" "$BASHPID"; do
     kv_window_system_pause "$fd" 0.001
   done
-  # Its line is whole in the pipe once it has ended: read -t 0 looks without reading, and the read that
-  # follows finds the line end.
+  # Its record is whole in the pipe once it has ended: read -t 0 looks without reading, and the read that
+  # follows finds the NUL.
   if read -r -t 0 -u "$kv_window_system_status_fd"; then
-    read -r -u "$kv_window_system_status_fd" status || true
+    IFS= read -r -d '' -u "$kv_window_system_status_fd" record || true
   fi
-  [[ "$status" =~ ^[0-9]+$ ]] || status=255
+  status="${record%% *}"
+  kv_window_system_said="${record#* }"
+  [[ "$status" =~ ^[0-9]+$ ]] || { status=255 kv_window_system_said=""; }
   return "$status"
 }
 
-# Makes folder $1 beside the shell (kv_window_system_beside; $2 the mode, or ""), sleeping on descriptor $3;
-# mkdir's message goes to the pipe whose ends are descriptors $4 (read) and $5 (write). Status 0 where it was
-# made; 2 where a signal that the run has taken ended the command before it became mkdir (a signal to the
-# group finds the child bash has just forked at its default, until env has set it ignored), so that nothing
-# was made and nothing is to be said; else 1, kv_window_system_reason holding why: "" where the name was
-# another's (it stands, and was not made here), else mkdir's own words, read from the pipe only here, where
-# mkdir has failed and ended: a NUL written after them ends the read, so that it never waits.
+# Makes folder $1 beside the shell (kv_window_system_beside; $2 the mode, or ""), sleeping on descriptor $3.
+# Status 0 where it was made; 2 where a signal that the run has taken ended the command before it became
+# mkdir (a signal to the group finds the child bash has just forked at its default, until env has set it
+# ignored), so that nothing was made and nothing is to be said; else 1, kv_window_system_reason holding why:
+# "" where the name was another's (it stands, and was not made here), else mkdir's own words.
 kv_window_system_make() {
   local mode=() status=0
   [ -z "$2" ] || mode=(-m "$2")
   kv_window_system_reason=""
-  kv_window_system_beside "$3" "$5" mkdir "${mode[@]}" -- "$1" && return 0 || status=$?
+  kv_window_system_beside "$3" mkdir "${mode[@]}" -- "$1" && return 0 || status=$?
   ((status <= 128)) || [ -z "$kv_window_system_signals" ] || return 2
   { [ -e "$1" ] || [ -L "$1" ]; } && return 1
-  printf '\0' >&"$5"
-  IFS= read -r -d '' -u "$4" kv_window_system_reason || true
-  kv_window_system_reason="${kv_window_system_reason%$'\n'}"
-  kv_window_system_reason="${kv_window_system_reason##*: }"
+  kv_window_system_reason="${kv_window_system_said##*: }"
   [ -n "$kv_window_system_reason" ] || kv_window_system_reason="mkdir failed"
   return 1
 }
@@ -467,40 +476,45 @@ kv_window_system_make() {
 # The beginning of kv_window_system_run and kv_window_system_at_terminal, before anything runs: job control
 # off (with it on, as in an interactive shell or under set -m, a command started beside the shell would lead a
 # group of its own, and setsid would then fork and end at once, its command unwaited), the caller's traps
-# kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Three
+# kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Two
 # pipes are opened: the one every wait sleeps on (descriptors kv_window_system_wait_fd, and
-# kv_window_system_wait_writer for its writing end), the one mkdir writes its message to
-# (kv_window_system_said_fd, kv_window_system_said_writer), and the one that gives the status of a command
-# run beside the shell (kv_window_system_status_fd, kv_window_system_status_writer). No command substitution runs: bash runs it in a
-# child, and an INT to the shell alone while it waits for that child is passed over, and one to the group
-# runs a trap inside the substitution. The traps are read back through the pipe instead, ended by a NUL,
-# before anything else is written to it.
+# kv_window_system_wait_writer for its writing end), and the one that gives the status and the words of a
+# command run beside the shell (kv_window_system_status_fd, kv_window_system_status_writer). No command
+# substitution runs: bash runs it in a child and waits for it, and an INT to the shell alone meanwhile is
+# passed over, and one to the group runs a trap inside the substitution.
 kv_window_system_hold() {
-  local s
+  local s me="$BASHPID"
   kv_window_system_monitor=""
   if [[ "$-" == *m* ]]; then
     kv_window_system_monitor=1
     set +m
   fi
-  # A pipe that nothing writes, held open at its writing end too (its second opening, through /proc), so
-  # that a timed read of it waits its time. No file is needed for it, and so no command in the foreground.
+  # A pipe that nothing writes once its writing end is held open here too (its second opening, through
+  # /proc), so that a timed read of it waits its time. No file is needed for it, and so no command in the
+  # foreground. It is made before the traps stand: bash parses a process substitution's command as it runs
+  # it, and a trap run meanwhile breaks the parse ("unexpected EOF while looking for matching `)'"), its
+  # signal lost.
   exec {kv_window_system_wait_fd}< <(:)
-  exec {kv_window_system_wait_writer}>"/proc/$BASHPID/fd/$kv_window_system_wait_fd"
-  # Where mkdir says why it failed: a pipe as that one, read only where mkdir failed. Both are made before
-  # the traps stand: bash parses a process substitution's command as it runs it, and a trap run meanwhile
-  # breaks the parse ("unexpected EOF while looking for matching `)'"), its signal lost.
-  exec {kv_window_system_said_fd}< <(:)
-  exec {kv_window_system_said_writer}>"/proc/$BASHPID/fd/$kv_window_system_said_fd"
+  # The caller's traps, listed by a child into that pipe before its writing end is held here, and read to
+  # their end (a NUL) as the child writes them: traps longer than a pipe holds (64 KiB) would fill it before
+  # this shell, writing them itself, ever read them. The child is started under job control (set -m): bash
+  # shows a subshell its parent's traps, but one started beside the shell without job control has INT
+  # ignored, and lists that; and it leads a group of its own, which no signal to the caller's group reaches.
+  # It is no job of the shell's once started.
+  kv_window_system_traps=""
+  set -m
+  { { trap -p INT TERM HUP; printf '\0'; } >"/proc/$me/fd/$kv_window_system_wait_fd" & } 2>/dev/null
+  set +m
+  disown "$!" 2>/dev/null || true
+  IFS= read -r -d '' -u "$kv_window_system_wait_fd" kv_window_system_traps || true
+  exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
   # And where a command run beside the shell gives its status (kv_window_system_beside).
   exec {kv_window_system_status_fd}< <(:)
-  exec {kv_window_system_status_writer}>"/proc/$BASHPID/fd/$kv_window_system_status_fd"
+  exec {kv_window_system_status_writer}>"/proc/$me/fd/$kv_window_system_status_fd"
   # The caller's standard error, for the commands started: each is started with the shell's own standard
   # error at /dev/null, where an interactive shell says the job's number and process ("[1] 4242"), even
   # with job control off.
   exec {kv_window_system_stderr}>&2
-  { trap -p INT TERM HUP; printf '\0'; } >&"$kv_window_system_wait_writer"
-  kv_window_system_traps=""
-  IFS= read -r -d '' -u "$kv_window_system_wait_fd" kv_window_system_traps || true
   kv_window_system_signals=""
   kv_window_system_forwarded=""
   for s in INT TERM HUP; do
@@ -508,14 +522,13 @@ kv_window_system_hold() {
   done
 }
 
-# The end of kv_window_system_run and kv_window_system_at_terminal: the pipe closed, the caller's traps and
+# The end of kv_window_system_run and kv_window_system_at_terminal: the pipes closed, the caller's traps and
 # job control as they were, and the shell ended by the signal that came (INT before TERM before HUP, as the
 # stop gives them again). $1 the traps (kept by the caller: a command of the run may itself run
 # kv_window_system_hold), $2 the job control.
 kv_window_system_let_go() {
   local s
-  exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&-
-  exec {kv_window_system_said_fd}<&- {kv_window_system_said_writer}>&- {kv_window_system_stderr}>&-
+  exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&- {kv_window_system_stderr}>&-
   exec {kv_window_system_status_fd}<&- {kv_window_system_status_writer}>&-
   trap - INT TERM HUP
   eval "$1"
@@ -528,46 +541,104 @@ kv_window_system_let_go() {
   done
 }
 
-# The processes descended from process $1 (its children, theirs, and on), into the array kv_window_system_tree,
-# from /proc as it stands.
-kv_window_system_descendants() {
-  local f stat fields p changed
-  local -A parent=() in=()
+# The processes that run (zombies left out), from /proc as it stands: their parents, process groups and births
+# (field 22 of /proc/PID/stat) in the arrays kv_window_system_ps_parent, kv_window_system_ps_group and
+# kv_window_system_ps_born, each by process number.
+kv_window_system_table() {
+  local - f stat fields p IFS=' '
+  set +f
+  kv_window_system_ps_parent=() kv_window_system_ps_group=() kv_window_system_ps_born=()
   for f in /proc/[0-9]*/stat; do
     read -r stat 2>/dev/null <"$f" || continue
     # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
     fields=(${stat##*) })
+    [ "${fields[0]}" != Z ] || continue
     p="${f#/proc/}"
-    parent[${p%/stat}]="${fields[1]}"
+    p="${p%/stat}"
+    kv_window_system_ps_parent[p]="${fields[1]}"
+    kv_window_system_ps_group[p]="${fields[2]}"
+    kv_window_system_ps_born[p]="${fields[19]}"
   done
-  in[$1]=1
-  kv_window_system_tree=()
-  changed=1
-  while [ -n "$changed" ]; do
-    changed=""
-    for p in "${!parent[@]}"; do
-      if [ -z "${in[$p]:-}" ] && [ -n "${in[${parent[$p]}]:-}" ]; then
-        in[$p]=1
-        kv_window_system_tree+=("$p")
-        changed=1
+  return 0
+}
+
+# What the command that kv_window_system_at_terminal runs (process $1, born at $2) has started, added to the
+# array kv_window_system_left (process number: birth), from /proc as it stands: the processes descended from
+# it, and those of the shell's process group ($3) that came after it started and descend from no process that
+# was in the group before (kv_window_system_before, the same way) nor from another child of this shell. A
+# process that has left its parent, as (sleep 30 &) leaves it, is the machine's reaper's child, but keeps its
+# group. This shell is left out, and so is a process it may not signal.
+kv_window_system_strays() {
+  local p q hops mine
+  kv_window_system_table
+  for p in "${!kv_window_system_ps_parent[@]}"; do
+    [ "$p" != "$BASHPID" ] || continue
+    q="$p" mine=""
+    for ((hops = 0; hops < 1000; hops++)); do
+      if [ "$q" = "$1" ] && [ "${kv_window_system_ps_born[q]}" = "$2" ]; then
+        mine=1
+        break
+      fi
+      [ "$q" != "$BASHPID" ] || break
+      [ "${kv_window_system_before[q]:-}" != "${kv_window_system_ps_born[q]}" ] || break
+      q="${kv_window_system_ps_parent[q]:-}"
+      if [ -z "$q" ] || [ -z "${kv_window_system_ps_parent[q]:-}" ]; then
+        [ "${kv_window_system_ps_group[p]}" != "$3" ] || mine=1
+        break
       fi
     done
+    [ -n "$mine" ] && kill -0 "$p" 2>/dev/null && kv_window_system_left[p]="${kv_window_system_ps_born[p]}"
   done
+  return 0
+}
+
+# Sends signal $1 (and SIGCONT, as a stopped process takes it only then) to every process of
+# kv_window_system_left that is still the one recorded; true where any was.
+kv_window_system_signal_left() {
+  local p any=1
+  for p in "${!kv_window_system_left[@]}"; do
+    if kv_window_system_stat "$p" && [ "${kv_window_system_stat[19]}" = "${kv_window_system_left[p]}" ] &&
+      [ "${kv_window_system_stat[0]}" != Z ]; then
+      any=0
+      [ "$1" = 0 ] || { kill -s "$1" "$p"; kill -CONT "$p"; } 2>/dev/null || true
+    else
+      unset 'kv_window_system_left[p]'
+    fi
+  done
+  return "$any"
 }
 
 # Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
 # asking for its password there): in the script's process group, with its standard input, output and error,
 # INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks every 20 ms
 # whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at once:
-# the command and what it started are given SIGTERM (SIGKILL once kv_window_system_grace has passed; TERM,
-# as a shell that waits for a command passes over an INT that the command does not die of), and the script
-# ends by the signal once the command has ended. The caller's traps and job control are given back.
+# the command and what it started are given SIGTERM (TERM, as a shell that waits for a command passes over an
+# INT that the command does not die of), and the script ends by the signal once the command has ended. What
+# the command started is ended too once the command has ended, however it ended, and whether or not its
+# parent is still there (kv_window_system_strays): SIGTERM, then SIGKILL to what is still there
+# kv_window_system_grace after it, and the call returns once it has all gone. The caller's traps and job
+# control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born count end="" traps monitor p
+  local status=1 child born count end="" traps monitor group p
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   if [ -z "$kv_window_system_signals" ]; then
-    { env --default-signal=INT,QUIT "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+    # What is in the group before the command starts is not the command's.
+    kv_window_system_stat "$BASHPID"
+    group="${kv_window_system_stat[2]}"
+    kv_window_system_table
+    kv_window_system_before=() kv_window_system_left=()
+    for p in "${!kv_window_system_ps_group[@]}"; do
+      [ "${kv_window_system_ps_group[p]}" != "$group" ] || kv_window_system_before[p]="${kv_window_system_ps_born[p]}"
+    done
+    # A function or a builtin runs in a subshell, where bash keeps INT ignored (as in every command started
+    # beside a shell without job control): an INT is then ended by the TERM that follows it.
+    kv_window_system_own_command "$1"
+    if [ -n "$kv_window_system_own" ]; then
+      { "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+    else
+      { env --default-signal=INT,QUIT "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+    fi
     child=$!
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
@@ -575,10 +646,9 @@ kv_window_system_at_terminal() {
       if [ -n "$kv_window_system_signals" ] && [ -z "$end" ]; then
         # Stopped while its tree is read, so that it starts nothing more meanwhile.
         kill -STOP "$child" 2>/dev/null || true
-        kv_window_system_descendants "$child"
-        for p in "${kv_window_system_tree[@]}" "$child"; do
-          { kill -TERM "$p"; kill -CONT "$p"; } 2>/dev/null || true
-        done
+        kv_window_system_strays "$child" "$born" "$group"
+        kv_window_system_signal_left TERM || true
+        kill -CONT "$child" 2>/dev/null || true
         kv_window_system_clock
         end=$((kv_window_system_now + kv_window_system_grace * 1000000))
       fi
@@ -586,8 +656,8 @@ kv_window_system_at_terminal() {
         if [ -n "$end" ]; then
           kv_window_system_clock
           if ((kv_window_system_now >= end)); then
-            kv_window_system_descendants "$child"
-            kill -KILL "${kv_window_system_tree[@]}" "$child" 2>/dev/null || true
+            kv_window_system_strays "$child" "$born" "$group"
+            kv_window_system_signal_left KILL || true
           fi
         fi
         kv_window_system_pause "$kv_window_system_wait_fd" 0.02
@@ -598,9 +668,45 @@ kv_window_system_at_terminal() {
       wait "$child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
     done
+    # What it left: given SIGTERM once (where no signal has brought it already), SIGKILL once the grace has
+    # passed, what it starts meanwhile too.
+    kv_window_system_strays "$child" "$born" "$group"
+    if kv_window_system_signal_left 0; then
+      if [ -z "$end" ]; then
+        kv_window_system_signal_left TERM || true
+        kv_window_system_clock
+        end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+      fi
+      while kv_window_system_signal_left 0; do
+        kv_window_system_clock
+        if ((kv_window_system_now >= end)); then
+          kv_window_system_strays "$child" "$born" "$group"
+          kv_window_system_signal_left KILL || true
+          end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+        fi
+        kv_window_system_pause "$kv_window_system_wait_fd" 0.02
+      done
+    fi
+    kv_window_system_before=() kv_window_system_left=()
   fi
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"
+}
+
+# Whether command $1 is the shell's own, a function or a builtin (which bash runs before a program of its
+# name), into kv_window_system_own: it then runs in a child shell, not as a program. type's answer comes
+# through the status pipe, a few words, far less than it holds.
+kv_window_system_own_command() {
+  local kind
+  kv_window_system_own=""
+  if declare -F -- "$1" >/dev/null; then
+    kv_window_system_own=1
+    return 0
+  fi
+  { type -at -- "$1"; echo .; } 1>&"$kv_window_system_status_writer" 2>/dev/null
+  while IFS= read -r -u "$kv_window_system_status_fd" kind && [ "$kind" != . ]; do
+    [ "$kind" != builtin ] || kv_window_system_own=1
+  done
 }
 
 kv_window_system_run() {
@@ -610,8 +716,7 @@ kv_window_system_run() {
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
-  local err_fd="$kv_window_system_said_fd" err_writer="$kv_window_system_said_writer" keep_err="$kv_window_system_stderr"
-  local status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
+  local keep_err="$kv_window_system_stderr" status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
@@ -621,7 +726,7 @@ kv_window_system_run() {
   for ((tries = 1; ; tries++)); do
     dir="$tmp/kv-run.$BASHPID.$RANDOM"
     made=0
-    kv_window_system_make "$dir" 700 "$wait_fd" "$err_fd" "$err_writer" || made=$?
+    kv_window_system_make "$dir" 700 "$wait_fd" || made=$?
     ((made == 1)) && [ -z "$kv_window_system_reason" ] && ((tries < 100)) && continue
     ((made == 1)) &&
       echo "No folder for the run can be made in TMPDIR ($tmp): ${kv_window_system_reason:-every name tried was taken}" >&2
@@ -629,7 +734,7 @@ kv_window_system_run() {
     break
   done
   made=0
-  [ -z "$dir" ] || kv_window_system_make "$dir/tmp" "" "$wait_fd" "$err_fd" "$err_writer" || made=$?
+  [ -z "$dir" ] || kv_window_system_make "$dir/tmp" "" "$wait_fd" || made=$?
   if ((made != 0)); then
     ((made == 2)) || echo "No folder for the run can be made in TMPDIR ($tmp): ${kv_window_system_reason:-its name was taken}" >&2
   elif [ -n "$dir" ] && [ -z "$kv_window_system_signals" ]; then
@@ -637,10 +742,12 @@ kv_window_system_run() {
     # (bash ignores it in a command started in the background without job control). A program is started in
     # a session of its own too, without a controlling terminal: one that asks the terminal for a line (sudo
     # for its password) fails at once, where a background group of the terminal would be stopped by it, and
-    # stay stopped, what is typed meanwhile echoed. A function runs in a subshell, which cannot leave the
-    # session: a background job of the terminal, its standard input not the terminal. Job control is off
+    # stay stopped, what is typed meanwhile echoed. A function or a builtin (eval, source, exit, let: setsid
+    # cannot run them) runs in a subshell, which cannot leave the session: a background job of the terminal,
+    # its standard input not the terminal; its status is the one the command gives there. Job control is off
     # here (kv_window_system_hold), so that setsid is no group's leader and makes its session in place.
-    if ! declare -F -- "$1" >/dev/null; then
+    kv_window_system_own_command "$1"
+    if [ -z "$kv_window_system_own" ]; then
       {
         TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null 2>&"$kv_window_system_stderr" \
           {kv_window_system_stderr}>&- &
@@ -690,6 +797,9 @@ kv_window_system_run() {
       wait "$child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
     done
+    # Its status taken, it leaves the job table, where bash may keep one started under job control as done
+    # (and an interactive shell say so).
+    disown "$child" 2>/dev/null || true
     # What the child left in its group (all of it, where a signal ended the child before its own exit ran):
     # SIGTERM, then SIGKILL once kv_window_system_grace has passed. A process group's number stays its own
     # while any process is in it.
@@ -707,10 +817,10 @@ kv_window_system_run() {
       done
     fi
   fi
-  [ -z "$dir" ] || kv_window_system_beside "$wait_fd" "" rm -rf -- "$dir" || kv_window_system_remove "$dir"
+  [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.
   kv_window_system_wait_fd="$wait_fd" kv_window_system_wait_writer="$wait_writer"
-  kv_window_system_said_fd="$err_fd" kv_window_system_said_writer="$err_writer" kv_window_system_stderr="$keep_err"
+  kv_window_system_stderr="$keep_err"
   kv_window_system_status_fd="$status_fd" kv_window_system_status_writer="$status_writer"
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"

@@ -6,7 +6,7 @@
 # The program's processor time so far, in clock ticks, into now_ticks: utime + stime of every thread (fields
 # 14 and 15, counted after the command name in parentheses).
 read_ticks() {
-  local stat
+  local stat IFS=' '
   # Standard error first: redirections apply in their order, and the file's is the one that fails once the
   # program has gone.
   read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1

@@ -18,7 +18,11 @@
 # triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
 # slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
-# run at once saying why; the caller's traps are given back; last, the real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
+# run at once saying why; the caller's traps are given back, one of 70,000 characters too; the guard's
+# functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
+# such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
+# installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended; last, the
+# real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
 # command line must quote: the display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
@@ -146,6 +150,8 @@ start() {
       TMPDIR="${tmpdir#"$work"/}"
     fi
     . "$window_system"
+    # The caller's own IFS (the shell is under set -u already).
+    [ -z "${KV_IFS+set}" ] || IFS="$KV_IFS"
     kv_window_system_seconds="${KV_SECONDS:-3}"
     kv_window_system_grace=1
     trap 'echo "after stop $DISPLAY"' EXIT
@@ -311,6 +317,13 @@ tmpdir="$work/tmp/t"
 case="a relative TMPDIR, openbox running its start command in HOME"
 KV_RELATIVE=1 start whole whole
 started
+
+# A caller's IFS without a space, as scripts set it to read lines or fields.
+for ifs in : $'\n\t'; do
+  case="the start and stop under IFS=$(printf %q "$ifs")"
+  KV_IFS="$ifs" start whole whole
+  started
+done
 
 # The deadline and the grace bounded from above: each stand-in does 2.5 s after them what a start or stop
 # seconds late would take.
@@ -904,7 +917,8 @@ done
 # A run under job control (set -m, as in an interactive shell that sources this): bash makes each command
 # started beside it the leader of a group of its own, where setsid would fork and end at once. The program
 # (a sleep of a second) and the function are each waited for, their TMPDIR standing until they end, and
-# job control is on again afterwards. The shell's own processor time over the run stays below a quarter of
+# job control is on again afterwards, with no job left in the shell's table (where a finished helper would take
+# %1). The shell's own processor time over the run stays below a quarter of
 # a second: it sleeps while it waits, looking every 20 ms (a few hundredths of a second in all), where a wait
 # that spins takes a second's worth (less only on a machine loaded past four times its cores).
 cat >"$work/monitor" <<'EOF2'
@@ -919,7 +933,12 @@ waited() { sleep 1; [ -d "$TMPDIR" ] && echo "function: its TMPDIR stands"; retu
 t0="${EPOCHREALTIME//[!0-9]/}"
 kv_window_system_run waited
 echo "function status $? after $(((${EPOCHREALTIME//[!0-9]/} - t0) / 1000)) ms"
+kv_window_system_at_terminal bash -c 'exit 5'
+echo "check status $?"
 [[ "$-" == *m* ]] && echo "job control on"
+jobs >"$TMPDIR/jobs"
+[ -s "$TMPDIR/jobs" ] && echo "jobs left: $(tr '\n' ' ' <"$TMPDIR/jobs")" || echo "no job left"
+rm -f "$TMPDIR/jobs"
 EOF2
 case="a run under job control (set -m)"
 rm -rf "$tmpdir"
@@ -937,31 +956,45 @@ for who in program function; do
 done
 ticks="$(sed -n 's/.*processor \([0-9]*\) ticks$/\1/p' <<<"$out")"
 [ -n "$ticks" ] && ((ticks * 4 < ticks_per_s)) || fail "the shell used $ticks ticks of processor time in a second's wait: $out"
+[[ "$out" == *"check status 5"* ]] || fail "the check under job control did not give its status: $out"
 [[ "$out" == *"job control on"* ]] || fail "job control was not given back: $out"
+[[ "$out" == *"no job left"* ]] || fail "the runs left jobs in the shell's table: $out"
 [ ! -s "$work/err" ] || fail "the run wrote to standard error: $(cat "$work/err")"
 run_left_nothing
 
-# tools/start-window-picture.sh given INT to its process alone (kill PID) while its installation check runs,
-# here a stand-in dpkg-query that sleeps 8 s: the tool ends at once by the signal (status 130, in less than
-# half the stand-in's time), the check and the stand-in ended, nothing of the run started (no guard's child,
-# no X server), nothing said.
+# tools/start-window-picture.sh given INT or TERM to its process alone (kill PID) while its installation check
+# runs, here a stand-in dpkg-query that sleeps 8 s: the tool ends by the signal (status 130 or 143) in less
+# than half the stand-in's time, the check and everything it started ended, nothing of the run started (no
+# guard's child, no X server), nothing said. The stand-in may also ignore SIGTERM, as its sleep then does (so
+# both outlive the check's own shell, which dies of it: they are killed once the tool's grace of 3 s has
+# passed, and the tool ends within 8 s), or leave a process behind that has left its parent, (sleep 30 &),
+# which only its process group still ties to the check.
 tool="$(cd "$(dirname "$window_system")/.." && pwd)/tools/start-window-picture.sh"
 mkdir -p "$work/check-bin"
 cat >"$work/check-bin/dpkg-query" <<'EOF2'
 #!/usr/bin/env bash
+case "${KV_STANDIN_CHECK:-}" in
+  deaf) trap '' TERM ;;
+  leaves) (sleep 30 & echo $! >"$KV_STANDIN_DIR/left.pid") ;;
+esac
+sleep 8 &
+echo $! >"$KV_STANDIN_DIR/dpkg-query-sleep.pid"
 echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"
-sleep 8
+wait
 echo "install ok installed"
 EOF2
 cp "$work/bin/Xvfb" "$work/check-bin/Xvfb"
 chmod +x "$work/check-bin/dpkg-query"
-for s in INT TERM; do
-  case="start-window-picture.sh given $s while its installation check runs"
+for how in "INT" "TERM" "TERM deaf" "INT leaves"; do
+  s="${how%% *}" standin="${how#"$s"}" standin="${standin# }"
+  case="start-window-picture.sh given $s while its check runs"
+  [ "$standin" != deaf ] || case+=", the stand-in deaf to TERM"
+  [ "$standin" != leaves ] || case+=", the stand-in leaving (sleep 30 &)"
   rm -rf "$work"/*.pid "$tmpdir"
   mkdir -p "$tmpdir"
   set -m
-  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$tool" "$work/picture.xwd" \
-    >"$work/out" 2>"$work/err" &
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK="$standin" TMPDIR="$tmpdir" \
+    bash "$tool" "$work/picture.xwd" >"$work/out" 2>"$work/err" &
   guarded=$!
   set +m
   check_step() {
@@ -977,7 +1010,9 @@ for s in INT TERM; do
   printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   [ -z "$signal_to" ] || fail "the check never ran (status $status): $(cat "$work/out" "$work/err")"
   [ "$status" = $((128 + $(kill -l "$s"))) ] || fail "the tool ended with status $status: $(cat "$work/out" "$work/err")"
-  [ -n "$sent_at" ] && ((now - sent_at < 4000000)) || fail "the tool took $(((now - sent_at) / 1000)) ms to end"
+  limit_us=4000000
+  [ "$standin" != deaf ] || limit_us=8000000
+  [ -n "$sent_at" ] && ((now - sent_at < limit_us)) || fail "the tool took $(((now - sent_at) / 1000)) ms to end"
   [ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
   [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
   run_left_nothing
@@ -985,27 +1020,152 @@ done
 rm -f "$work/picture.xwd" "$work/picture.log"
 
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
-# made.
+# made, and by kv_window_system_at_terminal; traps longer than a pipe holds (64 KiB) too, an INT trap of 70,000
+# characters: the run returns (under the test's bound) and the traps stand as they were.
 cat >"$work/traps" <<'EOF'
 . "$1"
-trap 'echo caller INT' INT
+trap "echo caller INT${2:+ #$(printf "%0${2}d" 0)}" INT
 trap 'echo caller TERM' TERM
 before="$(trap -p INT TERM HUP)"
 kv_window_system_run true
 [ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back after the command"
 TMPDIR="/proc/$$/fd" kv_window_system_run true 2>/dev/null
 [ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back where no folder was made"
+kv_window_system_at_terminal true
+[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back after the check"
+echo "the INT trap holds ${#before} characters of the traps"
 EOF
-case="the caller's traps given back"
+for size in "" 70000; do
+  case="the caller's traps given back${size:+, an INT trap of $size characters}"
+  set -m
+  bash "$work/traps" "$window_system" $size >"$work/out" 2>"$work/err" &
+  set +m
+  await_bounded $! "the script"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$status" = 0 ] || fail "the script ended with status $status: $(cat "$work/err")"
+  for where in "after the command" "where no folder was made" "after the check"; do
+    [[ "$out" == *"given back $where"* ]] || fail "the caller's traps were not given back $where: ${out:0:300}"
+  done
+done
+
+# The guard's functions in the caller's shell, whatever it is: an IFS without a space (IFS=:, the common
+# IFS=$'\n\t', IFS=$'\n'), set -u, set -e, and commands that are the shell's own (eval, source, let, exit),
+# run in the child shell: each run gives its command's status, the command saw its TMPDIR, nothing is said,
+# nothing left.
+printf '[ -d "$TMPDIR" ] || return 9\nreturn 7\n' >"$work/sourced"
+cat >"$work/callers-shell" <<'EOF'
+. "$1"
+eval "$2"
+ifs="$IFS"
+in_function() { [ -d "$TMPDIR" ] && return "${1:-4}"; }
+# Under set -e too, a call whose command succeeds goes on.
+kv_window_system_run true
+kv_window_system_run in_function 0
+kv_window_system_at_terminal true
+echo "went on"
+s=0; kv_window_system_run bash -c '[ -d "$TMPDIR" ] && exit 3' || s=$?
+echo "program $s"
+s=0; kv_window_system_run in_function || s=$?
+echo "function $s"
+s=0; kv_window_system_run eval '[ -d "$TMPDIR" ] && exit 5' || s=$?
+echo "eval $s"
+s=0; kv_window_system_run source "$3" || s=$?
+echo "source $s"
+s=0; kv_window_system_run let 0 || s=$?
+echo "let $s"
+s=0; kv_window_system_run exit 6 || s=$?
+echo "exit $s"
+s=0; kv_window_system_at_terminal eval 'exit 2' || s=$?
+echo "check $s"
+[ "$IFS" = "$ifs" ] && echo "IFS as it was"
+EOF
+expected=$'went on\nprogram 3\nfunction 4\neval 5\nsource 7\nlet 1\nexit 6\ncheck 2\nIFS as it was'
+mapfile -t shells <<'EOF'
+IFS=:
+IFS=:; set -u
+IFS=$'\n\t'
+IFS=$'\n\t'; set -u
+IFS=$'\n'
+set -u
+set -e
+EOF
+for shell in "${shells[@]}"; do
+  case="runs in a shell of $shell"
+  rm -rf "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  TMPDIR="$tmpdir" bash "$work/callers-shell" "$window_system" "$shell" "$work/sourced" >"$work/out" 2>"$work/err" &
+  set +m
+  await_bounded $! "the script"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$out" = "$expected" ] || fail "the runs gave $(tr '\n' ' ' <<<"$out"), not $(tr '\n' ' ' <<<"$expected"): $(cat "$work/err")"
+  [ ! -s "$work/err" ] || fail "the runs wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
+# What a check or a run started that has left its parent, (sleep 30 &), and ignores SIGTERM, is killed once the
+# grace has passed (1 s here) after the command itself has ended by itself: nothing of it outlives the call.
+cat >"$work/leaves-behind" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-check.pid"); exit 4'
+echo "check $?"
+kv_window_system_run bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-run.pid"); exit 5'
+echo "run $?"
+for p in "$KV_STANDIN_DIR"/orphan-*.pid; do
+  pid="$(cat "$p")"
+  tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "KV_STANDIN_DIR=$KV_STANDIN_DIR" && echo "${p##*/} runs"
+done
+EOF
+case="a check and a run that leave behind what ignores SIGTERM"
+rm -rf "$work"/*.pid "$tmpdir"
+mkdir -p "$tmpdir"
 set -m
-bash "$work/traps" "$window_system" >"$work/out" 2>"$work/err" &
+KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/leaves-behind" "$window_system" >"$work/out" 2>"$work/err" &
 set +m
 await_bounded $! "the script"
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
 out="$(cat "$work/out")"
-[[ "$out" == *"given back after the command"* ]] || fail "the caller's traps were not given back after the command: $out"
-[[ "$out" == *"given back where no folder was made"* ]] ||
-  fail "the caller's traps were not given back where no folder was made: $out"
+[ "$out" = $'check 4\nrun 5' ] || fail "the calls gave $(tr '\n' ' ' <<<"$out"), not check 4 run 5: $(cat "$work/err")"
+[ -s "$work/orphan-check.pid" ] && [ -s "$work/orphan-run.pid" ] || fail "what the commands were to leave did not start"
+[ ! -s "$work/err" ] || fail "the calls wrote to standard error: $(cat "$work/err")"
+run_left_nothing
+
+# An interactive shell (bash -i under a pseudo-terminal) that sources the guard and runs commands through it,
+# an INT trap of 70,000 characters standing: it prints no job's notice ("[1]+ Done ...", "[1] 4242") and takes
+# every command that follows.
+case="an interactive shell"
+if command -v script >/dev/null; then
+  cat >"$work/interactive.in" <<EOF
+. $(printf %q "$window_system")
+kv_window_system_run true
+kv_window_system_run bash -c 'exit 3'; echo "run status \$?"
+kv_window_system_at_terminal true
+f() { return 4; }; kv_window_system_run f; echo "function status \$?"
+trap "echo caller INT #\$(printf %070000d 0)" INT
+kv_window_system_run true; echo "after the long trap \$?"
+echo "the shell \$((6 * 7))"
+exit
+EOF
+  rm -rf "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  TERM=dumb TMPDIR="$tmpdir" script -qefc "bash --norc --noprofile -i" /dev/null <"$work/interactive.in" \
+    >"$work/out" 2>"$work/err" &
+  set +m
+  await_bounded $! "the interactive shell"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(tr -d '\r' <"$work/out")"
+  for said in "run status 3" "function status 4" "after the long trap 0" "the shell 42"; do
+    grep -qxF "$said" <<<"$out" || fail "the interactive shell did not say \"$said\": ${out:0:1000}"
+  done
+  ! grep -qE '^\[[0-9]+\][-+ ]' <<<"$out" || fail "the interactive shell printed a job's notice: $(grep -E '^\[[0-9]+\]' <<<"$out" | head -3)"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
 
 if command -v Xvfb >/dev/null; then
   case="the real Xvfb"
