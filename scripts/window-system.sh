@@ -495,17 +495,21 @@ kv_window_system_hold() {
   # it, and a trap run meanwhile breaks the parse ("unexpected EOF while looking for matching `)'"), its
   # signal lost.
   exec {kv_window_system_wait_fd}< <(:)
-  # The caller's traps, listed by a child into that pipe before its writing end is held here, and read to
-  # their end (a NUL) as the child writes them: traps longer than a pipe holds (64 KiB) would fill it before
-  # this shell, writing them itself, ever read them. The child is started under job control (set -m): bash
-  # shows a subshell its parent's traps, but one started beside the shell without job control has INT
-  # ignored, and lists that; and it leads a group of its own, which no signal to the caller's group reaches.
-  # It is no job of the shell's once started.
+  # The caller's traps, listed by a child into that pipe and read to their end (a NUL) as the child writes
+  # them: traps longer than a pipe holds (64 KiB) would fill it before this shell, writing them itself, ever
+  # read them. The child is started under job control (set -m): bash shows a subshell its parent's traps, but
+  # one started beside the shell without job control has INT ignored, and lists that; and it leads a group of
+  # its own, which no signal to the caller's group reaches. It is no job of the shell's once started. It takes
+  # the pipe's writing end from this shell as it starts, and this shell lets go of its own before it reads:
+  # a child that opened the pipe itself could come to it only after the process substitution had ended, and
+  # the read would meet the end of the pipe first, the traps lost; a child that ends early ends the read too.
   kv_window_system_traps=""
+  exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
   set -m
-  { { trap -p INT TERM HUP; printf '\0'; } >"/proc/$me/fd/$kv_window_system_wait_fd" & } 2>/dev/null
+  { { trap -p INT TERM HUP; printf '\0'; } >&"$kv_window_system_wait_writer" & } 2>/dev/null
   set +m
   disown "$!" 2>/dev/null || true
+  exec {kv_window_system_wait_writer}>&-
   IFS= read -r -d '' -u "$kv_window_system_wait_fd" kv_window_system_traps || true
   exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
   # And where a command run beside the shell gives its status (kv_window_system_beside).

@@ -1020,19 +1020,29 @@ done
 rm -f "$work/picture.xwd" "$work/picture.log"
 
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
-# made, and by kv_window_system_at_terminal; traps longer than a pipe holds (64 KiB) too, an INT trap of 70,000
-# characters: the run returns (under the test's bound) and the traps stand as they were.
+# made, and by kv_window_system_at_terminal, after every one of several runs in a row; traps longer than a pipe
+# holds (64 KiB) too, an INT trap of 70,000 characters: the run returns (under the test's bound) and the traps
+# stand as they were.
 cat >"$work/traps" <<'EOF'
 . "$1"
 trap "echo caller INT${2:+ #$(printf "%0${2}d" 0)}" INT
 trap 'echo caller TERM' TERM
 before="$(trap -p INT TERM HUP)"
-kv_window_system_run true
-[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back after the command"
+# Runs one after another, as a script makes them: each reads the traps afresh.
+given=0
+for run in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  kv_window_system_run true
+  [ "$(trap -p INT TERM HUP)" = "$before" ] && given=$((given + 1))
+done
+[ "$given" = 12 ] && echo "given back after the command"
 TMPDIR="/proc/$$/fd" kv_window_system_run true 2>/dev/null
 [ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back where no folder was made"
-kv_window_system_at_terminal true
-[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back after the check"
+given=0
+for run in 1 2 3 4 5 6; do
+  kv_window_system_at_terminal true
+  [ "$(trap -p INT TERM HUP)" = "$before" ] && given=$((given + 1))
+done
+[ "$given" = 6 ] && echo "given back after the check"
 echo "the INT trap holds ${#before} characters of the traps"
 EOF
 for size in "" 70000; do
