@@ -913,11 +913,12 @@ std::vector<std::string> LinesNotAsOneText(MessageView& view)
     return faults;
 }
 
-// The lines that hold the last character before each seam of a view, but for a paragraph's last: each full,
-// as every other line the layout makes is, its text with the next part of the text (to the next place where
-// the text laid out alone, with no seam, may break a line) passing the view's width, within a pixel. A seam
-// where the layout lost a break that the text has leaves the line before it short.
-std::vector<std::string> LinesBeforeSeamsNotFull(MessageView& view, std::vector<std::string>* widths = nullptr)
+// The lines about each seam of a view (the one that holds the last character before it, and the lines either
+// side), but for a paragraph's last: each full, as every other line the layout makes is, its text with the
+// next part of the text (to the next place where the text laid out alone, with no seam, may break a line)
+// passing the view's width, within a pixel. A seam where the layout lost a break that the text has leaves a
+// line before it short.
+std::vector<std::string> LinesAboutSeamsNotFull(MessageView& view, std::vector<std::string>* widths = nullptr)
 {
     std::vector<std::string> faults;
     const int width = view.viewport()->width();
@@ -928,12 +929,7 @@ std::vector<std::string> LinesBeforeSeamsNotFull(MessageView& view, std::vector<
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         const QTextLayout* layout = block.layout();
-        for (const qsizetype seam : SeamsIn(block)) {
-            int i = 0;
-            while (i + 1 < layout->lineCount() && layout->lineAt(i + 1).textStart() < seam)
-                ++i;
-            if (i + 1 == layout->lineCount())
-                continue;
+        const auto fullness = [&](int i) {
             const QTextLine line = layout->lineAt(i);
             const qsizetype start = line.textStart();
             const qsizetype end = start + line.textLength();
@@ -946,14 +942,27 @@ std::vector<std::string> LinesBeforeSeamsNotFull(MessageView& view, std::vector<
             QString withNext = ahead.left(next);
             while (withNext.endsWith(QLatin1Char(' ')))
                 withNext.chop(1);
-            const qreal full = metrics.horizontalAdvance(withNext);
-            const std::string where = "the line before the seam at " + std::to_string(block.position() + seam) +
-                                      " (" + std::to_string(line.naturalTextWidth()) + " px)";
+            return metrics.horizontalAdvance(withNext);
+        };
+        for (const qsizetype seam : SeamsIn(block)) {
+            int i = 0;
+            while (i + 1 < layout->lineCount() && layout->lineAt(i + 1).textStart() < seam)
+                ++i;
+            std::string lines;
+            for (int j = std::max(0, i - 1); j <= std::min(i + 1, layout->lineCount() - 2); ++j) {
+                const qreal drawn = layout->lineAt(j).naturalTextWidth();
+                lines += (lines.empty() ? "" : ", ") + std::to_string(static_cast<int>(std::round(drawn))) +
+                         (j == i ? " (across it)" : "");
+                const qreal full = fullness(j);
+                if (full <= width - kQtsPixel && faults.size() < 8)
+                    faults.push_back("line " + std::to_string(j + 1) + " about the seam at " +
+                                     std::to_string(block.position() + seam) + ": " + std::to_string(drawn) +
+                                     " px, not full: " + std::to_string(full) + " px with its next part, of " +
+                                     std::to_string(width));
+            }
             if (widths)
-                widths->push_back(where);
-            if (full <= width - kQtsPixel && faults.size() < 8)
-                faults.push_back(where + ": not full, " + std::to_string(full) + " px with its next part, of " +
-                                 std::to_string(width));
+                widths->push_back("lines about the seam at " + std::to_string(block.position() + seam) + ": " +
+                                  lines + " px");
         }
     }
     return faults;
@@ -1079,7 +1088,7 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
         qsizetype shown = -1;      // how much of the text is shown
         QString selected{};        // selected in the view, copied as itself
         bool asOneText = false;    // its words: every line as wide as its text alone, and full
-        bool fullBeforeSeams = false;   // the line before each seam full
+        bool fullBeforeSeams = false;   // the lines about each seam full
         std::vector<qsizetype> seams{}; // where the pieces end, where given
         QString unscrolledAs{};    // a text whose box is as wide as this one's would be without a bar
         QString unscrolledInformative{};
@@ -1167,6 +1176,10 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
         {.what = "6,000 emoji", .text = emoji.repeated(6000), .shown = 10000},
         {.what = "3,000 flags", .text = Flags(3000), .shown = 10000},
         {.what = "10,000 letters, then an emoji", .text = QString(10000, QLatin1Char('a')) + emoji, .shown = 10000},
+        {.what = "tag flags, one ending at the cut",
+         .text = Repeated(QStringLiteral("abcdefghi "), 998) + QStringLiteral("abcdef") + tagFlag.repeated(2) +
+                 QStringLiteral(" end"),
+         .shown = 10000},
         {.what = "a tag flag across the cut",
          .text = Repeated(QStringLiteral("abcdefghi "), 999) + QStringLiteral("abc") + tagFlag + QStringLiteral(" end"),
          .shown = 9993},
@@ -1214,7 +1227,7 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                 if (c.asOneText)
                     notAsOneText = LinesNotAsOneText(*view);
                 if (c.fullBeforeSeams)
-                    notFullBeforeSeams = LinesBeforeSeamsNotFull(*view, &beforeSeams);
+                    notFullBeforeSeams = LinesAboutSeamsNotFull(*view, &beforeSeams);
                 if (MessageView* more = ViewOf(box, kInformativeViewName))
                     informative = LinesIn(*more, {}, {});
                 if (c.selected.isEmpty())
@@ -1273,7 +1286,7 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
             }
             EXPECT_TRUE(notAsOneText.empty()) << notAsOneText.size() << " lines laid out otherwise than as one "
                                               << "text, the first " << notAsOneText.front();
-            EXPECT_TRUE(notFullBeforeSeams.empty()) << notFullBeforeSeams.size() << " lines before seams not full, "
+            EXPECT_TRUE(notFullBeforeSeams.empty()) << notFullBeforeSeams.size() << " lines about seams not full, "
                                                     << "the first " << notFullBeforeSeams.front();
             if (c.fullBeforeSeams) {
                 EXPECT_FALSE(seen.view[0].seams.empty()) << "no seam";
