@@ -240,6 +240,24 @@ void CheckPiecesAndLines(const QTextBlock& block, std::vector<std::string>& faul
             fault("a seam before a combining mark", end);
         if (end - from > kQtItem && NextEnd(ends, from + kQtItem - 1) < end)
             fault("a piece longer than Qt's item", end);
+        // Inside a run of Thai letters the seam breaks no line, and the breaks about it are found on each
+        // piece alone: they must be those of the text laid out alone, with no seam, and the seam none of them.
+        if (i < seams.size() && layout && end > 0 && QChar::script(text.at(end - 1).unicode()) == QChar::Script_Thai &&
+            QChar::script(text.at(end).unicode()) == QChar::Script_Thai) {
+            constexpr qsizetype kAbout = 96;
+            const qsizetype windowStart = std::max<qsizetype>(0, end - kAbout);
+            const QTextLayout alone(text.mid(windowStart, 2 * kAbout), layout->font());
+            const std::vector<bool> textBreaks = LayoutBreaksOf(alone);
+            for (qsizetype at = end - kAbout / 2; at < std::min(text.size(), end + kAbout / 2); ++at)
+                if (textBreaks[static_cast<std::size_t>(at - windowStart)] != lineBreaks[static_cast<std::size_t>(at)] &&
+                    (at != end || textBreaks[static_cast<std::size_t>(at - windowStart)])) {
+                    fault(textBreaks[static_cast<std::size_t>(at - windowStart)]
+                              ? "a break of the text that the seam at " + std::to_string(end) + " takes away"
+                              : "a break the text has not, by the seam at " + std::to_string(end),
+                          at);
+                    break;
+                }
+        }
         if (i < seams.size() && layout && !mayBreak(end) && !InAThaiItem(*layout, end)) {
             for (qsizetype at = from + kQtItem * 3 / 4; at <= std::min(text.size() - 1, from + kQtItem); ++at)
                 if (mayBreak(at)) {
@@ -1185,6 +1203,9 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
          .shown = 9993},
         {.what = "Thai words after a Latin word",
          .text = QStringLiteral("xxxxx ") + thai.repeated(700),
+         .fullBeforeSeams = true},
+        {.what = "Thai words after a shorter Latin word, a break of the text at 4,096",
+         .text = QStringLiteral("xxx ") + thai.repeated(700),
          .fullBeforeSeams = true},
         {.what = "Korean words", .text = korean, .fullBeforeSeams = true},
         {.what = "a space, then a combining mark, at a piece's end",
