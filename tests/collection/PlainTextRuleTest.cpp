@@ -1087,6 +1087,10 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                                                    "\uC218 \uC5C6\uC2B5\uB2C8\uB2E4. \uCE21\uC815\uAC12\uC774 "
                                                    "\uBE44\uC5B4 \uC788\uC2B5\uB2C8\uB2E4. "),
                                     300).left(9000).trimmed();
+    // With no space: the layout breaks after a hyphen, never between syllables.
+    const QString koreanHyphens = Repeated(QStringLiteral("\uC2A4\uD399\uD2B8\uB7FC-\uD30C\uC77C\uC744-\uC77D\uC744-"
+                                                          "\uC218-\uC5C6\uC2B5\uB2C8\uB2E4-"),
+                                           300).left(6000);
     // Words up to 4,094, a space and an acute accent over it at 4,094 and 4,095, then more words: Unicode allows
     // a break between the space and its mark, the layout none.
     const QString spaceThenMark = Repeated(QStringLiteral("abcdefg "), 511) + QStringLiteral("abcdef \u0301xyz ") +
@@ -1208,6 +1212,7 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
          .text = QStringLiteral("xxx ") + thai.repeated(700),
          .fullBeforeSeams = true},
         {.what = "Korean words", .text = korean, .fullBeforeSeams = true},
+        {.what = "Korean words joined by hyphens", .text = koreanHyphens, .fullBeforeSeams = true},
         {.what = "a space, then a combining mark, at a piece's end",
          .text = spaceThenMark,
          .fullBeforeSeams = true,
