@@ -159,21 +159,28 @@ bool ThaiHasDictionaryBreaks()
 // Where the view's layout may break a line in a paragraph laid out in pieces. Qt's layout finds the breaks of
 // a paragraph once over its whole text, with Korean tailored to break at spaces only (Qt's public finder has
 // no such tailoring, so it is given the text with its Hangul as letters), then again item by item (a run of
-// one script and one format) for Thai, by its dictionary: a Thai item, the one a seam starts too, begins
-// with no break, and the breaks near a seam inside a Thai run are found on each piece's part alone.
+// one script and one format) for Thai, by its dictionary: every Thai item begins with no break, the one a
+// seam starts too, and the breaks near a seam inside a Thai run are found on each piece's part alone.
 class LayoutBreaks {
 public:
     explicit LayoutBreaks(QStringView paragraph, const GraphemeEnds& graphemes)
-        : text_(paragraph), graphemes_(graphemes)
+        : text_(paragraph), graphemes_(graphemes), lines_(paragraph)
     {
-        linesText_ = paragraph.toString();
-        for (QChar& c : linesText_)
-            if (IsHangulForLines(c.unicode()))
-                c = QLatin1Char('a');
-        breaks_ = LineBreaksOf(linesText_);
-        if (ThaiHasDictionaryBreaks())
-            markThaiItems();
+        if (std::any_of(paragraph.begin(), paragraph.end(), [](QChar c) { return IsHangulForLines(c.unicode()); })) {
+            hangulAsLetters_ = paragraph.toString();
+            for (QChar& c : hangulAsLetters_)
+                if (IsHangulForLines(c.unicode()))
+                    c = QLatin1Char('a');
+            lines_ = hangulAsLetters_;
+        }
+        breaks_ = LineBreaksOf(lines_);
+        // Qt loads the dictionary only for a text with Thai in it, and so does the view.
+        markThaiItems();
+        if (!thai_.empty() && !ThaiHasDictionaryBreaks())
+            thai_.clear();
     }
+    LayoutBreaks(const LayoutBreaks&) = delete;
+    LayoutBreaks& operator=(const LayoutBreaks&) = delete;
 
     // Whether the layout may end a line at `at` where a piece ends there.
     bool atSeam(qsizetype at) const
@@ -200,12 +207,11 @@ public:
             return true;
         const qsizetype from = std::max<qsizetype>(0, at - kThaiContext);
         const qsizetype to = std::min<qsizetype>(text_.size(), at + kThaiContext);
-        const QStringView lines(linesText_);
-        const std::vector<bool> across = LineBreaksOf(lines.mid(from, to - from));
+        const std::vector<bool> across = LineBreaksOf(lines_.mid(from, to - from));
         if (across[static_cast<std::size_t>(at - from)])
             return false;
-        const std::vector<bool> before = LineBreaksOf(lines.mid(from, at - from));
-        const std::vector<bool> after = LineBreaksOf(lines.mid(at, to - at));
+        const std::vector<bool> before = LineBreaksOf(lines_.mid(from, at - from));
+        const std::vector<bool> after = LineBreaksOf(lines_.mid(at, to - at));
         for (qsizetype near = std::max(from + 1, at - kThaiContext / 2);
              near < std::min(to, at + kThaiContext / 2); ++near) {
             if (near == at)
@@ -226,15 +232,17 @@ private:
 
     // The code units in a Thai item, by Qt's rule for a run's script: a character of no script of its own
     // (a space, a digit, an emoji, a mark) belongs to the run before it, or at the text's start to the first
-    // run after it.
+    // run after it. None where the text has no Thai run.
     void markThaiItems()
     {
-        thai_.assign(static_cast<std::size_t>(text_.size()) + 1, false);
         QChar::Script script = QChar::Script_Common;
         qsizetype runStart = 0;
         const auto endRun = [&](qsizetype end) {
-            if (script == QChar::Script_Thai)
+            if (script == QChar::Script_Thai) {
+                if (thai_.empty())
+                    thai_.assign(static_cast<std::size_t>(text_.size()) + 1, false);
                 std::fill(thai_.begin() + runStart, thai_.begin() + end, true);
+            }
             runStart = end;
         };
         for (qsizetype at = 0; at < text_.size();) {
@@ -256,9 +264,10 @@ private:
 
     QStringView text_;
     const GraphemeEnds& graphemes_;
-    QString linesText_;
+    QString hangulAsLetters_;
+    QStringView lines_; // the text Qt's finder is given: the paragraph, or its copy with Hangul as letters
     std::vector<bool> breaks_;
-    std::vector<bool> thai_;
+    std::vector<bool> thai_; // empty where no Thai item is
 };
 
 void AddPieceEnds(QStringView paragraph, qsizetype offset, std::vector<qsizetype>& ends)
