@@ -63,7 +63,12 @@ public:
                 --at;
             return at;
         }
-        const int32_t end = ubrk_preceding(iterator_, static_cast<int32_t>(at) + 1);
+        // ICU moves an offset inside a surrogate pair back to the pair's start before it looks, so the end before
+        // `at + 1` would miss `at` itself where a pair starts there: the end before the first end after `at` is
+        // the last at or before it.
+        if (ubrk_following(iterator_, static_cast<int32_t>(at)) == UBRK_DONE)
+            return size_;
+        const int32_t end = ubrk_previous(iterator_);
         return end == UBRK_DONE ? 0 : end;
     }
     // The first end after `at`: the text's end where ICU could not be read.
@@ -94,10 +99,11 @@ qsizetype ShownLength(QStringView message)
 // joining or its kerning, and a flag cut in two (its regional indicators then paired one off) leaves the rest
 // of the item without a place where its line may break. A paragraph longer than that goes into the document in
 // pieces that alternate two character formats that look the same, each at most that long, since Qt shapes each
-// run of one format apart and cuts none that is short enough. A piece ends where a line may break (after a
-// word and its spaces, as the view's own layout finds them) within its last part, where shaping carries
-// nothing across, and only in a run with no such place at a character's end. Seams nowhere else: Qt shapes a
-// shorter paragraph whole.
+// run of one format apart and cuts none that is short enough. A piece ends within its last part, where shaping
+// carries nothing across, at a place where the view's layout breaks a line with the pieces as they are laid
+// out: after white space where that part has such a place, else at any other; a run with none ends at a
+// character's end where the pieces keep every break the layout has there without the seam. Seams nowhere
+// else: Qt shapes a shorter paragraph whole.
 constexpr qsizetype kMostInAnItem = 4096;
 constexpr qsizetype kLastPartOfAPiece = 1024;
 
@@ -107,21 +113,182 @@ bool EndsAParagraph(QChar c)
            c == QChar(0xFDD1);
 }
 
+char32_t CodePointAt(QStringView text, qsizetype at)
+{
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return text[at].unicode();
+}
+
+bool IsMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// The characters that Qt's layout takes for letters in finding line breaks, so that Korean breaks at spaces
+// only (Unicode's rule LB27 as Qt tailors it): Hangul syllables, jamo and compatibility jamo.
+bool IsHangulForLines(char16_t c)
+{
+    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97C) ||
+           (c >= 0xD7B0 && c <= 0xD7FB) || (c >= 0x3130 && c <= 0x318F);
+}
+
+// The places in a text where Qt's line finder allows a break, from 0 to its size.
+std::vector<bool> LineBreaksOf(QStringView text)
+{
+    std::vector<bool> breaks(static_cast<std::size_t>(text.size()) + 1, false);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text.data(), text.size());
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary())
+        breaks[static_cast<std::size_t>(at)] = true;
+    return breaks;
+}
+
+// Whether Qt finds Thai line breaks by its dictionary (libthai, when it can load it); without it Thai has none.
+bool ThaiHasDictionaryBreaks()
+{
+    static const bool has = [] {
+        const QString thai = QStringLiteral("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22").repeated(2);
+        const std::vector<bool> breaks = LineBreaksOf(thai);
+        return std::find(breaks.begin() + 1, breaks.end() - 1, true) != breaks.end() - 1;
+    }();
+    return has;
+}
+
+// Where the view's layout may break a line in a paragraph laid out in pieces. Qt's layout finds the breaks of
+// a paragraph once over its whole text, with Korean tailored to break at spaces only (Qt's public finder has
+// no such tailoring, so it is given the text with its Hangul as letters), then again item by item (a run of
+// one script and one format) for Thai, by its dictionary: every Thai item begins with no break, the one a
+// seam starts too, and the breaks near a seam inside a Thai run are found on each piece's part alone.
+class LayoutBreaks {
+public:
+    explicit LayoutBreaks(QStringView paragraph, const GraphemeEnds& graphemes)
+        : text_(paragraph), graphemes_(graphemes), lines_(paragraph)
+    {
+        if (std::any_of(paragraph.begin(), paragraph.end(), [](QChar c) { return IsHangulForLines(c.unicode()); })) {
+            hangulAsLetters_ = paragraph.toString();
+            for (QChar& c : hangulAsLetters_)
+                if (IsHangulForLines(c.unicode()))
+                    c = QLatin1Char('a');
+            lines_ = hangulAsLetters_;
+        }
+        breaks_ = LineBreaksOf(lines_);
+        // Qt loads the dictionary only for a text with Thai in it, and so does the view.
+        markThaiItems();
+        if (!thai_.empty() && !ThaiHasDictionaryBreaks())
+            thai_.clear();
+    }
+    LayoutBreaks(const LayoutBreaks&) = delete;
+    LayoutBreaks& operator=(const LayoutBreaks&) = delete;
+
+    // Whether the layout may end a line at `at` where a piece ends there.
+    bool atSeam(qsizetype at) const
+    {
+        if (at <= 0 || at >= text_.size() || !graphemes_.isEnd(at) || inThaiItem(at))
+            return false;
+        // Unicode allows a break between a space and a combining mark after it (the mark then stands alone);
+        // ICU makes the two one character and Qt's layout shapes them as one cluster, which it never breaks:
+        // no piece ends before a mark.
+        if (IsMark(CodePointAt(text_, at)))
+            return false;
+        return breaks_[static_cast<std::size_t>(at)];
+    }
+    bool afterWhiteSpace(qsizetype at) const { return at > 0 && text_[at - 1].isSpace(); }
+    // Whether a piece that ends at `at`, a character's end, leaves the layout every break it has near there
+    // without the seam, and none more: outside Thai the breaks are found over the whole paragraph whatever
+    // its pieces; inside a Thai run, the dictionary's breaks on either side of the seam, each found alone,
+    // are those found across it, and `at` is none of them.
+    bool keepsTheBreaksAround(qsizetype at) const
+    {
+        if (at <= 0 || at >= text_.size() || !graphemes_.isEnd(at) || IsMark(CodePointAt(text_, at)))
+            return false;
+        if (!inThaiItem(at) || !inThaiItem(at - 1))
+            return true;
+        const qsizetype from = std::max<qsizetype>(0, at - kThaiContext);
+        const qsizetype to = std::min<qsizetype>(text_.size(), at + kThaiContext);
+        const std::vector<bool> across = LineBreaksOf(lines_.mid(from, to - from));
+        if (across[static_cast<std::size_t>(at - from)])
+            return false;
+        const std::vector<bool> before = LineBreaksOf(lines_.mid(from, at - from));
+        const std::vector<bool> after = LineBreaksOf(lines_.mid(at, to - at));
+        for (qsizetype near = std::max(from + 1, at - kThaiContext / 2);
+             near < std::min(to, at + kThaiContext / 2); ++near) {
+            if (near == at)
+                continue;
+            const bool alone = near < at ? before[static_cast<std::size_t>(near - from)]
+                                         : after[static_cast<std::size_t>(near - at)];
+            if (alone != across[static_cast<std::size_t>(near - from)])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Thai words are short: a few words either side of a place decide the dictionary's breaks near it.
+    static constexpr qsizetype kThaiContext = 96;
+
+    bool inThaiItem(qsizetype at) const { return !thai_.empty() && thai_[static_cast<std::size_t>(at)]; }
+
+    // The code units in a Thai item, by Qt's rule for a run's script: a character of no script of its own
+    // (a space, a digit, an emoji, a mark) belongs to the run before it, or at the text's start to the first
+    // run after it. None where the text has no Thai run.
+    void markThaiItems()
+    {
+        QChar::Script script = QChar::Script_Common;
+        qsizetype runStart = 0;
+        const auto endRun = [&](qsizetype end) {
+            if (script == QChar::Script_Thai) {
+                if (thai_.empty())
+                    thai_.assign(static_cast<std::size_t>(text_.size()) + 1, false);
+                std::fill(thai_.begin() + runStart, thai_.begin() + end, true);
+            }
+            runStart = end;
+        };
+        for (qsizetype at = 0; at < text_.size();) {
+            const char32_t c = CodePointAt(text_, at);
+            const qsizetype next = at + (c > 0xFFFF ? 2 : 1);
+            const QChar::Script own = QChar::script(c);
+            if (own != script && own > QChar::Script_Common) {
+                if (script <= QChar::Script_Common)
+                    script = own;
+                else if (!IsMark(c)) {
+                    endRun(at);
+                    script = own;
+                }
+            }
+            at = next;
+        }
+        endRun(text_.size());
+    }
+
+    QStringView text_;
+    const GraphemeEnds& graphemes_;
+    QString hangulAsLetters_;
+    QStringView lines_; // the text Qt's finder is given: the paragraph, or its copy with Hangul as letters
+    std::vector<bool> breaks_;
+    std::vector<bool> thai_; // empty where no Thai item is
+};
+
 void AddPieceEnds(QStringView paragraph, qsizetype offset, std::vector<qsizetype>& ends)
 {
     const GraphemeEnds graphemes(paragraph);
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, paragraph.data(), paragraph.size());
+    const LayoutBreaks breaks(paragraph, graphemes);
     const qsizetype size = paragraph.size();
     for (qsizetype from = 0; size - from > kMostInAnItem;) {
         const qsizetype most = from + kMostInAnItem;
-        qsizetype end = -1;
-        lines.setPosition(most);
-        for (qsizetype at = lines.isAtBoundary() ? most : lines.toPreviousBoundary();
-             at > most - kLastPartOfAPiece; at = lines.toPreviousBoundary())
-            if (graphemes.isEnd(at)) {
-                end = at;
-                break;
-            }
+        const qsizetype least = most - kLastPartOfAPiece;
+        const auto lastWhere = [&](const auto& fits) -> qsizetype {
+            for (qsizetype at = most; at > least; --at)
+                if (fits(at))
+                    return at;
+            return -1;
+        };
+        qsizetype end = lastWhere([&](qsizetype at) { return breaks.afterWhiteSpace(at) && breaks.atSeam(at); });
+        if (end < 0)
+            end = lastWhere([&](qsizetype at) { return breaks.atSeam(at); });
+        if (end < 0)
+            end = lastWhere([&](qsizetype at) { return breaks.keepsTheBreaksAround(at); });
         if (end < 0)
             end = graphemes.atOrBefore(most);
         // A character longer than a piece is one piece, cut by Qt or not.

@@ -36,6 +36,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <QtGui/private/qtextengine_p.h>
+
 #include <gtest/gtest.h>
 #include <unicode/ubrk.h>
 
@@ -81,6 +83,29 @@ qsizetype NextEnd(const std::vector<bool>& ends, qsizetype at)
 
 // Qt's layout shapes a paragraph in items of at most this many characters.
 constexpr qsizetype kQtItem = 4096;
+
+// Where a laid-out paragraph's layout may end a line, by its own reckoning (Qt's private attributes: the breaks
+// of the whole text, Korean at spaces only, then Thai's by its dictionary item by item), 0 to its size.
+std::vector<bool> LayoutBreaksOf(const QTextLayout& layout)
+{
+    const QCharAttributes* attributes = layout.engine()->attributes();
+    const qsizetype size = attributes ? layout.engine()->layoutData->string.size() : 0;
+    std::vector<bool> breaks(static_cast<std::size_t>(size) + 1, false);
+    breaks.back() = true;
+    for (qsizetype at = 0; attributes && at < size; ++at)
+        breaks[static_cast<std::size_t>(at)] = attributes[at].lineBreak;
+    return breaks;
+}
+
+// Whether the layout's item at this place is Thai: Qt finds no break at a Thai item's start, so a seam in a
+// Thai run can stand at no break at all.
+bool InAThaiItem(const QTextLayout& layout, qsizetype at)
+{
+    QTextEngine* engine = layout.engine();
+    engine->itemize();
+    const int item = engine->findItem(static_cast<int>(at));
+    return item >= 0 && engine->layoutData->items.at(item).analysis.script == QChar::Script_Thai;
+}
 
 class PlainTextRule : public ::testing::Test {
 protected:
@@ -160,6 +185,7 @@ struct DrawnView {
     QFont font;
     QRect geometry; // on the screen
     std::vector<std::string> faults; // a seam between its pieces or a line end where none may stand
+    std::vector<qsizetype> seams;    // where its pieces end, in the document
 };
 
 // Where the document's character format changes within a paragraph (the view's pieces), from its start.
@@ -178,8 +204,9 @@ std::vector<qsizetype> SeamsIn(const QTextBlock& block)
     return seams;
 }
 
-// A paragraph's pieces: none in one of at most Qt's item; each ends at a character's end, where a line may break
-// (by the layout's own rule) if its last quarter holds such a place, and is at most an item long unless one
+// A paragraph's pieces: none in one of at most Qt's item; each ends at a character's end, where the view's
+// layout may end a line if its last quarter holds a place where a seam could stand at one (by the layout's
+// own breaks: in a Thai item none can), never before a combining mark, and is at most an item long unless one
 // character is longer. Lines end at characters' ends, and no surrogate stands alone.
 void CheckPiecesAndLines(const QTextBlock& block, std::vector<std::string>& faults)
 {
@@ -194,28 +221,52 @@ void CheckPiecesAndLines(const QTextBlock& block, std::vector<std::string>& faul
     };
     if (text.size() <= kQtItem && !seams.empty())
         fault("a seam in a paragraph Qt shapes whole", seams.front());
-    QTextBoundaryFinder lineBreaks(QTextBoundaryFinder::Line, text);
+    const QTextLayout* layout = block.layout();
+    const std::vector<bool> lineBreaks = layout ? LayoutBreaksOf(*layout) : ends;
+    if (lineBreaks.size() != ends.size()) {
+        fault("a layout of another text", 0);
+        return;
+    }
     const auto mayBreak = [&](qsizetype at) {
-        lineBreaks.setPosition(static_cast<int>(at));
-        return lineBreaks.isAtBoundary() && ends[static_cast<std::size_t>(at)];
+        return lineBreaks[static_cast<std::size_t>(at)] && ends[static_cast<std::size_t>(at)] &&
+               !InAThaiItem(*layout, at);
     };
     qsizetype from = 0;
     for (std::size_t i = 0; i <= seams.size(); ++i) {
         const qsizetype end = i < seams.size() ? seams[i] : text.size();
         if (!ends[static_cast<std::size_t>(end)])
             fault("a seam inside a character", end);
+        if (end < text.size() && QChar::isMark(text.at(end).unicode()))
+            fault("a seam before a combining mark", end);
         if (end - from > kQtItem && NextEnd(ends, from + kQtItem - 1) < end)
             fault("a piece longer than Qt's item", end);
-        if (i < seams.size() && !mayBreak(end)) {
+        // Inside a run of Thai letters the seam breaks no line, and the breaks about it are found on each
+        // piece alone: they must be those of the text laid out alone, with no seam, and the seam none of them.
+        if (i < seams.size() && layout && end > 0 && QChar::script(text.at(end - 1).unicode()) == QChar::Script_Thai &&
+            QChar::script(text.at(end).unicode()) == QChar::Script_Thai) {
+            constexpr qsizetype kAbout = 96;
+            const qsizetype windowStart = std::max<qsizetype>(0, end - kAbout);
+            const QTextLayout alone(text.mid(windowStart, 2 * kAbout), layout->font());
+            const std::vector<bool> textBreaks = LayoutBreaksOf(alone);
+            for (qsizetype at = end - kAbout / 2; at < std::min(text.size(), end + kAbout / 2); ++at)
+                if (textBreaks[static_cast<std::size_t>(at - windowStart)] != lineBreaks[static_cast<std::size_t>(at)] &&
+                    (at != end || textBreaks[static_cast<std::size_t>(at - windowStart)])) {
+                    fault(textBreaks[static_cast<std::size_t>(at - windowStart)]
+                              ? "a break of the text that the seam at " + std::to_string(end) + " takes away"
+                              : "a break the text has not, by the seam at " + std::to_string(end),
+                          at);
+                    break;
+                }
+        }
+        if (i < seams.size() && layout && !mayBreak(end) && !InAThaiItem(*layout, end)) {
             for (qsizetype at = from + kQtItem * 3 / 4; at <= std::min(text.size() - 1, from + kQtItem); ++at)
                 if (mayBreak(at)) {
-                    fault("a seam inside a word where its piece holds a line's end", end);
+                    fault("a seam where the layout breaks no line, where its piece holds a place it does", end);
                     break;
                 }
         }
         from = end;
     }
-    const QTextLayout* layout = block.layout();
     for (int i = 0; layout && i + 1 < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         const qsizetype end = line.textStart() + line.textLength();
@@ -248,6 +299,8 @@ DrawnView DrawnIn(MessageView* view)
     EXPECT_EQ(document->textWidth(), drawn.viewportWidth) << "laid out at another width than its viewport's";
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         CheckPiecesAndLines(block, drawn.faults);
+        for (const qsizetype seam : SeamsIn(block))
+            drawn.seams.push_back(block.position() + seam);
         const QTextLayout* layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
@@ -878,6 +931,61 @@ std::vector<std::string> LinesNotAsOneText(MessageView& view)
     return faults;
 }
 
+// The lines about each seam of a view (the one that holds the last character before it, and the lines either
+// side), but for a paragraph's last: each full, as every other line the layout makes is, its text with the
+// next part of the text (to the next place where the text laid out alone, with no seam, may break a line)
+// passing the view's width, within a pixel. A seam where the layout lost a break that the text has leaves a
+// line before it short.
+std::vector<std::string> LinesAboutSeamsNotFull(MessageView& view, std::vector<std::string>* widths = nullptr)
+{
+    std::vector<std::string> faults;
+    const int width = view.viewport()->width();
+    const QFontMetricsF metrics(view.font());
+    constexpr qreal kQtsPixel = 1.05;
+    constexpr qsizetype kAhead = 600; // more than any line of the view holds
+    view.document()->documentLayout()->documentSize();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        const auto fullness = [&](int i) {
+            const QTextLine line = layout->lineAt(i);
+            const qsizetype start = line.textStart();
+            const qsizetype end = start + line.textLength();
+            const QString ahead = text.mid(start, end - start + kAhead);
+            const QTextLayout alone(ahead, view.font());
+            const std::vector<bool> breaks = LayoutBreaksOf(alone);
+            qsizetype next = end - start + 1;
+            while (next < ahead.size() && !breaks[static_cast<std::size_t>(next)])
+                ++next;
+            QString withNext = ahead.left(next);
+            while (withNext.endsWith(QLatin1Char(' ')))
+                withNext.chop(1);
+            return metrics.horizontalAdvance(withNext);
+        };
+        for (const qsizetype seam : SeamsIn(block)) {
+            int i = 0;
+            while (i + 1 < layout->lineCount() && layout->lineAt(i + 1).textStart() < seam)
+                ++i;
+            std::string lines;
+            for (int j = std::max(0, i - 1); j <= std::min(i + 1, layout->lineCount() - 2); ++j) {
+                const qreal drawn = layout->lineAt(j).naturalTextWidth();
+                lines += (lines.empty() ? "" : ", ") + std::to_string(static_cast<int>(std::round(drawn))) +
+                         (j == i ? " (across it)" : "");
+                const qreal full = fullness(j);
+                if (full <= width - kQtsPixel && faults.size() < 8)
+                    faults.push_back("line " + std::to_string(j + 1) + " about the seam at " +
+                                     std::to_string(block.position() + seam) + ": " + std::to_string(drawn) +
+                                     " px, not full: " + std::to_string(full) + " px with its next part, of " +
+                                     std::to_string(width));
+            }
+            if (widths)
+                widths->push_back("lines about the seam at " + std::to_string(block.position() + seam) + ": " +
+                                  lines + " px");
+        }
+    }
+    return faults;
+}
+
 // Four graphemes that each stand in one place whatever the line: a flag, a chain of emoji joined into one, a run
 // of Hangul leading consonants, and a run of the lines of a box.
 QString Flags(int count)
@@ -972,6 +1080,21 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
             text.chop(1);
         return text;
     };
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    // A black flag and the tag characters of England's: one character of 14 code units.
+    const QString tagFlag = QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    const QString korean = Repeated(QStringLiteral("\uC2A4\uD399\uD2B8\uB7FC \uD30C\uC77C\uC744 \uC77D\uC744 "
+                                                   "\uC218 \uC5C6\uC2B5\uB2C8\uB2E4. \uCE21\uC815\uAC12\uC774 "
+                                                   "\uBE44\uC5B4 \uC788\uC2B5\uB2C8\uB2E4. "),
+                                    300).left(9000).trimmed();
+    // With no space: the layout breaks after a hyphen, never between syllables.
+    const QString koreanHyphens = Repeated(QStringLiteral("\uC2A4\uD399\uD2B8\uB7FC-\uD30C\uC77C\uC744-\uC77D\uC744-"
+                                                          "\uC218-\uC5C6\uC2B5\uB2C8\uB2E4-"),
+                                           300).left(6000);
+    // Words up to 4,094, a space and an acute accent over it at 4,094 and 4,095, then more words: Unicode allows
+    // a break between the space and its mark, the layout none.
+    const QString spaceThenMark = Repeated(QStringLiteral("abcdefg "), 511) + QStringLiteral("abcdef \u0301xyz ") +
+                                  Repeated(QStringLiteral("abcdefg "), 200).trimmed();
     const QString arabic3000 = arabic(3000, true);
     EXPECT_EQ(arabic3000.mid(2044, rectangles.size()), rectangles) << "the Arabic word does not cross 2,048";
     const struct {
@@ -987,6 +1110,8 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
         qsizetype shown = -1;      // how much of the text is shown
         QString selected{};        // selected in the view, copied as itself
         bool asOneText = false;    // its words: every line as wide as its text alone, and full
+        bool fullBeforeSeams = false;   // the lines about each seam full
+        std::vector<qsizetype> seams{}; // where the pieces end, where given
         QString unscrolledAs{};    // a text whose box is as wide as this one's would be without a bar
         QString unscrolledInformative{};
     } cases[] = {
@@ -1070,6 +1195,28 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
          .lines = 1,
          .selected = QStringLiteral("Last")},
         {.what = "a CR LF across the cut", .text = devanagariRun(9999) + QStringLiteral("\r\nend"), .shown = 9999},
+        {.what = "6,000 emoji", .text = emoji.repeated(6000), .shown = 10000},
+        {.what = "3,000 flags", .text = Flags(3000), .shown = 10000},
+        {.what = "10,000 letters, then an emoji", .text = QString(10000, QLatin1Char('a')) + emoji, .shown = 10000},
+        {.what = "tag flags, one ending at the cut",
+         .text = Repeated(QStringLiteral("abcdefghi "), 998) + QStringLiteral("abcdef") + tagFlag.repeated(2) +
+                 QStringLiteral(" end"),
+         .shown = 10000},
+        {.what = "a tag flag across the cut",
+         .text = Repeated(QStringLiteral("abcdefghi "), 999) + QStringLiteral("abc") + tagFlag + QStringLiteral(" end"),
+         .shown = 9993},
+        {.what = "Thai words after a Latin word",
+         .text = QStringLiteral("xxxxx ") + thai.repeated(700),
+         .fullBeforeSeams = true},
+        {.what = "Thai words after a shorter Latin word, a break of the text at 4,096",
+         .text = QStringLiteral("xxx ") + thai.repeated(700),
+         .fullBeforeSeams = true},
+        {.what = "Korean words", .text = korean, .fullBeforeSeams = true},
+        {.what = "Korean words joined by hyphens", .text = koreanHyphens, .fullBeforeSeams = true},
+        {.what = "a space, then a combining mark, at a piece's end",
+         .text = spaceThenMark,
+         .fullBeforeSeams = true,
+         .seams = {4088}},
         {.what = "a text that scrolls, as wide as without the bar",
          .text = (longLine + QLatin1Char('\n')).repeated(3000),
          .down = kYes,
@@ -1095,7 +1242,7 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                          std::to_string(size.height()));
             LinesSeen text, informative;
             std::string selected;
-            std::vector<std::string> notAsOneText;
+            std::vector<std::string> notAsOneText, notFullBeforeSeams, beforeSeams;
             BoxSeen unscrolled;
             if (!c.unscrolledAs.isEmpty())
                 unscrolled = ShowBox(c.unscrolledAs, c.unscrolledInformative);
@@ -1105,6 +1252,8 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                 text = LinesIn(*view, c.run, c.line);
                 if (c.asOneText)
                     notAsOneText = LinesNotAsOneText(*view);
+                if (c.fullBeforeSeams)
+                    notFullBeforeSeams = LinesAboutSeamsNotFull(*view, &beforeSeams);
                 if (MessageView* more = ViewOf(box, kInformativeViewName))
                     informative = LinesIn(*more, {}, {});
                 if (c.selected.isEmpty())
@@ -1118,7 +1267,10 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
                       << text.viewportWidth << " px" << (text.barDown ? ", scrolls " : ", whole")
                       << (text.barDown ? std::to_string(text.downMost) + " px" : std::string())
                       << (text.barAcross ? ", a bar across" : "")
-                      << (seen.view[0].shown < c.text.size() ? ", shown in part" : "") << "\n";
+                      << (seen.view[0].shown < c.text.size() ? ", shown in part (" + std::to_string(seen.view[0].shown) + ")" : std::string());
+            for (const std::string& line : beforeSeams)
+                std::cout << "; " << line;
+            std::cout << "\n";
             ExpectOnTheScreen(seen, c.text, c.informative);
             ExpectShownAsWritten(seen, 0, c.text);
             if (!c.informative.isEmpty())
@@ -1160,6 +1312,14 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
             }
             EXPECT_TRUE(notAsOneText.empty()) << notAsOneText.size() << " lines laid out otherwise than as one "
                                               << "text, the first " << notAsOneText.front();
+            EXPECT_TRUE(notFullBeforeSeams.empty()) << notFullBeforeSeams.size() << " lines about seams not full, "
+                                                    << "the first " << notFullBeforeSeams.front();
+            if (c.fullBeforeSeams) {
+                EXPECT_FALSE(seen.view[0].seams.empty()) << "no seam";
+            }
+            if (!c.seams.empty()) {
+                EXPECT_EQ(seen.view[0].seams, c.seams);
+            }
             if (!c.unscrolledAs.isEmpty()) {
                 // Wider by one bar, the text in lines as wide as they would be without it.
                 const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
