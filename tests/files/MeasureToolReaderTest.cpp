@@ -77,10 +77,13 @@ bool ConversionRefusal(const TextImportResult& r)
 }
 
 // Generated charts (6,000 on a fixed seed, named by a failure) over colorant sets (numbered inks and channels
-// among them), patch names, grids from two columns, header marks, gaps, repeats, formats naming fewer
-// wavelengths than the rows hold, format lines and tables indented by a TAB, the ends of short blocks and line
-// ends. The oracle is the chart's own layout:
-// what it is, not how the reader finds it.
+// among them), patch names and names that are numbers, quoted or not, grids from two columns and instruments'
+// grids (from 340-420 nm by 1-20 nm), header marks, gaps, repeats, formats naming fewer wavelengths than the
+// rows hold, format lines and rows each behind none, one or two TABs (the format line behind blanks too),
+// sample numbers empty or quoted, values beyond the last name, a last row cut short, the ends of short blocks
+// and line ends. The oracle is the chart's own layout, what it is, not how the reader finds it: a document read
+// holds the chart's own names and values; a chart is refused only where its names leave the grid in doubt or
+// the rule of the fields places one of its rows no way or two (tests/files/MeasureToolCharts.h).
 TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
 {
     // A longer run: KV_MEASURETOOL_CHARTS (and KV_MEASURETOOL_SEED) in the environment.
@@ -90,9 +93,10 @@ TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
     const int kCharts = charts ? std::atoi(charts) : 6000;
     std::mt19937_64 random(kSeed);
     std::map<std::string, int> read, refused;
-    int failures = 0;
+    int failures = 0, redrawn = 0;
     for (int i = 0; i < kCharts && failures < 10; ++i) {
         const GeneratedChart c = testing::GenerateChart(random);
+        redrawn += c.redrawn;
         SCOPED_TRACE("seed " + std::to_string(kSeed) + ", chart " + std::to_string(i) + ": " + c.description +
                      "\n" + c.text);
         const TextImportResult r = ReadMeasureToolText(c.text, {});
@@ -120,6 +124,7 @@ TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
         std::cout << "read right: " << n << " " << why << "\n";
     for (const auto& [why, n] : refused)
         std::cout << "refused: " << n << " " << why << "\n";
+    std::cout << "drawn again, their fields those of another layout: " << redrawn << "\n";
 }
 
 // A chart of the given format names (after SampleID and SAMPLE_NAME) whose rows hold, column by column, the
