@@ -221,11 +221,12 @@ std::string PlainName(std::string_view name)
 // before its sample number; a line behind more is read only where they are the table's own.
 constexpr std::size_t kMaxLeadingTabs = 8;
 
-// Whether a field of a column that holds a number holds one, or nothing: its quotes, where it stands in
-// quotes, are no part of it ("\"12\"" is the sample number 12).
-bool NumberOrNothing(std::string_view field)
+// Whether a field of a column that holds a number holds one, or nothing. A sample number may stand in quotes
+// ("\"12\"" is the sample number 12) as the names beside it do; a colorant's value never does, so that a name
+// in quotes is never taken for one.
+bool NumberOrNothing(std::string_view field, bool inQuotes)
 {
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+    if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
         field = field.substr(1, field.size() - 2);
     return field.empty() || CgatsStrictNumber(field).has_value();
 }
@@ -286,7 +287,8 @@ private:
     struct Table {
         ColumnGrid grid;            // in the table's own columns
         std::size_t nameColumn = 2; // the one named SAMPLE_NAME, else the second
-        std::vector<std::size_t> numberColumns; // the sample number's and the colorants': a number or nothing
+        std::vector<std::size_t> sampleNumberColumns; // a number, in quotes or not, or nothing
+        std::vector<std::size_t> colorantColumns;     // a number or nothing
         std::size_t asked() const { return grid.first - 1 + grid.count; } // the fields a row fills
     };
     std::vector<std::optional<Table>> tables_; // by the format line's TABs taken off
@@ -466,10 +468,14 @@ bool MeasureToolReader::formatLine()
             }
         // The sample number's column (the first, or one named SampleID) and the colorants after the name hold
         // numbers; a column between the sample number and a name placed later holds what it may.
-        for (std::size_t c = 1; c < grid->first; ++c)
-            if (c != table.nameColumn &&
-                (c == 1 || c > table.nameColumn || PlainName(FieldAt(names, c)) == "sampleid"))
-                table.numberColumns.push_back(c);
+        for (std::size_t c = 1; c < grid->first; ++c) {
+            if (c == table.nameColumn)
+                continue;
+            if (c == 1 || PlainName(FieldAt(names, c)) == "sampleid")
+                table.sampleNumberColumns.push_back(c);
+            else if (c > table.nameColumn)
+                table.colorantColumns.push_back(c);
+        }
         tables_.push_back(std::move(table));
         any = true;
     }
@@ -555,9 +561,12 @@ bool MeasureToolReader::readRow(Specimen& s)
         Standing st{w, t, t ? t->grid.count : 0, t == nullptr};
         if (!t)
             return st;
-        if (placing)
-            for (const std::size_t c : t->numberColumns)
-                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c));
+        if (placing) {
+            for (const std::size_t c : t->sampleNumberColumns)
+                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), true);
+            for (const std::size_t c : t->colorantColumns)
+                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), false);
+        }
         for (std::size_t k = 0; k < t->grid.count; ++k)
             if (!number(w.skipped + t->grid.first + k)) {
                 st.bad = k;
@@ -565,7 +574,11 @@ bool MeasureToolReader::readRow(Specimen& s)
             }
         return st;
     };
-    const auto placed = [](const Standing& st) { return !st.text && st.bad == st.table->grid.count; };
+    // The TABs a row begins with are its indentation or an empty sample number, never its name: a name is
+    // written, in quotes as MeasureTool writes names ("" for none).
+    const auto placed = [&](const Standing& st) {
+        return !st.text && st.bad == st.table->grid.count && st.way.skipped + st.table->nameColumn > tabs;
+    };
     const auto name = [&](const Standing& st) { return FieldAt(fields_, st.way.skipped + st.table->nameColumn); };
     const std::string doubt =
         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());

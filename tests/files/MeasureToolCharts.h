@@ -179,11 +179,12 @@ inline bool PlainNumber(const std::string& field)
     return digits > 0;
 }
 
-// What a column that holds a number may hold: a number, in quotes or not, or nothing.
-inline bool NumberOrNothing(const std::string& field)
+// What a column that holds a number may hold: a number (a sample number in quotes too), or nothing.
+inline bool NumberOrNothing(const std::string& field, bool inQuotes)
 {
-    const std::string bare =
-        field.size() >= 2 && field.front() == '"' && field.back() == '"' ? field.substr(1, field.size() - 2) : field;
+    const std::string bare = inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"'
+                                 ? field.substr(1, field.size() - 2)
+                                 : field;
     return bare.empty() || PlainNumber(bare);
 }
 
@@ -207,7 +208,7 @@ struct RowWay {
 
 struct ChartTable {
     std::size_t first = 0, nameColumn = 0, asked = 0;
-    std::vector<std::size_t> numberColumns;
+    std::vector<std::size_t> sampleNumberColumns, colorantColumns;
 };
 
 inline ChartTable TableOf(const ChartLayout& l, std::size_t indent)
@@ -217,15 +218,20 @@ inline ChartTable TableOf(const ChartLayout& l, std::size_t indent)
     t.first = lead + 2 + l.colorants + 1;
     t.asked = t.first - 1 + l.values;
     t.nameColumn = l.nameNamed ? lead + 2 : 2;
-    for (std::size_t c = 1; c < t.first; ++c)
-        if (c != t.nameColumn && (c == 1 || c > t.nameColumn || (l.numberNamed && c == lead + 1)))
-            t.numberColumns.push_back(c);
+    for (std::size_t c = 1; c < t.first; ++c) {
+        if (c == t.nameColumn)
+            continue;
+        if (c == 1 || (l.numberNamed && c == lead + 1))
+            t.sampleNumberColumns.push_back(c);
+        else if (c > t.nameColumn)
+            t.colorantColumns.push_back(c);
+    }
     return t;
 }
 
 // How the rule of the fields places a row: the way it reads it, or why it cannot. A row stands where it fills
 // its table with a number in every value column and, where a TAB begins either line, nothing but a number in
-// the sample number's and the colorants' columns; the row as it stands with the TABs both lines begin with
+// the sample number's and the colorants' columns and its name after the TABs it begins with; the row as it stands with the TABs both lines begin with
 // taken off comes first, then every way; the ways that give different names or values leave the row in
 // doubt unless a name in quotes stands where only some of them put it. The rows of a table stand one way.
 struct RowPlacing {
@@ -254,10 +260,13 @@ inline RowPlacing PlaceRow(const ChartLayout& l, const std::vector<std::string>&
     };
     const auto standing = [&](const RowWay& w) {
         Standing st{w, TableOf(l, w.indent)};
-        st.placed = true;
-        if (placing)
-            for (const std::size_t c : st.table.numberColumns)
-                st.placed = st.placed && NumberOrNothing(field(w.skipped + c));
+        st.placed = w.skipped + st.table.nameColumn > tabs; // a row's leading TABs are never its name
+        if (placing) {
+            for (const std::size_t c : st.table.sampleNumberColumns)
+                st.placed = st.placed && NumberOrNothing(field(w.skipped + c), true);
+            for (const std::size_t c : st.table.colorantColumns)
+                st.placed = st.placed && NumberOrNothing(field(w.skipped + c), false);
+        }
         for (std::size_t k = 0; k < l.values; ++k)
             st.placed = st.placed && PlainNumber(field(w.skipped + st.table.first + k));
         return st;
@@ -424,6 +433,7 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
     std::string layout = "every wavelength named";
     std::size_t repeated = SIZE_MAX; // the value column that repeats a wavelength holds a value of its own
     bool extraField = false;
+    bool gapBeforeLast = false;
     switch (pick(9)) {
     case 0:
         if (c.count >= 4) { // keep the first two and the last, and any of the run after the first two
@@ -440,6 +450,9 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
             named.erase(named.begin() + static_cast<std::ptrdiff_t>(at),
                         named.begin() + static_cast<std::ptrdiff_t>(at + gap));
             valued = named;
+            // A gap right before the last name is also a format naming fewer wavelengths than its rows hold
+            // values, over rows short of as many values as the gap leaves out.
+            gapBeforeLast = at + gap == c.count - 1;
             layout = "a gap of " + std::to_string(gap);
             grid = false;
             kind = "names off the grid";
@@ -552,10 +565,13 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
             row += (i ? "\t" : "") + fields[i];
         dataRows.push_back(row);
         // The rule of the fields: where a row it reads stands in the chart, and why it refuses one.
-        if (grid && placing.empty()) {
-            const RowPlacing p = PlaceRow(layoutOf, fields, settled);
+        if ((grid || gapBeforeLast) && placing.empty()) {
+            ChartLayout asRead = layoutOf;
+            if (gapBeforeLast)
+                asRead.values = c.count;
+            const RowPlacing p = PlaceRow(asRead, fields, settled);
             const std::size_t nameField = rowTabs + 2, firstValue = rowTabs + 2 + colorants.size() + 1;
-            if (p.read && (cut || p.nameField != nameField || p.firstValue != firstValue))
+            if (p.read && (cut || gapBeforeLast || p.nameField != nameField || p.firstValue != firstValue))
                 c.standsForAnother = true; // the fields are those of another table, read right as that
             else if (!p.read)
                 placing = cut ? "a row cut short" : p.why;
