@@ -531,9 +531,12 @@ bool MeasureToolReader::readRow(Specimen& s)
     } else {
         if (tabs > 0 && common <= kMaxLeadingTabs && fills({common, common}, true))
             asItStands.push_back({common, common});
+        // A TAB both lines begin with is no indentation of one and a column of the other: where the format
+        // line's stands for a column, so does the row's.
         for (std::size_t k = 0; k <= std::min(indent_, kMaxLeadingTabs); ++k)
             for (std::size_t skip = 0; skip <= std::min(tabs, kMaxLeadingTabs); ++skip)
-                if (fills({k, skip}, false) && !(asItStands.size() == 1 && asItStands.front() == Way{k, skip}))
+                if (fills({k, skip}, false) && !(k < common && skip > 0) &&
+                    !(asItStands.size() == 1 && asItStands.front() == Way{k, skip}))
                     others.push_back({k, skip});
         // A row that fills no table is short: it is told at its first missing value (below), read where its
         // TABs all stand for the table's indentation, or in the first table where there is none such.

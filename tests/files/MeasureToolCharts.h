@@ -231,9 +231,11 @@ inline ChartTable TableOf(const ChartLayout& l, std::size_t indent)
 
 // How the rule of the fields places a row: the way it reads it, or why it cannot. A row stands where it fills
 // its table with a number in every value column and, where a TAB begins either line, nothing but a number in
-// the sample number's and the colorants' columns and its name after the TABs it begins with; the row as it stands with the TABs both lines begin with
-// taken off comes first, then every way; the ways that give different names or values leave the row in
-// doubt unless a name in quotes stands where only some of them put it. The rows of a table stand one way.
+// the sample number's and the colorants' columns and its name after the TABs it begins with. The row as it
+// stands with the TABs both lines begin with taken off comes first, then every way (none that takes a TAB
+// both lines begin with for the row's indentation and a column of the format line's); the ways that give
+// different names or values leave the row in doubt unless a name in quotes stands where only some of them
+// put it. The rows of a table stand one way.
 struct RowPlacing {
     bool read = false;
     std::size_t nameField = 0, firstValue = 0; // where the read name and values stand, counted from 1
@@ -283,7 +285,8 @@ inline RowPlacing PlaceRow(const ChartLayout& l, const std::vector<std::string>&
             first.push_back({common, common});
         for (std::size_t k = 0; k <= l.formatTabs; ++k)
             for (std::size_t skip = 0; skip <= tabs; ++skip)
-                if (fills({k, skip}, false) && !(first.size() == 1 && first.front() == RowWay{k, skip}))
+                if (fills({k, skip}, false) && !(k < common && skip > 0) &&
+                    !(first.size() == 1 && first.front() == RowWay{k, skip}))
                     then.push_back({k, skip});
     }
     std::vector<Standing> meant;
