@@ -304,7 +304,9 @@ private:
     };
     std::vector<Way> settled_;
     bool waysSettled_ = false;
-    std::vector<std::optional<double>> numbers_;    // the present row's fields as numbers, from field 1
+    std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
+    std::vector<bool> parsed_;
+    std::vector<Way> asItStands_, others_;           // the present row's ways
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
     bool blockRead_ = false; // a BEGIN_DATA line met
@@ -512,6 +514,28 @@ bool MeasureToolReader::readRow(Specimen& s)
     const auto table = [&](const Way& w) -> const Table* {
         return w.indent < tables_.size() && tables_[w.indent] ? &*tables_[w.indent] : nullptr;
     };
+    // A row under the one way the rows before it stand, where no TAB begins either line: its values read
+    // straight into the specimen, as most files' rows are.
+    if (waysSettled_ && settled_.size() == 1 && !placing && table(settled_.front())) {
+        const Table& t = *table(settled_.front());
+        const std::size_t from = settled_.front().skipped + t.grid.first;
+        if (fields_.size() + 1 >= from + t.grid.count && s.ResizeSampledData(static_cast<std::int64_t>(t.grid.count))) {
+            bool whole = true;
+            for (std::size_t k = 0; k < t.grid.count && whole; ++k) {
+                const auto v = CgatsStrictNumber(fields_[from + k - 1]);
+                whole = v.has_value();
+                if (whole)
+                    s.DataOriginal[k] = *v;
+            }
+            if (whole) {
+                s.Id1 = NameField(FieldAt(fields_, settled_.front().skipped + t.nameColumn));
+                s.DataStart = t.grid.start;
+                s.DataEnd = t.grid.end;
+                s.DataInc = t.grid.step;
+                return true;
+            }
+        }
+    }
     const auto fills = [&](const Way& w, bool exactly) {
         const Table* t = table(w);
         return t && w.skipped <= tabs && fields_.size() >= w.skipped &&
@@ -521,7 +545,10 @@ bool MeasureToolReader::readRow(Specimen& s)
     // with the indentation both lines share taken off, where it holds as many fields as its table; then every
     // way its fields fill: its TABs and the format line's each an indentation or empty first fields, the row
     // holding as many fields as its table or values beyond the last name.
-    std::vector<Way> asItStands, others;
+    std::vector<Way>& asItStands = asItStands_;
+    std::vector<Way>& others = others_;
+    asItStands.clear();
+    others.clear();
     if (waysSettled_) {
         for (const Way& w : settled_)
             if (w.skipped <= tabs)
@@ -546,10 +573,18 @@ bool MeasureToolReader::readRow(Specimen& s)
                     others.push_back({k, 0});
     }
 
+    // The row's fields as numbers, each read once where a way asks for it.
     numbers_.resize(fields_.size() + 1);
-    for (std::size_t f = 1; f <= fields_.size(); ++f)
-        numbers_[f] = CgatsStrictNumber(fields_[f - 1]);
-    const auto number = [&](std::size_t f) { return f >= 1 && f <= fields_.size() ? numbers_[f] : std::nullopt; };
+    parsed_.assign(fields_.size() + 1, false);
+    const auto number = [&](std::size_t f) -> std::optional<double> {
+        if (f < 1 || f > fields_.size())
+            return std::nullopt;
+        if (!parsed_[f]) {
+            numbers_[f] = CgatsStrictNumber(fields_[f - 1]);
+            parsed_[f] = true;
+        }
+        return numbers_[f];
+    };
 
     // Each way: whether it places the row, else the first value it finds none at (its count where a number
     // column holds text: the row does not stand that way at all).
@@ -583,8 +618,9 @@ bool MeasureToolReader::readRow(Specimen& s)
         return !st.text && st.bad == st.table->grid.count && st.way.skipped + st.table->nameColumn > tabs;
     };
     const auto name = [&](const Standing& st) { return FieldAt(fields_, st.way.skipped + st.table->nameColumn); };
-    const std::string doubt =
-        RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
+    const auto doubt = [&] {
+        return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
+    };
 
     std::vector<Standing> standings;
     std::vector<const Standing*> meant;
@@ -614,7 +650,7 @@ bool MeasureToolReader::readRow(Specimen& s)
             if (!st.text && (!furthest || st.bad > furthest->bad))
                 furthest = &st;
         if (!furthest)
-            return refuse(doubt);
+            return refuse(doubt());
         s.Id1 = NameField(name(*furthest));
         const ColumnGrid& g = furthest->table->grid;
         return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
@@ -639,10 +675,10 @@ bool MeasureToolReader::readRow(Specimen& s)
             if (name(*st).starts_with('"'))
                 quoted.push_back(st);
         if (quoted.empty() || quoted.size() == meant.size())
-            return refuse(doubt);
+            return refuse(doubt());
         meant = std::move(quoted);
         if (!agree())
-            return refuse(doubt);
+            return refuse(doubt());
     }
     settled_.clear();
     for (const Standing* st : meant)
