@@ -497,15 +497,18 @@ bool MeasureToolReader::atEndData() const
 }
 
 // The name and the values of the data row in fields_, read at the columns its fields stand in under the
-// format line. The TABs both lines begin with are the table's indentation. A row that begins with more TABs
-// than the format line is indented by those it holds more fields by; its TABs may also be empty first fields
-// (an empty sample number) before values beyond the last name. A format line that begins with more TABs
-// than the row is indented by those it holds more fields by, or its TABs are columns of their own (the
-// sample number's, with no name); here too the row may hold values beyond the last name. A row stands only
+// format line. A row that holds as many fields as its table once the TABs both lines begin with are taken off
+// (the table's indentation) is read as it stands, where that places it. Otherwise every way is tried: a row
+// that begins with more TABs than the format line is indented by those it holds more fields by, or its TABs
+// are empty first fields (an empty sample number) before values beyond the last name; a format line that
+// begins with more TABs than the row is indented by those it holds more fields by, or its TABs are columns of
+// their own (the sample number's, with no name), the row holding values beyond the last name or not. A TAB
+// both lines begin with is never the row's indentation and a column of the format line's. A row stands only
 // where it fills its table: a value in every column of the spectrum and, where a TAB begins either line,
-// nothing but a number in the sample number's and the colorants' columns. Where it stands two ways that give
-// different names or values, a name in quotes (as MeasureTool writes names) where only some of them find
-// one settles it; otherwise the file is refused. No value or name is ever read from another column.
+// nothing but a number in the sample number's and the colorants' columns, and its name after the TABs it
+// begins with. Where it stands two ways that give different names or values, a name in quotes (as MeasureTool
+// writes names) where only some of them find one settles it; otherwise the file is refused. The rows under
+// one format line stand the ways the first of them left. No value or name is ever read from another column.
 bool MeasureToolReader::readRow(Specimen& s)
 {
     const std::size_t tabs = LeadingTabs(line_);
