@@ -223,11 +223,11 @@ constexpr std::size_t kMaxLeadingTabs = 8;
 
 // Whether a field of a column that holds a number holds one, or nothing. A sample number may stand in quotes
 // ("\"12\"" is the sample number 12) as the names beside it do; a colorant's value never does, so that a name
-// in quotes is never taken for one.
+// in quotes is never taken for one. Nothing is an empty field: "\"\"" is the empty name.
 bool NumberOrNothing(std::string_view field, bool inQuotes)
 {
     if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        field = field.substr(1, field.size() - 2);
+        return CgatsStrictNumber(field.substr(1, field.size() - 2)).has_value();
     return field.empty() || CgatsStrictNumber(field).has_value();
 }
 

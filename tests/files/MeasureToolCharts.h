@@ -179,13 +179,13 @@ inline bool PlainNumber(const std::string& field)
     return digits > 0;
 }
 
-// What a column that holds a number may hold: a number (a sample number in quotes too), or nothing.
+// What a column that holds a number may hold: a number (a sample number in quotes too), or nothing (an
+// empty field; "" is the empty name).
 inline bool NumberOrNothing(const std::string& field, bool inQuotes)
 {
-    const std::string bare = inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"'
-                                 ? field.substr(1, field.size() - 2)
-                                 : field;
-    return bare.empty() || PlainNumber(bare);
+    if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        return PlainNumber(field.substr(1, field.size() - 2));
+    return field.empty() || PlainNumber(field);
 }
 
 // The rows of a chart's table, as the chart was laid out: the TABs its format line begins with, how its
