@@ -498,7 +498,8 @@ bool MeasureToolReader::atEndData() const
 
 // The name and the values of the data row in fields_, read at the columns its fields stand in under the
 // format line. A row that holds as many fields as its table once the TABs both lines begin with are taken off
-// (the table's indentation) is read as it stands, where that places it. Otherwise every way is tried: a row
+// (the table's indentation) is read as it stands, where that places it, unless its name there is bare and
+// another way finds one in quotes. Otherwise every way is tried: a row
 // that begins with more TABs than the format line is indented by those it holds more fields by, or its TABs
 // are empty first fields (an empty sample number) before values beyond the last name; a format line that
 // begins with more TABs than the row is indented by those it holds more fields by, or its TABs are columns of
@@ -625,20 +626,37 @@ bool MeasureToolReader::readRow(Specimen& s)
         return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
     };
 
+    const auto same = [&](const Standing& a, const Standing& b) {
+        const ColumnGrid& ga = a.table->grid;
+        const ColumnGrid& gb = b.table->grid;
+        if (ga.start != gb.start || ga.step != gb.step || ga.count != gb.count || name(a) != name(b))
+            return false;
+        for (std::size_t k = 0; k < ga.count; ++k)
+            if (*number(a.way.skipped + ga.first + k) != *number(b.way.skipped + gb.first + k))
+                return false;
+        return true;
+    };
     std::vector<Standing> standings;
     std::vector<const Standing*> meant;
+    const auto agree = [&] {
+        return std::all_of(meant.begin(), meant.end(), [&](const Standing* st) { return same(*st, *meant.front()); });
+    };
     standings.reserve(asItStands.size() + others.size() + 1);
     for (const Way& w : asItStands)
         standings.push_back(standing(w));
     for (const Standing& st : standings)
         if (placed(st))
             meant.push_back(&st);
-    if (meant.empty()) {
+    // The row as it stands is read unless another way finds a name in quotes where it finds a bare one.
+    const bool bareAsItStands = !meant.empty() && !name(*meant.front()).starts_with('"');
+    if (meant.empty() || bareAsItStands) {
+        const std::size_t from = standings.size();
         for (const Way& w : others)
             standings.push_back(standing(w));
-        for (const Standing& st : standings)
-            if (placed(st))
-                meant.push_back(&st);
+        for (std::size_t i = meant.empty() ? 0 : from; i < standings.size(); ++i)
+            if (placed(standings[i]) &&
+                (!bareAsItStands || (name(standings[i]).starts_with('"') && !same(standings[i], *meant.front()))))
+                meant.push_back(&standings[i]);
     }
     if (meant.empty()) {
         // A row short of a value, or one with text where a value stands, is told at that value; one whose
@@ -659,19 +677,6 @@ bool MeasureToolReader::readRow(Specimen& s)
         return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
                                 "nm" + std::to_string(g.start + g.step * static_cast<std::int64_t>(furthest->bad))));
     }
-    const auto same = [&](const Standing& a, const Standing& b) {
-        const ColumnGrid& ga = a.table->grid;
-        const ColumnGrid& gb = b.table->grid;
-        if (ga.start != gb.start || ga.step != gb.step || ga.count != gb.count || name(a) != name(b))
-            return false;
-        for (std::size_t k = 0; k < ga.count; ++k)
-            if (*number(a.way.skipped + ga.first + k) != *number(b.way.skipped + gb.first + k))
-                return false;
-        return true;
-    };
-    const auto agree = [&] {
-        return std::all_of(meant.begin(), meant.end(), [&](const Standing* st) { return same(*st, *meant.front()); });
-    };
     if (!agree()) {
         std::vector<const Standing*> quoted;
         for (const Standing* st : meant)

@@ -232,10 +232,11 @@ inline ChartTable TableOf(const ChartLayout& l, std::size_t indent)
 // How the rule of the fields places a row: the way it reads it, or why it cannot. A row stands where it fills
 // its table with a number in every value column and, where a TAB begins either line, nothing but a number in
 // the sample number's and the colorants' columns and its name after the TABs it begins with. The row as it
-// stands with the TABs both lines begin with taken off comes first, then every way (none that takes a TAB
-// both lines begin with for the row's indentation and a column of the format line's); the ways that give
-// different names or values leave the row in doubt unless a name in quotes stands where only some of them
-// put it. The rows of a table stand one way.
+// stands with the TABs both lines begin with taken off comes first (unless its name is bare where another way
+// finds one in quotes), then every way (none that takes a TAB both lines begin with for the row's
+// indentation and a column of the format line's); the ways that give different names or values leave the
+// row in doubt unless a name in quotes stands where only some of them put it. The rows of a table stand one
+// way.
 struct RowPlacing {
     bool read = false;
     std::size_t nameField = 0, firstValue = 0; // where the read name and values stand, counted from 1
@@ -289,17 +290,8 @@ inline RowPlacing PlaceRow(const ChartLayout& l, const std::vector<std::string>&
                     !(first.size() == 1 && first.front() == RowWay{k, skip}))
                     then.push_back({k, skip});
     }
-    std::vector<Standing> meant;
-    for (const RowWay& w : first)
-        if (const Standing st = standing(w); st.placed)
-            meant.push_back(st);
-    if (meant.empty())
-        for (const RowWay& w : then)
-            if (const Standing st = standing(w); st.placed)
-                meant.push_back(st);
-    if (meant.empty())
-        return {false, 0, 0, first.empty() && then.empty() ? "a row short of a value" : "a row that stands no way"};
     const auto name = [&](const Standing& st) { return field(st.way.skipped + st.table.nameColumn); };
+    const auto quotedName = [&](const Standing& st) { return !name(st).empty() && name(st).front() == '"'; };
     const auto same = [&](const Standing& a, const Standing& b) {
         if (name(a) != name(b))
             return false;
@@ -308,13 +300,25 @@ inline RowPlacing PlaceRow(const ChartLayout& l, const std::vector<std::string>&
                 return false;
         return true;
     };
+    std::vector<Standing> meant;
+    for (const RowWay& w : first)
+        if (const Standing st = standing(w); st.placed)
+            meant.push_back(st);
+    // A bare name where the row stands as it is gives way to a name in quotes where another way puts it.
+    const bool bareFirst = !meant.empty() && !quotedName(meant.front());
+    if (meant.empty() || bareFirst)
+        for (const RowWay& w : then)
+            if (const Standing st = standing(w); st.placed && (!bareFirst || (quotedName(st) && !same(st, meant.front()))))
+                meant.push_back(st);
+    if (meant.empty())
+        return {false, 0, 0, first.empty() && then.empty() ? "a row short of a value" : "a row that stands no way"};
     const auto agree = [&] {
         return std::all_of(meant.begin(), meant.end(), [&](const Standing& st) { return same(st, meant.front()); });
     };
     if (!agree()) {
         std::vector<Standing> quoted;
         for (const Standing& st : meant)
-            if (!name(st).empty() && name(st).front() == '"')
+            if (quotedName(st))
                 quoted.push_back(st);
         if (quoted.empty() || quoted.size() == meant.size())
             return {false, 0, 0, "a row in doubt"};
