@@ -559,6 +559,14 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
          TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
         {"the format line indented, the sample numbers empty, names that are numbers",
          TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {"101", "102"}},
+        // A format line indented over rows with an empty sample number, a name in quotes and a value beyond
+        // the last name: the same fields, as many as the format line, also stand as an indented table's row
+        // whose sample number is the quoted name; "" is no sample number, and a bare name there gives way to
+        // the one in quotes.
+        {"the format line indented, the sample number empty, the name \"\", a value beyond",
+         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {""}, {a}},
+        {"the format line indented, the sample number empty, a name that is a number in quotes, a value beyond",
+         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"101", "102"}},
         // The format line's TAB for the sample number's column.
         {"<TAB>SAMPLE_NAME over rows that are not indented",
          TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\tA1" + blue, "2\tA2" + red})},
