@@ -217,20 +217,18 @@ std::string PlainName(std::string_view name)
     return plain;
 }
 
-// Whether a column's name is that of the sample number's column, as MeasureTool and the CGATS tools name it.
-bool NamesTheSampleNumber(std::string_view name)
-{
-    static constexpr std::string_view names[] = {"sampleid", "sampleno",    "samplenr", "samplenumber", "id",
-                                                 "no",       "nr",          "number",   "patchid",      "patchno",
-                                                 "patchnr",  "patchnumber"};
-    const std::string plain = PlainName(name);
-    return std::find(std::begin(names), std::end(names), plain) != std::end(names);
-}
+// The most TABs before a format line or a data row that are taken for its indentation, or for empty fields
+// before its sample number; a line behind more is read only where they are the table's own.
+constexpr std::size_t kMaxLeadingTabs = 8;
 
-// Whether a column's name is that of the sample name's column ("SAMPLE_NAME", "Name", "PatchName").
-bool NamesTheSampleName(std::string_view name)
+// Whether a field of a column that holds a number holds one, or nothing. A sample number may stand in quotes
+// ("\"12\"" is the sample number 12) as the names beside it do; a colorant's value never does, so that a name
+// in quotes is never taken for one. Nothing is an empty field: "\"\"" is the empty name.
+bool NumberOrNothing(std::string_view field, bool inQuotes)
 {
-    return PlainName(name).ends_with("name");
+    if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        return CgatsStrictNumber(field.substr(1, field.size() - 2)).has_value();
+    return field.empty() || CgatsStrictNumber(field).has_value();
 }
 
 // The TABs a line begins with.
@@ -284,18 +282,31 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
-    // Where the latest format line puts the spectrum, read as the line stands and read without the TABs it
-    // begins with (as an indentation); either may be ruled out by its names. A format line that begins with no
-    // TAB has the first alone.
-    std::optional<ColumnGrid> literal_;
-    std::optional<ColumnGrid> indented_;
-    std::size_t indent_ = 0; // the TABs the format line begins with
+    // The latest format line's tables: the line read after 0, 1, ... of the TABs it begins with (its
+    // indentation), each where its names place a spectrum.
+    struct Table {
+        ColumnGrid grid;            // in the table's own columns
+        std::size_t nameColumn = 2; // the one named SAMPLE_NAME, else the second
+        std::vector<std::size_t> sampleNumberColumns; // a number, in quotes or not, or nothing
+        std::vector<std::size_t> colorantColumns;     // a number or nothing
+        std::size_t asked() const { return grid.first - 1 + grid.count; } // the fields a row fills
+    };
+    std::vector<std::optional<Table>> tables_; // by the format line's TABs taken off
+    std::size_t indent_ = 0;                   // the TABs the format line begins with
     bool formatRead_ = false;
-    // The readings of the format line that the rows read so far leave: the rows under one format line are
-    // read by one of them.
-    bool mayLiteral_ = true;
-    bool mayIndented_ = true;
-    std::array<std::vector<double>, 3> values_; // a row's values by each of its readings
+    // A way to stand a row under the format line: the format line's TABs taken off and the row's fields
+    // before the table's first column. The rows under one format line stand one way (a table is indented as
+    // a whole): once a row has settled its ways, those are the only ones of the rows after it.
+    struct Way {
+        std::size_t indent = 0;
+        std::size_t skipped = 0;
+        bool operator==(const Way&) const = default;
+    };
+    std::vector<Way> settled_;
+    bool waysSettled_ = false;
+    std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
+    std::vector<bool> parsed_;
+    std::vector<Way> asItStands_, others_;           // the present row's ways
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
     bool blockRead_ = false; // a BEGIN_DATA line met
@@ -437,24 +448,44 @@ bool MeasureToolReader::formatLine()
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
     if (!nextNonEmptyLine(LineStart::KeepsTab))
         return refuse(conversionError);
-    // A format line that begins with a TAB is indented, or the sample number's column, its first, has no name.
-    // Its names tell where the first is the sample number's, or the second the sample name's (an indentation:
-    // "<TAB>SampleID<TAB>SAMPLE_NAME..."), or the first is the sample name's (the TAB stands for the sample
-    // number's column: "<TAB>SAMPLE_NAME..."); other names leave both readings, for its rows to settle.
+    // A format line that begins with a TAB is indented by it, or the TAB stands for the sample number's column
+    // with no name ("<TAB>SAMPLE_NAME..." over rows "1<TAB>A1..."): its rows tell which. Each reading is a
+    // table of its own, with the spectrum where its names put it.
     indent_ = LeadingTabs(line_);
-    const std::string_view first = FieldAt(fields_, indent_ + 1);
-    literal_.reset();
-    indented_.reset();
-    const bool indentation = NamesTheSampleNumber(first) || NamesTheSampleName(FieldAt(fields_, indent_ + 2));
-    if (indent_ == 0 || !indentation)
-        literal_ = SpectrumPlace(fields_);
-    if (indent_ > 0 && !NamesTheSampleName(first))
-        indented_ = SpectrumPlace(std::vector<std::string_view>(fields_.begin() + static_cast<std::ptrdiff_t>(indent_),
-                                                                fields_.end()));
-    if (!literal_ && !indented_)
+    tables_.clear();
+    bool any = false;
+    for (std::size_t k = 0; k <= std::min(indent_, kMaxLeadingTabs); ++k) {
+        const std::vector<std::string_view> names(fields_.begin() + static_cast<std::ptrdiff_t>(k), fields_.end());
+        auto grid = SpectrumPlace(names);
+        if (!grid) {
+            tables_.emplace_back();
+            continue;
+        }
+        Table table;
+        table.grid = *grid;
+        for (std::size_t c = 1; c < grid->first; ++c)
+            if (PlainName(FieldAt(names, c)) == "samplename") {
+                table.nameColumn = c;
+                break;
+            }
+        // The sample number's column (the first, or one named SampleID) and the colorants after the name hold
+        // numbers; a column between the sample number and a name placed later holds what it may.
+        for (std::size_t c = 1; c < grid->first; ++c) {
+            if (c == table.nameColumn)
+                continue;
+            if (c == 1 || PlainName(FieldAt(names, c)) == "sampleid")
+                table.sampleNumberColumns.push_back(c);
+            else if (c > table.nameColumn)
+                table.colorantColumns.push_back(c);
+        }
+        tables_.push_back(std::move(table));
+        any = true;
+    }
+    if (!any)
         return refuse(conversionError);
     formatRead_ = true;
-    mayLiteral_ = mayIndented_ = true;
+    settled_.clear();
+    waysSettled_ = false;
     return true;
 }
 
@@ -465,125 +496,213 @@ bool MeasureToolReader::atEndData() const
     return EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA") || EqualsIgnoreCase(TrimBlanks(line_), "END_DATA");
 }
 
-// The name and the values of the data row in fields_. A row that begins with a TAB under an indented format
-// line is indented as its format line, or has an empty sample number; a format line whose first name leaves
-// its TAB in doubt is read as it stands or as indented. Each reading of the row that holds a number in every
-// field its spectrum asks gives the row's values; where such readings give different values, a name in quotes
-// (as MeasureTool writes its names) where one of them puts the name settles it, and otherwise the file is
-// refused: no value is ever read from another column.
+// The name and the values of the data row in fields_, read at the columns its fields stand in under the
+// format line. A row that holds as many fields as its table once the TABs both lines begin with are taken off
+// (the table's indentation) is read as it stands, where that places it, unless its name there is bare and
+// another way finds one in quotes. Otherwise every way is tried: a row
+// that begins with more TABs than the format line is indented by those it holds more fields by, or its TABs
+// are empty first fields (an empty sample number) before values beyond the last name; a format line that
+// begins with more TABs than the row is indented by those it holds more fields by, or its TABs are columns of
+// their own (the sample number's, with no name), the row holding values beyond the last name or not. A TAB
+// both lines begin with is never the row's indentation and a column of the format line's. A row stands only
+// where it fills its table: a value in every column of the spectrum and, where a TAB begins either line,
+// nothing but a number in the sample number's and the colorants' columns, and its name after the TABs it
+// begins with. Where it stands two ways that give different names or values, a name in quotes (as MeasureTool
+// writes names) where only some of them find one settles it; otherwise the file is refused. The rows under
+// one format line stand the ways the first of them left. No value or name is ever read from another column.
 bool MeasureToolReader::readRow(Specimen& s)
 {
-    struct Reading {
-        const ColumnGrid* grid;
-        std::size_t skipped; // the row's fields before its sample number
-        bool indented;       // the format line read as indented
-        bool valid = false;
-        std::size_t bad = 0; // the first value with no number
+    const std::size_t tabs = LeadingTabs(line_);
+    const std::size_t common = std::min(indent_, tabs);
+    const bool placing = indent_ > 0 || tabs > 0;
+    const auto table = [&](const Way& w) -> const Table* {
+        return w.indent < tables_.size() && tables_[w.indent] ? &*tables_[w.indent] : nullptr;
     };
-    std::array<Reading, 3> readings{};
-    std::size_t count = 0;
-    if (indented_ && mayIndented_) {
-        if (LeadingTabs(line_) >= indent_)
-            readings[count++] = {&*indented_, indent_, true};
-        readings[count++] = {&*indented_, 0, true};
+    // A row under the one way the rows before it stand, where no TAB begins either line: its values read
+    // straight into the specimen, as most files' rows are.
+    if (waysSettled_ && settled_.size() == 1 && !placing && table(settled_.front())) {
+        const Table& t = *table(settled_.front());
+        const std::size_t from = settled_.front().skipped + t.grid.first;
+        if (fields_.size() + 1 >= from + t.grid.count && s.ResizeSampledData(static_cast<std::int64_t>(t.grid.count))) {
+            bool whole = true;
+            for (std::size_t k = 0; k < t.grid.count && whole; ++k) {
+                const auto v = CgatsStrictNumber(fields_[from + k - 1]);
+                whole = v.has_value();
+                if (whole)
+                    s.DataOriginal[k] = *v;
+            }
+            if (whole) {
+                s.Id1 = NameField(FieldAt(fields_, settled_.front().skipped + t.nameColumn));
+                s.DataStart = t.grid.start;
+                s.DataEnd = t.grid.end;
+                s.DataInc = t.grid.step;
+                return true;
+            }
+        }
     }
-    if (literal_ && mayLiteral_)
-        readings[count++] = {&*literal_, 0, false};
+    const auto fills = [&](const Way& w, bool exactly) {
+        const Table* t = table(w);
+        return t && w.skipped <= tabs && fields_.size() >= w.skipped &&
+               (exactly ? fields_.size() - w.skipped == t->asked() : fields_.size() - w.skipped >= t->asked());
+    };
+    // The ways the rows before it settled, where the row's TABs allow them; else, first, the row as it stands
+    // with the indentation both lines share taken off, where it holds as many fields as its table; then every
+    // way its fields fill: its TABs and the format line's each an indentation or empty first fields, the row
+    // holding as many fields as its table or values beyond the last name.
+    std::vector<Way>& asItStands = asItStands_;
+    std::vector<Way>& others = others_;
+    asItStands.clear();
+    others.clear();
+    if (waysSettled_) {
+        for (const Way& w : settled_)
+            if (w.skipped <= tabs)
+                others.push_back(w);
+        if (others.empty())
+            return refuse(RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber()));
+    } else {
+        if (tabs > 0 && common <= kMaxLeadingTabs && fills({common, common}, true))
+            asItStands.push_back({common, common});
+        // A TAB both lines begin with is no indentation of one and a column of the other: where the format
+        // line's stands for a column, so does the row's.
+        for (std::size_t k = 0; k <= std::min(indent_, kMaxLeadingTabs); ++k)
+            for (std::size_t skip = 0; skip <= std::min(tabs, kMaxLeadingTabs); ++skip)
+                if (fills({k, skip}, false) && !(k < common && skip > 0) &&
+                    !(asItStands.size() == 1 && asItStands.front() == Way{k, skip}))
+                    others.push_back({k, skip});
+        // A row that fills no table is short: it is told at its first missing value (below), read where its
+        // TABs all stand for the table's indentation, or in the first table where there is none such.
+        if (asItStands.empty() && others.empty())
+            for (std::size_t k = 0; k < tables_.size() && others.empty(); ++k)
+                if (tables_[k])
+                    others.push_back({k, 0});
+    }
 
-    std::size_t valid = 0;
-    std::array<bool, 3> cut{}; // the row ends before a value this reading asks: the row may be cut short
-    for (std::size_t r = 0; r < count; ++r) {
-        Reading& reading = readings[r];
-        std::vector<double>& values = values_[r];
-        values.resize(reading.grid->count);
-        reading.bad = reading.grid->count;
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            const std::size_t field = reading.skipped + reading.grid->first + k;
-            const auto v = CgatsStrictNumber(FieldAt(fields_, field));
-            if (!v) {
-                reading.bad = k;
-                cut[r] = field > fields_.size();
+    // The row's fields as numbers, each read once where a way asks for it.
+    numbers_.resize(fields_.size() + 1);
+    parsed_.assign(fields_.size() + 1, false);
+    const auto number = [&](std::size_t f) -> std::optional<double> {
+        if (f < 1 || f > fields_.size())
+            return std::nullopt;
+        if (!parsed_[f]) {
+            numbers_[f] = CgatsStrictNumber(fields_[f - 1]);
+            parsed_[f] = true;
+        }
+        return numbers_[f];
+    };
+
+    // Each way: whether it places the row, else the first value it finds none at (its count where a number
+    // column holds text: the row does not stand that way at all).
+    struct Standing {
+        Way way;
+        const Table* table;
+        std::size_t bad; // the first value with no number; table->grid.count when it has them all
+        bool text;       // a number column holds text
+    };
+    const auto standing = [&](const Way& w) {
+        const Table* t = table(w);
+        Standing st{w, t, t ? t->grid.count : 0, t == nullptr};
+        if (!t)
+            return st;
+        if (placing) {
+            for (const std::size_t c : t->sampleNumberColumns)
+                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), true);
+            for (const std::size_t c : t->colorantColumns)
+                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), false);
+        }
+        for (std::size_t k = 0; k < t->grid.count; ++k)
+            if (!number(w.skipped + t->grid.first + k)) {
+                st.bad = k;
                 break;
             }
-            values[k] = *v;
-        }
-        reading.valid = reading.bad == reading.grid->count;
-        valid += reading.valid ? 1 : 0;
+        return st;
+    };
+    // The TABs a row begins with are its indentation or an empty sample number, never its name: a name is
+    // written, in quotes as MeasureTool writes names ("" for none).
+    const auto placed = [&](const Standing& st) {
+        return !st.text && st.bad == st.table->grid.count && st.way.skipped + st.table->nameColumn > tabs;
+    };
+    const auto name = [&](const Standing& st) { return FieldAt(fields_, st.way.skipped + st.table->nameColumn); };
+    const auto doubt = [&] {
+        return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
+    };
+
+    const auto same = [&](const Standing& a, const Standing& b) {
+        const ColumnGrid& ga = a.table->grid;
+        const ColumnGrid& gb = b.table->grid;
+        if (ga.start != gb.start || ga.step != gb.step || ga.count != gb.count || name(a) != name(b))
+            return false;
+        for (std::size_t k = 0; k < ga.count; ++k)
+            if (*number(a.way.skipped + ga.first + k) != *number(b.way.skipped + gb.first + k))
+                return false;
+        return true;
+    };
+    std::vector<Standing> standings;
+    std::vector<const Standing*> meant;
+    const auto agree = [&] {
+        return std::all_of(meant.begin(), meant.end(), [&](const Standing* st) { return same(*st, *meant.front()); });
+    };
+    standings.reserve(asItStands.size() + others.size() + 1);
+    for (const Way& w : asItStands)
+        standings.push_back(standing(w));
+    for (const Standing& st : standings)
+        if (placed(st))
+            meant.push_back(&st);
+    // The row as it stands is read unless another way finds a name in quotes where it finds a bare one.
+    const bool bareAsItStands = !meant.empty() && !name(*meant.front()).starts_with('"');
+    if (meant.empty() || bareAsItStands) {
+        const std::size_t from = standings.size();
+        for (const Way& w : others)
+            standings.push_back(standing(w));
+        for (std::size_t i = meant.empty() ? 0 : from; i < standings.size(); ++i)
+            if (placed(standings[i]) &&
+                (!bareAsItStands || (name(standings[i]).starts_with('"') && !same(standings[i], *meant.front()))))
+                meant.push_back(&standings[i]);
     }
-    const auto name = [&](const Reading& reading) { return FieldAt(fields_, reading.skipped + 2); };
-    const auto notANumber = [&](const Reading& reading) {
-        s.Id1 = NameField(name(reading));
+    if (meant.empty()) {
+        // A row short of a value, or one with text where a value stands, is told at that value; one whose
+        // number columns hold text stands nowhere.
+        const Way natural = tabs > common ? Way{common, std::min(tabs, kMaxLeadingTabs)}
+                                          : Way{std::min(indent_, kMaxLeadingTabs), common};
+        if (!waysSettled_ && table(natural) &&
+            std::none_of(standings.begin(), standings.end(), [&](const Standing& st) { return st.way == natural; }))
+            standings.push_back(standing(natural));
+        const Standing* furthest = nullptr;
+        for (const Standing& st : standings)
+            if (!st.text && (!furthest || st.bad > furthest->bad))
+                furthest = &st;
+        if (!furthest)
+            return refuse(doubt());
+        s.Id1 = NameField(name(*furthest));
+        const ColumnGrid& g = furthest->table->grid;
         return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
-                                "nm" + std::to_string(reading.grid->start +
-                                                      reading.grid->step * static_cast<std::int64_t>(reading.bad))));
-    };
-    if (valid == 0)
-        return notANumber(readings[0]);
-    const auto same = [&](std::size_t a, std::size_t b) {
-        const ColumnGrid& ga = *readings[a].grid;
-        const ColumnGrid& gb = *readings[b].grid;
-        return readings[a].valid && readings[b].valid && ga.start == gb.start && ga.step == gb.step &&
-               ga.count == gb.count && values_[a] == values_[b];
-    };
-    const auto quoted = [&](std::size_t r) { return name(readings[r]).starts_with('"'); };
-    // The readings the row may mean: every valid one, and every one it is cut short for (a row of an indented
-    // table with a value left out reads in full as a row with an empty sample number, one column early). Where
-    // they differ, only those that find a name in quotes where the others find none are meant.
-    std::array<bool, 3> meant{};
-    std::size_t first = count;
-    for (std::size_t r = 0; r < count; ++r) {
-        meant[r] = readings[r].valid || cut[r];
-        if (readings[r].valid && first == count)
-            first = r;
+                                "nm" + std::to_string(g.start + g.step * static_cast<std::int64_t>(furthest->bad))));
     }
-    bool differ = false;
-    for (std::size_t r = 0; r < count; ++r)
-        differ = differ || (meant[r] && !same(r, first));
-    if (differ) {
-        std::size_t inQuotes = 0, possible = 0;
-        for (std::size_t r = 0; r < count; ++r) {
-            possible += meant[r] ? 1 : 0;
-            inQuotes += meant[r] && quoted(r) ? 1 : 0;
-        }
-        const std::string doubt =
-            RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
-        if (inQuotes == 0 || inQuotes == possible)
-            return refuse(doubt);
-        first = count;
-        for (std::size_t r = 0; r < count; ++r) {
-            meant[r] = meant[r] && quoted(r);
-            if (meant[r] && readings[r].valid && first == count)
-                first = r;
-        }
-        for (std::size_t r = 0; r < count; ++r) {
-            if (meant[r] && first == count)
-                return notANumber(readings[r]); // the row its name means is cut short
-            if (meant[r] && !same(r, first))
-                return refuse(doubt);
-        }
+    if (!agree()) {
+        std::vector<const Standing*> quoted;
+        for (const Standing* st : meant)
+            if (name(*st).starts_with('"'))
+                quoted.push_back(st);
+        if (quoted.empty() || quoted.size() == meant.size())
+            return refuse(doubt());
+        meant = std::move(quoted);
+        if (!agree())
+            return refuse(doubt());
     }
-    const std::size_t anyMeant = first;
-    // Of the readings that give these values, the name is the one in quotes, else the one of the row as it
-    // stands; the format line's readings that give them are those left for the rows after it.
-    std::size_t chosen = count;
-    bool indented = false, literal = false;
-    for (std::size_t r = count; r-- > 0;) {
-        if (!readings[r].valid || !same(r, anyMeant))
-            continue;
-        (readings[r].indented ? indented : literal) = true;
-        if (chosen == count || (quoted(r) && !quoted(chosen)))
-            chosen = r;
-    }
-    mayIndented_ = indented;
-    mayLiteral_ = literal;
-    const Reading& reading = readings[chosen];
-    s.Id1 = NameField(name(reading));
-    s.DataStart = reading.grid->start;
-    s.DataEnd = reading.grid->end;
-    s.DataInc = reading.grid->step;
-    if (!s.ResizeSampledData(static_cast<std::int64_t>(reading.grid->count)))
+    settled_.clear();
+    for (const Standing* st : meant)
+        settled_.push_back(st->way);
+    waysSettled_ = true;
+
+    const Standing& st = *meant.front();
+    const ColumnGrid& grid = st.table->grid;
+    s.Id1 = NameField(name(st));
+    s.DataStart = grid.start;
+    s.DataEnd = grid.end;
+    s.DataInc = grid.step;
+    if (!s.ResizeSampledData(static_cast<std::int64_t>(grid.count)))
         return refuse(std::string(kMeasureToolConversionError) + s.Id1 + " value " + std::to_string(kMaxSampledValues));
-    std::copy(values_[chosen].begin(), values_[chosen].end(), s.DataOriginal.begin());
+    for (std::size_t k = 0; k < grid.count; ++k)
+        s.DataOriginal[k] = *number(st.way.skipped + grid.first + k);
     return true;
 }
 

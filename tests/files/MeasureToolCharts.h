@@ -42,6 +42,8 @@ struct GeneratedChart {
     std::int64_t step = 0;
     std::size_t count = 0;
     std::vector<std::string> names; // each row's Id1
+    bool standsForAnother = false;  // its rows' fields are those of a table of another layout (not kept)
+    int redrawn = 0;                // the charts drawn before it whose fields stood for another layout
 };
 
 // The generator's choices, named so that a failure can be reproduced by hand.
@@ -160,27 +162,211 @@ inline bool ContainsNm560(const std::string& text)
     return lower.find("nm560") != std::string::npos;
 }
 
+// Whether a field as the generator writes it is a number: digits, a point, a sign.
+inline bool PlainNumber(const std::string& field)
+{
+    if (field.empty())
+        return false;
+    std::size_t at = field[0] == '-' ? 1 : 0, digits = 0, points = 0;
+    for (; at < field.size(); ++at) {
+        if (std::isdigit(static_cast<unsigned char>(field[at])))
+            ++digits;
+        else if (field[at] == '.' && ++points == 1)
+            continue;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
+// What a column that holds a number may hold: a number (a sample number in quotes too), or nothing (an
+// empty field; "" is the empty name).
+inline bool NumberOrNothing(const std::string& field, bool inQuotes)
+{
+    if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        return PlainNumber(field.substr(1, field.size() - 2));
+    return field.empty() || PlainNumber(field);
+}
+
+// The rows of a chart's table, as the chart was laid out: the TABs its format line begins with, how its
+// sample number's and name's columns are named, its colorant and value columns.
+struct ChartLayout {
+    std::size_t formatTabs = 0;
+    bool nameNamed = false;   // the name's column named SAMPLE_NAME
+    bool numberNamed = false; // the sample number's column named SampleID
+    std::size_t colorants = 0;
+    std::size_t values = 0;
+};
+
+// Where each way of standing a row under the format line finds its columns: the format line read after
+// `indent` of its TABs, the row's fields before the table's first column `skipped`.
+struct RowWay {
+    std::size_t indent = 0;
+    std::size_t skipped = 0;
+    bool operator==(const RowWay&) const = default;
+};
+
+struct ChartTable {
+    std::size_t first = 0, nameColumn = 0, asked = 0;
+    std::vector<std::size_t> sampleNumberColumns, colorantColumns;
+};
+
+inline ChartTable TableOf(const ChartLayout& l, std::size_t indent)
+{
+    ChartTable t;
+    const std::size_t lead = l.formatTabs - indent; // the format line's TABs left as columns of their own
+    t.first = lead + 2 + l.colorants + 1;
+    t.asked = t.first - 1 + l.values;
+    t.nameColumn = l.nameNamed ? lead + 2 : 2;
+    for (std::size_t c = 1; c < t.first; ++c) {
+        if (c == t.nameColumn)
+            continue;
+        if (c == 1 || (l.numberNamed && c == lead + 1))
+            t.sampleNumberColumns.push_back(c);
+        else if (c > t.nameColumn)
+            t.colorantColumns.push_back(c);
+    }
+    return t;
+}
+
+// How the rule of the fields places a row: the way it reads it, or why it cannot. A row stands where it fills
+// its table with a number in every value column and, where a TAB begins either line, nothing but a number in
+// the sample number's and the colorants' columns and its name after the TABs it begins with. The row as it
+// stands with the TABs both lines begin with taken off comes first (unless its name is bare where another way
+// finds one in quotes), then every way (none that takes a TAB both lines begin with for the row's
+// indentation and a column of the format line's); the ways that give different names or values leave the
+// row in doubt unless a name in quotes stands where only some of them put it. The rows of a table stand one
+// way.
+struct RowPlacing {
+    bool read = false;
+    std::size_t nameField = 0, firstValue = 0; // where the read name and values stand, counted from 1
+    std::string why;                           // of a refusal
+};
+
+inline RowPlacing PlaceRow(const ChartLayout& l, const std::vector<std::string>& fields, std::vector<RowWay>& settled)
+{
+    const auto field = [&](std::size_t f) { return f >= 1 && f <= fields.size() ? fields[f - 1] : std::string(); };
+    std::size_t tabs = 0;
+    while (tabs < fields.size() && fields[tabs].empty())
+        ++tabs;
+    const std::size_t common = std::min(l.formatTabs, tabs);
+    const bool placing = l.formatTabs > 0 || tabs > 0;
+    const auto fills = [&](const RowWay& w, bool exactly) {
+        const std::size_t asked = TableOf(l, w.indent).asked;
+        return w.skipped <= tabs && fields.size() >= w.skipped &&
+               (exactly ? fields.size() - w.skipped == asked : fields.size() - w.skipped >= asked);
+    };
+    struct Standing {
+        RowWay way;
+        ChartTable table;
+        bool placed = false;
+    };
+    const auto standing = [&](const RowWay& w) {
+        Standing st{w, TableOf(l, w.indent)};
+        st.placed = w.skipped + st.table.nameColumn > tabs; // a row's leading TABs are never its name
+        if (placing) {
+            for (const std::size_t c : st.table.sampleNumberColumns)
+                st.placed = st.placed && NumberOrNothing(field(w.skipped + c), true);
+            for (const std::size_t c : st.table.colorantColumns)
+                st.placed = st.placed && NumberOrNothing(field(w.skipped + c), false);
+        }
+        for (std::size_t k = 0; k < l.values; ++k)
+            st.placed = st.placed && PlainNumber(field(w.skipped + st.table.first + k));
+        return st;
+    };
+    std::vector<RowWay> first, then;
+    if (!settled.empty()) {
+        for (const RowWay& w : settled)
+            if (w.skipped <= tabs)
+                then.push_back(w);
+        if (then.empty())
+            return {false, 0, 0, "a row standing otherwise than the rows before it"};
+    } else {
+        if (tabs > 0 && fills({common, common}, true))
+            first.push_back({common, common});
+        for (std::size_t k = 0; k <= l.formatTabs; ++k)
+            for (std::size_t skip = 0; skip <= tabs; ++skip)
+                if (fills({k, skip}, false) && !(k < common && skip > 0) &&
+                    !(first.size() == 1 && first.front() == RowWay{k, skip}))
+                    then.push_back({k, skip});
+    }
+    const auto name = [&](const Standing& st) { return field(st.way.skipped + st.table.nameColumn); };
+    const auto quotedName = [&](const Standing& st) { return !name(st).empty() && name(st).front() == '"'; };
+    const auto same = [&](const Standing& a, const Standing& b) {
+        if (name(a) != name(b))
+            return false;
+        for (std::size_t k = 0; k < l.values; ++k)
+            if (std::stod(field(a.way.skipped + a.table.first + k)) != std::stod(field(b.way.skipped + b.table.first + k)))
+                return false;
+        return true;
+    };
+    std::vector<Standing> meant;
+    for (const RowWay& w : first)
+        if (const Standing st = standing(w); st.placed)
+            meant.push_back(st);
+    // A bare name where the row stands as it is gives way to a name in quotes where another way puts it.
+    const bool bareFirst = !meant.empty() && !quotedName(meant.front());
+    if (meant.empty() || bareFirst)
+        for (const RowWay& w : then)
+            if (const Standing st = standing(w); st.placed && (!bareFirst || (quotedName(st) && !same(st, meant.front()))))
+                meant.push_back(st);
+    if (meant.empty())
+        return {false, 0, 0, first.empty() && then.empty() ? "a row short of a value" : "a row that stands no way"};
+    const auto agree = [&] {
+        return std::all_of(meant.begin(), meant.end(), [&](const Standing& st) { return same(st, meant.front()); });
+    };
+    if (!agree()) {
+        std::vector<Standing> quoted;
+        for (const Standing& st : meant)
+            if (quotedName(st))
+                quoted.push_back(st);
+        if (quoted.empty() || quoted.size() == meant.size())
+            return {false, 0, 0, "a row in doubt"};
+        meant = quoted;
+        if (!agree())
+            return {false, 0, 0, "a row in doubt"};
+    }
+    settled.clear();
+    for (const Standing& st : meant)
+        settled.push_back(st.way);
+    return {true, meant.front().way.skipped + meant.front().table.nameColumn,
+            meant.front().way.skipped + meant.front().table.first, {}};
+}
+
 // One chart, from the generator's state.
-inline GeneratedChart GenerateChart(std::mt19937_64& random)
+inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
 {
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     GeneratedChart c;
 
     // The grid: on the usual ranges, mostly through 560 nm, at times beyond them and from low wavelengths.
     static const std::int64_t steps[] = {1, 2, 5, 10, 10, 10, 20, 20, 40};
-    c.step = steps[pick(std::size(steps))];
-    c.count = 2 + pick(pick(4) == 0 ? 80 : 20);
-    const auto through560 = [&] {
-        const std::size_t at = pick(c.count); // 560 nm is value `at`
-        return 560 - c.step * static_cast<std::int64_t>(at);
-    };
-    switch (pick(8)) {
-    case 0: c.start = c.step * static_cast<std::int64_t>(pick(4)); break; // from 0 nm up
-    case 1: c.start = 200 + static_cast<std::int64_t>(pick(800)); break;  // anywhere
-    default: c.start = through560(); break;
+    if (pick(2) == 0) {
+        // An instrument's grid: from 340 to 420 nm by 1 to 20 nm to 700-780 nm, mostly through 560 nm.
+        c.step = 1 + static_cast<std::int64_t>(pick(20));
+        c.start = 340 + static_cast<std::int64_t>(pick(81));
+        if (pick(4) != 0) {
+            c.start -= ((c.start - 560) % c.step + c.step) % c.step;
+            if (c.start < 340)
+                c.start += c.step;
+        }
+        const std::int64_t end = 700 + static_cast<std::int64_t>(pick(81));
+        c.count = static_cast<std::size_t>((end - c.start) / c.step + 1);
+    } else {
+        c.step = steps[pick(std::size(steps))];
+        c.count = 2 + pick(pick(4) == 0 ? 80 : 20);
+        const auto through560 = [&] {
+            const std::size_t at = pick(c.count); // 560 nm is value `at`
+            return 560 - c.step * static_cast<std::int64_t>(at);
+        };
+        switch (pick(8)) {
+        case 0: c.start = c.step * static_cast<std::int64_t>(pick(4)); break; // from 0 nm up
+        case 1: c.start = 200 + static_cast<std::int64_t>(pick(800)); break;  // anywhere
+        default: c.start = through560(); break;
+        }
+        if (c.start < 0)
+            c.start = 560 % c.step;
     }
-    if (c.start < 0)
-        c.start = 560 % c.step;
 
     static const char* const forms[] = {"nm", "nm", "NM", "Nm"};
     const std::string form = forms[pick(std::size(forms))];
@@ -254,6 +440,7 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     std::string layout = "every wavelength named";
     std::size_t repeated = SIZE_MAX; // the value column that repeats a wavelength holds a value of its own
     bool extraField = false;
+    bool gapBeforeLast = false;
     switch (pick(9)) {
     case 0:
         if (c.count >= 4) { // keep the first two and the last, and any of the run after the first two
@@ -270,6 +457,9 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
             named.erase(named.begin() + static_cast<std::ptrdiff_t>(at),
                         named.begin() + static_cast<std::ptrdiff_t>(at + gap));
             valued = named;
+            // A gap right before the last name is also a format naming fewer wavelengths than its rows hold
+            // values, over rows short of as many values as the gap leaves out.
+            gapBeforeLast = at + gap == c.count - 1;
             layout = "a gap of " + std::to_string(gap);
             grid = false;
             kind = "names off the grid";
@@ -301,11 +491,26 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     default: break;
     }
 
-    // The format line, indented by a TAB at times: over rows that are not (its TAB no column of theirs), or
-    // with the rows and END_DATA (the whole table indented).
-    const bool formatIndented = pick(4) == 0;
-    const bool rowsIndented = formatIndented && pick(2) == 0;
-    std::string names = std::string(formatIndented ? "\t" : "") + (pick(2) == 0 ? "SampleID" : "SAMPLE_ID") + "\tSAMPLE_NAME";
+    // The format line behind none, one or two TABs, or behind blanks; the rows behind none, one or two TABs
+    // of their own; the sample number's and the name's columns named as MeasureTool names them or as other
+    // tables do.
+    static const std::size_t tabChoices[] = {0, 0, 0, 1, 1, 2};
+    ChartLayout layoutOf;
+    layoutOf.formatTabs = tabChoices[pick(std::size(tabChoices))];
+    const bool formatBlanks = layoutOf.formatTabs == 0 && pick(4) == 0;
+    const std::size_t rowTabs = pick(3) == 0 ? layoutOf.formatTabs : tabChoices[pick(std::size(tabChoices))];
+    static const char* const columnNames[][2] = {
+        {"SampleID", "SAMPLE_NAME"}, {"SampleID", "SAMPLE_NAME"}, {"SAMPLE_ID", "SAMPLE_NAME"},
+        {"SampleID", "SAMPLE_NAME"}, {"Index", "Label"},          {"Sample", "Label"},
+        {"Patch", "Location"},       {"#", "Label"},              {"Key", "Patch"},
+        {"Sample", "Patch"}};
+    const auto& columnName = columnNames[pick(std::size(columnNames))];
+    layoutOf.numberNamed = std::string(columnName[0]) == "SampleID" || std::string(columnName[0]) == "SAMPLE_ID";
+    layoutOf.nameNamed = std::string(columnName[1]) == "SAMPLE_NAME";
+    layoutOf.colorants = colorants.size();
+    layoutOf.values = valued.size();
+    std::string names = std::string(formatBlanks ? "  " : "") + std::string(layoutOf.formatTabs, '\t') + columnName[0] +
+                        "\t" + columnName[1];
     for (const auto& name : colorants)
         names += "\t" + name;
     std::string firstLetters; // of the first spectral column's name
@@ -333,43 +538,59 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
 
     const int rows = 1 + static_cast<int>(pick(3));
     const bool quoted = pick(3) != 0;
-    const bool emptyNumbers = pick(4) == 0; // some rows with an empty first field, the sample number
+    const bool quotedNumbers = quoted && pick(4) == 0; // the sample numbers in quotes too
+    const bool emptyNumbers = pick(4) == 0;            // some rows with an empty first field, the sample number
+    const bool numberNames = pick(5) == 0;             // names that are numbers
+    const bool shortLast = pick(8) == 0;               // the last row short of a value or two
     bool emptyNumber = false;
-    bool tabInDoubt = false;
     std::vector<std::string> dataRows;
+    std::vector<RowWay> settled;
+    std::string placing; // why a row of the chart is refused, where one is
     for (int r = 1; r <= rows; ++r) {
-        std::string name = PatchNames()[pick(PatchNames().size())];
+        static const char* const numbers[] = {"101", "7", "2024", "0.5"};
+        std::string name = numberNames ? numbers[pick(std::size(numbers))] : PatchNames()[pick(PatchNames().size())];
         if (!quoted && name.empty())
             name = "P" + std::to_string(r); // a bare empty name would make the row's name its first value
         c.names.push_back(name);
         const bool empty = emptyNumbers && (r == 1 || pick(2) == 0);
         emptyNumber = emptyNumber || empty;
-        std::string row = std::string(rowsIndented ? "\t" : "") + (empty ? std::string() : std::to_string(r)) + "\t" +
-                          (quoted ? "\"" + name + "\"" : name);
-        // Under an indented format line, a row that begins with a TAB is indented too, or has an empty sample
-        // number. Where both readings may be meant, only a name in quotes tells which: an indented row whose
-        // last colorant is a number reads in full either way, and so does a row with an empty sample number
-        // and a field more; one without it is also an indented row cut short.
-        if (formatIndented && !quoted && (rowsIndented ? !colorants.empty() : empty))
-            tabInDoubt = true;
+        std::vector<std::string> fields(rowTabs);
+        fields.push_back(empty ? std::string() : quotedNumbers ? "\"" + std::to_string(r) + "\"" : std::to_string(r));
+        fields.push_back(quoted ? "\"" + name + "\"" : name);
         for (std::size_t i = 0; i < colorants.size(); ++i)
-            row.append("\t").append(i < colorantWavelengths.size()
-                                        ? EncodedValue(r, colorantWavelengths[i])
-                                        : std::to_string(100 + 50 * i + static_cast<std::size_t>(r)));
+            fields.push_back(i < colorantWavelengths.size() ? EncodedValue(r, colorantWavelengths[i])
+                                                            : std::to_string(100 + 50 * i + static_cast<std::size_t>(r)));
         for (std::size_t k = 0; k < valued.size(); ++k)
-            row.append("\t").append(EncodedValue(k == repeated ? r + 5 : r, valued[k]));
+            fields.push_back(EncodedValue(k == repeated ? r + 5 : r, valued[k]));
         if (extraField)
-            row += "\t999";
+            fields.push_back("999");
+        const bool cut = shortLast && r == rows;
+        if (cut) // one or two values left out, and the field more with them
+            fields.resize(fields.size() - std::min(valued.size(), 1 + pick(2)) - (extraField ? 1 : 0));
+        std::string row;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            row += (i ? "\t" : "") + fields[i];
         dataRows.push_back(row);
+        // The rule of the fields: where a row it reads stands in the chart, and why it refuses one.
+        if ((grid || gapBeforeLast) && placing.empty()) {
+            ChartLayout asRead = layoutOf;
+            if (gapBeforeLast)
+                asRead.values = c.count;
+            const RowPlacing p = PlaceRow(asRead, fields, settled);
+            const std::size_t nameField = rowTabs + 2, firstValue = rowTabs + 2 + colorants.size() + 1;
+            if (p.read && (cut || gapBeforeLast || p.nameField != nameField || p.firstValue != firstValue))
+                c.standsForAnother = true; // the fields are those of another table, read right as that
+            else if (!p.read)
+                placing = cut ? "a row cut short" : p.why;
+        }
     }
-
-    if (tabInDoubt)
-        notRead("a row's leading TAB an indentation or an empty sample number");
+    if (!placing.empty())
+        notRead(placing.c_str());
 
     // The block's end: END_DATA as its line's keyword, or behind one or two TABs; a block shorter than its
     // NUMBER_OF_SETS ends there.
     static const char* const endData[] = {"END_DATA", "\tEND_DATA", "\t\tEND_DATA"};
-    const std::string endLine = rowsIndented && pick(2) == 0 ? "\tEND_DATA" : endData[pick(std::size(endData))];
+    const std::string endLine = rowTabs > 0 && pick(2) == 0 ? "\tEND_DATA" : endData[pick(std::size(endData))];
     const int sets = rows + (pick(4) == 0 ? 1 + static_cast<int>(pick(2)) : 0);
 
     // The header, with a line that holds a chart's mark or none, before the data or as the file's last line.
@@ -415,8 +636,11 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
     c.description = "grid " + std::to_string(c.start) + "+" + std::to_string(c.step) + "x" + std::to_string(c.count) +
                     ", colorants " + colorantWhat + ", " + layout + ", names " +
                     (otherLetters ? std::string("of other letters") : form) + ", " + std::to_string(rows) + " rows" +
-                    (quoted ? " quoted" : "") + (emptyNumber ? ", a sample number empty" : "") +
-                    (rowsIndented ? ", the table indented" : formatIndented ? ", the format line indented" : "") +
+                    (quoted ? " quoted" : "") + (quotedNumbers ? ", sample numbers quoted" : "") +
+                    (numberNames ? ", names that are numbers" : "") + (emptyNumber ? ", a sample number empty" : "") +
+                    (shortLast ? ", the last row short" : "") + ", columns " + columnName[0] + "/" + columnName[1] +
+                    ", the format line behind " + (formatBlanks ? "blanks" : std::to_string(layoutOf.formatTabs) + " TABs") +
+                    ", the rows behind " + std::to_string(rowTabs) + " TABs" +
                     ", " + std::to_string(sets) + " sets, " +
                     (endLine == "END_DATA" ? "" : endLine == "\tEND_DATA" ? "<TAB>" : "<TAB><TAB>") + "END_DATA, mark \"" + mark +
                     "\"" + (markLast ? " last" : "") + ", line end " +
@@ -429,9 +653,27 @@ inline GeneratedChart GenerateChart(std::mt19937_64& random)
         c.outcome = grid ? ChartOutcome::Read : ChartOutcome::Refused;
         c.why = kind + (grid && layout != "every wavelength named" ? ", " + layout : "") +
                 (otherLetters ? ", names of other letters" : "") + (emptyNumber ? ", a sample number empty" : "") +
-                (rowsIndented ? ", the table indented" : formatIndented ? ", the format line indented" : "");
+                (layoutOf.formatTabs == rowTabs ? (rowTabs ? ", the table indented" : "")
+                 : layoutOf.formatTabs > rowTabs ? ", the format line indented further"
+                                                 : ", the rows indented further");
     }
     return c;
+}
+
+// One chart, from the generator's state; a chart whose rows' fields are, field for field, those of a table of
+// another layout (a row cut short that reads in full as a row of another table, a row with an empty sample
+// number and a value more that reads as one of an indented table) is drawn again: its own fields cannot tell.
+inline GeneratedChart GenerateChart(std::mt19937_64& random)
+{
+    int redrawn = 0;
+    for (;;) {
+        GeneratedChart c = GenerateOneChart(random);
+        if (!c.standsForAnother) {
+            c.redrawn = redrawn;
+            return c;
+        }
+        ++redrawn;
+    }
 }
 
 } // namespace kv::testing

@@ -77,10 +77,13 @@ bool ConversionRefusal(const TextImportResult& r)
 }
 
 // Generated charts (6,000 on a fixed seed, named by a failure) over colorant sets (numbered inks and channels
-// among them), patch names, grids from two columns, header marks, gaps, repeats, formats naming fewer
-// wavelengths than the rows hold, format lines and tables indented by a TAB, the ends of short blocks and line
-// ends. The oracle is the chart's own layout:
-// what it is, not how the reader finds it.
+// among them), patch names and names that are numbers, quoted or not, grids from two columns and instruments'
+// grids (from 340-420 nm by 1-20 nm), header marks, gaps, repeats, formats naming fewer wavelengths than the
+// rows hold, format lines and rows each behind none, one or two TABs (the format line behind blanks too),
+// sample numbers empty or quoted, values beyond the last name, a last row cut short, the ends of short blocks
+// and line ends. The oracle is the chart's own layout, what it is, not how the reader finds it: a document read
+// holds the chart's own names and values; a chart is refused only where its names leave the grid in doubt or
+// the rule of the fields places one of its rows no way or two (tests/files/MeasureToolCharts.h).
 TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
 {
     // A longer run: KV_MEASURETOOL_CHARTS (and KV_MEASURETOOL_SEED) in the environment.
@@ -90,9 +93,10 @@ TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
     const int kCharts = charts ? std::atoi(charts) : 6000;
     std::mt19937_64 random(kSeed);
     std::map<std::string, int> read, refused;
-    int failures = 0;
+    int failures = 0, redrawn = 0;
     for (int i = 0; i < kCharts && failures < 10; ++i) {
         const GeneratedChart c = testing::GenerateChart(random);
+        redrawn += c.redrawn;
         SCOPED_TRACE("seed " + std::to_string(kSeed) + ", chart " + std::to_string(i) + ": " + c.description +
                      "\n" + c.text);
         const TextImportResult r = ReadMeasureToolText(c.text, {});
@@ -120,6 +124,7 @@ TEST_F(MeasureToolReader, GeneratedChartsAreReadRightOrRefused)
         std::cout << "read right: " << n << " " << why << "\n";
     for (const auto& [why, n] : refused)
         std::cout << "refused: " << n << " " << why << "\n";
+    std::cout << "drawn again, their fields those of another layout: " << redrawn << "\n";
 }
 
 // A chart of the given format names (after SampleID and SAMPLE_NAME) whose rows hold, column by column, the
@@ -425,10 +430,9 @@ TEST_F(MeasureToolReader, NumberedColorantsFarBelowTheSpectrumStayColorantsAtEve
     }
 }
 
-// A format line indented by a TAB is read at its own columns: where its first name is the sample number's or
-// its second the sample name's, the TAB is an indentation; where its first is the sample name's, the TAB
-// stands for the sample number's column. Its rows may be indented with it, or not, or have an empty sample
-// number; where a row may mean two of these, a name in quotes settles it, or the file is refused.
+// A format line indented by a TAB is read at its own columns: its rows may be indented with it, or not, or
+// have an empty sample number, or its TAB stand for the sample number's column; where a row may mean two of
+// these with different names or values, a name in quotes settles it, or the file is refused.
 TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
 {
     const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
@@ -455,14 +459,15 @@ TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
          TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values})},
         {"first named Patch, then SAMPLE_NAME",
          TableFile("\tPatch\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
-        // The same lines are an indented row or one with an empty sample number and a field more; a row with an
-        // empty sample number, or an indented row with a value left out; a row under a format that names its
-        // sample number or whose TAB stands for that column.
-        {"the whole RGB table indented, unquoted names", TableFile("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values}),
-         doubt},
-        {"a sample number empty, a field more, unquoted",
-         TableFile("\t" + names, {"\tP1\t" + values + "\t777"}), doubt},
-        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values}), doubt},
+        // Where only one way places the row's fields: the indented row's colorants hold numbers where the
+        // other way finds its name; the empty sample number's row holds its name where the other way finds a
+        // sample number.
+        {"the whole RGB table indented, unquoted names", TableFile("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values})},
+        {"a sample number empty, a field more, unquoted", TableFile("\t" + names, {"\tP1\t" + values + "\t777"})},
+        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values})},
+        // The same lines are a row with the format line's TAB for its sample number and one with a value beyond
+        // the last name under the format line indented, each with its name where the quotes stand; or a row
+        // whose sample number is "P1".
         {"the whole RGB table indented, a value left out",
          TableFile("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t0.55\t0.56"}),
          RefusalAt(kCgatsNotANumber, 7, "nm570")},
@@ -492,6 +497,135 @@ TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
             EXPECT_EQ(s->DataInc, 10);
             EXPECT_EQ(s->DataEnd, 570);
             EXPECT_EQ(s->DataOriginal, (std::vector<double>{0.55, 0.56, 0.57}));
+        }
+    }
+}
+
+// A row stands under the format line field for field: a row with as many fields as the format line as it
+// stands, one that holds more only by TABs at its start indented by those, a format line that holds more
+// only by TABs indented by those. Where a row could stand two ways with different names or values, a colorant
+// or sample number's column holding text rules a way out and a name in quotes settles it; otherwise, and
+// where the row stands no way at all, the file is refused. Every file reads A1 and A2 (or the names given)
+// at 550-570 nm.
+TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
+{
+    const std::string cmyk = "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
+    const std::string rgb = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::string spectral = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    const std::string k100 = "\t0\t0\t0\t100\t0.1\t0.2\t0.3", k40 = "\t0\t0\t0\t40\t0.4\t0.5\t0.6";
+    const std::string blue = "\t0\t0\t255\t0.1\t0.2\t0.3", red = "\t255\t0\t0\t0.4\t0.5\t0.6";
+    const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
+    const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
+    const std::string issueFile = "LGOROWLENGTH\t6\nNUMBER_OF_SETS\t2\nBEGIN_DATA_FORMAT\n" + cmyk +
+                                  "\nEND_DATA_FORMAT\nBEGIN_DATA\n\t1\tA1" + k100 + "\n\t2\tA2" + k40 + "\nEND_DATA\n";
+    struct Case {
+        std::string what;
+        std::string text;
+        std::vector<std::string> names = {"A1", "A2"};
+        std::vector<std::vector<double>> values = {};
+        std::string refusal = {}; // not empty: refused with this message
+    };
+    std::vector<Case> cases{
+        // Rows behind TABs under a format line that is not: each TAB an indentation; read as an empty sample
+        // number, the CMYK_C column would hold the name.
+        {"CMYK, the rows behind a TAB", issueFile},
+        {"CMYK, the rows behind a TAB, names quoted", TableFile(cmyk, {"\t1\t\"A1\"" + k100, "\t2\t\"A2\"" + k40})},
+        {"CMYK, the rows behind two TABs", TableFile(cmyk, {"\t\t1\tA1" + k100, "\t\t2\tA2" + k40})},
+        {"CMYK, the format line behind blanks", TableFile("   " + cmyk, {"\t1\tA1" + k100, "\t2\tA2" + k40})},
+        {"RGB, the rows behind a TAB", TableFile(rgb, {"\t1\tA1" + blue, "\t2\tA2" + red})},
+        {"RGB, the rows behind two TABs, names quoted", TableFile(rgb, {"\t\t1\t\"A1\"" + blue, "\t\t2\t\"A2\"" + red})},
+        {"spectral, the rows behind a TAB", TableFile(spectral, {"\t1\tA1" + first, "\t2\tA2" + second})},
+        {"CMYK, names that are numbers in quotes, the rows behind a TAB",
+         TableFile(cmyk, {"\t1\t\"101\"" + k100, "\t2\t\"102\"" + k40}), {"101", "102"}},
+        {"spectral, names that are numbers in quotes, the rows behind a TAB",
+         TableFile(spectral, {"\t1\t\"101\"" + first, "\t2\t\"102\"" + second}), {"101", "102"}},
+        // A flat spectrum equal to the K colorant: the same values either way, the name only one way.
+        {"CMYK, a flat spectrum equal to K, the rows behind a TAB",
+         TableFile(cmyk, {"\t1\tBlack\t0\t0\t0\t100\t100\t100\t100", "\t2\tGrey\t0\t0\t0\t40\t40\t40\t40"}),
+         {"Black", "Grey"}, {{100, 100, 100}, {40, 40, 40}}},
+        {"CMYK, a flat spectrum equal to K, the whole table indented",
+         TableFile("\t" + cmyk, {"\t1\tBlack\t0\t0\t0\t100\t100\t100\t100", "\t2\tGrey\t0\t0\t0\t40\t40\t40\t40"}),
+         {"Black", "Grey"}, {{100, 100, 100}, {40, 40, 40}}},
+        // Indented tables: the format line and its rows behind a TAB, the name in the table's second column.
+        {"the whole table indented, names that are numbers",
+         TableFile("\t" + spectral, {"\t1\t101" + first, "\t2\t102" + second}), {"101", "102"}},
+        {"the whole table indented, sample numbers and names quoted",
+         TableFile("\t" + spectral, {"\t\"1\"\t\"A1\"" + first, "\t\"2\"\t\"A2\"" + second})},
+        {"the whole CMYK table indented, names that are numbers",
+         TableFile("\t" + cmyk, {"\t1\t101" + k100, "\t2\t102" + k40}), {"101", "102"}},
+        // A format line indented over rows with an empty sample number, as many fields as its names.
+        {"the format line indented, the sample numbers empty",
+         TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
+        {"the format line indented, the sample numbers empty, names that are numbers",
+         TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {"101", "102"}},
+        // A format line indented over rows with an empty sample number, a name in quotes and a value beyond
+        // the last name: the same fields, as many as the format line, also stand as an indented table's row
+        // whose sample number is the quoted name; "" is no sample number, and a bare name there gives way to
+        // the one in quotes.
+        {"the format line indented, the sample number empty, the name \"\", a value beyond",
+         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {""}, {a}},
+        {"the format line indented, the sample number empty, a name that is a number in quotes, a value beyond",
+         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"101", "102"}},
+        // The format line's TAB for the sample number's column.
+        {"<TAB>SAMPLE_NAME over rows that are not indented",
+         TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\tA1" + blue, "2\tA2" + red})},
+        // The rows the fields leave in doubt: behind a TAB with one field more than the format line, names
+        // that are numbers and colorants that are numbers: indented, or an empty sample number and a value
+        // beyond the last name.
+        {"CMYK, names that are numbers, the rows behind a TAB",
+         TableFile(cmyk, {"\t1\t101" + k100, "\t2\t102" + k40}), {}, {}, doubt},
+        {"spectral, names that are numbers, the rows behind a TAB",
+         TableFile(spectral, {"\t1\t101" + first, "\t2\t102" + second}), {}, {}, doubt},
+        // Rows cut short: refused, never read one column over.
+        {"RGB, the rows behind a TAB, the second cut short",
+         TableFile(rgb, {"\t1\tA1" + blue, "\t2\tA2\t255\t0\t0\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        {"RGB, the rows behind a TAB, the second cut short and named by a number",
+         TableFile(rgb, {"\t1\tA1" + blue, "\t2\t102\t255\t0\t0\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        {"CMYK, the row behind a TAB cut short", TableFile(cmyk, {"\t1\tA1\t0\t0\t0\t100\t0.1\t0.2"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"spectral, the whole table indented, the second row cut short",
+         TableFile("\t" + spectral, {"\t1\tA1" + first, "\t2\tA2\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // A block whose rows stand two ways is refused at the row that stands otherwise.
+        {"a row behind a TAB among rows that are not, under an indented table",
+         TableFile("\t" + spectral, {"\t1\tA1" + first, "2\tA2" + second}), {}, {},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 8)},
+    };
+    // The six pairs of names a table may give its sample number's and its name's columns: an indented table
+    // reads its names from the second, behind one TAB or two.
+    for (const auto& [number, name] : std::vector<std::pair<std::string, std::string>>{
+             {"Index", "Label"}, {"Sample", "Label"}, {"Patch", "Location"}, {"#", "Label"}, {"Key", "Patch"},
+             {"Sample", "Patch"}}) {
+        const std::string format = "\t" + number + "\t" + name + "\tnm550\tnm560\tnm570";
+        cases.push_back({number + "/" + name + ", the table indented", TableFile(format, {"\t1\tA1" + first, "\t2\tA2" + second})});
+        cases.push_back({number + "/" + name + ", the rows behind two TABs",
+                         TableFile(format, {"\t\t1\tA1" + first, "\t\t2\tA2" + second})});
+        cases.push_back({number + "/" + name + ", CMYK, the table indented",
+                         TableFile("\t" + number + "\t" + name + "\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
+                                   {"\t1\tA1" + k100, "\t2\tA2" + k40})});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, c.refusal);
+            continue;
+        }
+        if (!r.document || r.document->count() != c.names.size()) {
+            ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
+            continue;
+        }
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            const Specimen& s = *r.document->specimen(i);
+            EXPECT_EQ(s.Id1, c.names[i]);
+            EXPECT_EQ(s.DataStart, 550);
+            EXPECT_EQ(s.DataInc, 10);
+            EXPECT_EQ(s.DataEnd, 570);
+            EXPECT_EQ(s.DataOriginal, c.values.empty() ? (i == 0 ? a : b) : c.values[i]);
         }
     }
 }
