@@ -596,16 +596,17 @@ bool MeasureToolReader::readRow(Specimen& s)
         Way way;
         const Table* table;
         std::size_t bad; // the first value with no number; table->grid.count when it has them all
-        bool text;       // a number column holds text
+        bool text;       // a colorant's column holds text
+        bool idText;     // the sample number's column holds text
     };
     const auto standing = [&](const Way& w) {
         const Table* t = table(w);
-        Standing st{w, t, t ? t->grid.count : 0, t == nullptr};
+        Standing st{w, t, t ? t->grid.count : 0, t == nullptr, false};
         if (!t)
             return st;
         if (placing) {
             for (const std::size_t c : t->sampleNumberColumns)
-                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), true);
+                st.idText = st.idText || !NumberOrNothing(FieldAt(fields_, w.skipped + c), true);
             for (const std::size_t c : t->colorantColumns)
                 st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), false);
         }
@@ -618,9 +619,10 @@ bool MeasureToolReader::readRow(Specimen& s)
     };
     // The TABs a row begins with are its indentation or an empty sample number, never its name: a name is
     // written, in quotes as MeasureTool writes names ("" for none).
-    const auto placed = [&](const Standing& st) {
+    const auto placedWithTextId = [&](const Standing& st) {
         return !st.text && st.bad == st.table->grid.count && st.way.skipped + st.table->nameColumn > tabs;
     };
+    const auto placed = [&](const Standing& st) { return !st.idText && placedWithTextId(st); };
     const auto name = [&](const Standing& st) { return FieldAt(fields_, st.way.skipped + st.table->nameColumn); };
     const auto doubt = [&] {
         return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
@@ -658,6 +660,13 @@ bool MeasureToolReader::readRow(Specimen& s)
                 (!bareAsItStands || (name(standings[i]).starts_with('"') && !same(standings[i], *meant.front()))))
                 meant.push_back(&standings[i]);
     }
+    // A sample number may be text (A01, as many charts number their patches): text there rules a way out
+    // only where another way places the row, so that a table indented as a whole with such numbers reads as
+    // it stands.
+    if (meant.empty())
+        for (const Standing& st : standings)
+            if (placedWithTextId(st))
+                meant.push_back(&st);
     if (meant.empty()) {
         // A row short of a value, or one with text where a value stands, is told at that value; one whose
         // number columns hold text stands nowhere.
@@ -668,7 +677,7 @@ bool MeasureToolReader::readRow(Specimen& s)
             standings.push_back(standing(natural));
         const Standing* furthest = nullptr;
         for (const Standing& st : standings)
-            if (!st.text && (!furthest || st.bad > furthest->bad))
+            if (!st.text && !st.idText && (!furthest || st.bad > furthest->bad))
                 furthest = &st;
         if (!furthest)
             return refuse(doubt());

@@ -554,6 +554,11 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
          TableFile("\t" + spectral, {"\t\"1\"\t\"A1\"" + first, "\t\"2\"\t\"A2\"" + second})},
         {"the whole CMYK table indented, names that are numbers",
          TableFile("\t" + cmyk, {"\t1\t101" + k100, "\t2\t102" + k40}), {"101", "102"}},
+        // Sample numbers that are text, as many charts number their patches: the row as it stands.
+        {"the whole table indented, sample numbers that are text",
+         TableFile("\t" + spectral, {"\tA01\tRed" + first, "\tA02\tGreen" + second}), {"Red", "Green"}},
+        {"the whole CMYK table indented, sample numbers that are text",
+         TableFile("\t" + cmyk, {"\tA01\tRed" + k100, "\tA02\tGreen" + k40}), {"Red", "Green"}},
         // A format line indented over rows with an empty sample number, as many fields as its names.
         {"the format line indented, the sample numbers empty",
          TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
