@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -669,7 +670,8 @@ TEST_F(MeasureToolReader, TheExportOfEveryGridItWritesIsReadBack)
             ++grids;
             SCOPED_TRACE(std::to_string(start) + "-" + std::to_string(end) + " nm");
             std::vector<std::shared_ptr<Specimen>> rows;
-            for (const char* name : {"RGB_Red", "CMYK_Cyan", "RGB_R1", "CMYK_C 100"}) {
+            for (const char* name : {"RGB_Red", "CMYK_Cyan", "RGB_R1", "CMYK_C 100", "", "101", "0.5", "nm560", "END_DATA",
+                                     " padded ", "A01", "ภาษาไทย", "x\"y"}) {
                 auto s = std::make_shared<Specimen>();
                 s->Type = SpectrumType::Reflective;
                 s->Id1 = name;
@@ -689,7 +691,10 @@ TEST_F(MeasureToolReader, TheExportOfEveryGridItWritesIsReadBack)
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const Specimen& a = *rows[i];
                 const Specimen& b = *r.document->specimen(i);
-                EXPECT_EQ(b.Id1, a.Id1);
+                // The writer writes a name's double quote as a single one (its names stand in quotes).
+                std::string written = a.Id1;
+                std::replace(written.begin(), written.end(), '"', '\'');
+                EXPECT_EQ(b.Id1, written);
                 EXPECT_EQ(b.DataStart, start);
                 EXPECT_EQ(b.DataInc, 10);
                 EXPECT_EQ(b.DataEnd, end);
