@@ -359,7 +359,7 @@ std::string GetQuotedString(std::string_view line)
 
 std::string NameField(std::string_view field)
 {
-    return field.find('"') == std::string_view::npos ? std::string(field) : GetQuotedString(field);
+    return field.starts_with('"') ? GetQuotedString(field) : std::string(field);
 }
 
 void SplitTabFields(std::string_view text, std::vector<std::string_view>& fields)

@@ -63,8 +63,8 @@ AsciiLineShape ShapeOfAsciiLine(std::string_view text);
 // quotes or the value is empty.
 std::string GetQuotedString(std::string_view line);
 
-// A name field's text: the value between its quotes when it holds a quote (which is no part of the name),
-// else the field as it stands.
+// A name field's text: for a field that begins with a quote, the value between its quotes (which are no part
+// of the name); any other field as it stands, a quote inside it kept (an inch mark: Tile 12", 5" tile).
 std::string NameField(std::string_view field);
 
 // The TAB-separated fields of a text, as views into it. A TAB that ends the text closes the last field

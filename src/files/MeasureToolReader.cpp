@@ -217,20 +217,6 @@ std::string PlainName(std::string_view name)
     return plain;
 }
 
-// The most TABs before a format line or a data row that are taken for its indentation, or for empty fields
-// before its sample number; a line behind more is read only where they are the table's own.
-constexpr std::size_t kMaxLeadingTabs = 8;
-
-// Whether a field of a column that holds a number holds one, or nothing. A sample number may stand in quotes
-// ("\"12\"" is the sample number 12) as the names beside it do; a colorant's value never does, so that a name
-// in quotes is never taken for one. Nothing is an empty field: "\"\"" is the empty name.
-bool NumberOrNothing(std::string_view field, bool inQuotes)
-{
-    if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        return CgatsStrictNumber(field.substr(1, field.size() - 2)).has_value();
-    return field.empty() || CgatsStrictNumber(field).has_value();
-}
-
 // The TABs a line begins with.
 std::size_t LeadingTabs(std::string_view line)
 {
@@ -243,6 +229,17 @@ std::string PadTwo(std::string part)
     if (part.size() < 2)
         part.insert(part.begin(), '0');
     return part;
+}
+
+// What a field of a column before the spectrum holds, as far as the layout of its row goes: a number, text (a
+// field in quotes is text: "12" and "" too), or nothing.
+enum class FieldKind { Nothing, Number, Text };
+
+FieldKind KindOf(std::string_view field)
+{
+    if (field.empty())
+        return FieldKind::Nothing;
+    return CgatsStrictNumber(field) ? FieldKind::Number : FieldKind::Text;
 }
 
 class MeasureToolReader {
@@ -271,6 +268,10 @@ private:
         message_ = std::move(message);
         return false;
     }
+    std::string dataFormatAt() const
+    {
+        return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
+    }
 
     std::string_view bytes_;
     TextLineReader reader_;
@@ -282,31 +283,62 @@ private:
     std::string_view line_;
     std::vector<std::string_view> fields_;
 
-    // The latest format line's tables: the line read after 0, 1, ... of the TABs it begins with (its
-    // indentation), each where its names place a spectrum.
+    // A reading of the format line's columns: where its names put the spectrum, the name's column (the one
+    // named SAMPLE_NAME, else the second) and the other columns before the spectrum, those neither the name's
+    // nor the sample number's (the first, or one named SampleID). `lead` is 1 where the table's first column
+    // is the format line's last TAB, the sample number's column with no name, else 0. The other columns are
+    // kept as positions among the format line's names (1 for the first name after its TABs), so that the two
+    // readings of one format line compare a column's field.
     struct Table {
-        ColumnGrid grid;            // in the table's own columns
-        std::size_t nameColumn = 2; // the one named SAMPLE_NAME, else the second
-        std::vector<std::size_t> sampleNumberColumns; // a number, in quotes or not, or nothing
-        std::vector<std::size_t> colorantColumns;     // a number or nothing
+        ColumnGrid grid;
+        std::size_t lead = 0;
+        std::size_t nameColumn = 2;
+        std::vector<std::size_t> others;
+        std::vector<std::size_t> colorants; // MeasureTool's own, RGB_R to CMYK_K: each holds a number
         std::size_t asked() const { return grid.first - 1 + grid.count; } // the fields a row fills
     };
-    std::vector<std::optional<Table>> tables_; // by the format line's TABs taken off
-    std::size_t indent_ = 0;                   // the TABs the format line begins with
+    std::size_t indent_ = 0;                 // the TABs the format line begins with
+    std::optional<Table> indented_;          // its TABs all its indentation
+    std::optional<Table> numberColumn_;      // its last TAB a column of its own: where no column is SampleID
+    std::vector<std::size_t> commonOthers_;  // the other columns of both readings
+    bool indentedOpen_ = true, numberColumnOpen_ = true; // the readings the rows so far leave
     bool formatRead_ = false;
-    // A way to stand a row under the format line: the format line's TABs taken off and the row's fields
-    // before the table's first column. The rows under one format line stand one way (a table is indented as
-    // a whole): once a row has settled its ways, those are the only ones of the rows after it.
-    struct Way {
+
+    // A layout of a row: the reading of the format line, and how many of the row's TABs are its indentation;
+    // the TABs after them are empty first fields (an empty sample number, then an empty name, ...).
+    struct Layout {
+        bool numberColumn = false;
         std::size_t indent = 0;
-        std::size_t skipped = 0;
-        bool operator==(const Way&) const = default;
     };
-    std::vector<Way> settled_;
-    bool waysSettled_ = false;
+    // The layouts still open to the rows of a block that begin with a number of TABs.
+    struct Group {
+        std::size_t tabs = 0;
+        std::vector<Layout> layouts;
+    };
+    std::vector<Group> groups_;
+    Group& groupOf(std::size_t tabs);
+    const Table& table(const Layout& l) const { return l.numberColumn ? *numberColumn_ : *indented_; }
+
+    // How the present row stands in one layout.
+    struct Standing {
+        Layout layout;
+        const Table* table = nullptr;
+        std::size_t bad = 0; // the first value with no number; table->grid.count when every value is there
+        bool colorantText = false; // text where MeasureTool's own colorant columns hold numbers
+        bool placed() const { return bad == table->grid.count && !colorantText; }
+    };
+    Standing standing(const Layout& l);
+    std::optional<double> number(std::size_t field);
+    std::string_view otherField(const Standing& st, std::size_t position) const
+    {
+        return FieldAt(fields_, st.layout.indent + st.table->lead + position);
+    }
+    bool shownWrong(const Standing& a, const Standing& b) const;
+    bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
     std::vector<bool> parsed_;
-    std::vector<Way> asItStands_, others_;           // the present row's ways
+    std::vector<Standing> standings_, kept_;
+
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
     bool blockRead_ = false; // a BEGIN_DATA line met
@@ -448,44 +480,51 @@ bool MeasureToolReader::formatLine()
     const std::string conversionError = std::string(kMeasureToolConversionError) + "the data format.";
     if (!nextNonEmptyLine(LineStart::KeepsTab))
         return refuse(conversionError);
-    // A format line that begins with a TAB is indented by it, or the TAB stands for the sample number's column
-    // with no name ("<TAB>SAMPLE_NAME..." over rows "1<TAB>A1..."): its rows tell which. Each reading is a
-    // table of its own, with the spectrum where its names put it.
+    // A format line that begins with TABs is indented by them, or its last TAB stands for the sample number's
+    // column with no name ("<TAB>SAMPLE_NAME..." over rows "1<TAB>A1..."): its rows tell which. Each reading is
+    // a table of its own, with the spectrum where its names put it.
     indent_ = LeadingTabs(line_);
-    tables_.clear();
-    bool any = false;
-    for (std::size_t k = 0; k <= std::min(indent_, kMaxLeadingTabs); ++k) {
-        const std::vector<std::string_view> names(fields_.begin() + static_cast<std::ptrdiff_t>(k), fields_.end());
-        auto grid = SpectrumPlace(names);
-        if (!grid) {
-            tables_.emplace_back();
-            continue;
-        }
-        Table table;
-        table.grid = *grid;
+    std::vector<std::string_view> names(fields_.begin() + static_cast<std::ptrdiff_t>(indent_), fields_.end());
+    const auto tableOf = [](const std::vector<std::string_view>& columns, std::size_t lead) -> std::optional<Table> {
+        const auto grid = SpectrumPlace(columns);
+        if (!grid)
+            return std::nullopt;
+        Table t;
+        t.grid = *grid;
+        t.lead = lead;
         for (std::size_t c = 1; c < grid->first; ++c)
-            if (PlainName(FieldAt(names, c)) == "samplename") {
-                table.nameColumn = c;
+            if (PlainName(FieldAt(columns, c)) == "samplename") {
+                t.nameColumn = c;
                 break;
             }
-        // The sample number's column (the first, or one named SampleID) and the colorants after the name hold
-        // numbers; a column between the sample number and a name placed later holds what it may.
+        static const std::array<std::string_view, 7> colorants{"rgbr", "rgbg", "rgbb", "cmykc", "cmykm", "cmyky", "cmykk"};
         for (std::size_t c = 1; c < grid->first; ++c) {
-            if (c == table.nameColumn)
-                continue;
-            if (c == 1 || PlainName(FieldAt(names, c)) == "sampleid")
-                table.sampleNumberColumns.push_back(c);
-            else if (c > table.nameColumn)
-                table.colorantColumns.push_back(c);
+            const std::string plain = PlainName(FieldAt(columns, c));
+            if (c != t.nameColumn && c != 1 && plain != "sampleid")
+                t.others.push_back(c - lead);
+            if (std::find(colorants.begin(), colorants.end(), plain) != colorants.end())
+                t.colorants.push_back(c);
         }
-        tables_.push_back(std::move(table));
-        any = true;
+        return t;
+    };
+    indented_ = tableOf(names, 0);
+    numberColumn_.reset();
+    const bool numberNamed =
+        std::any_of(names.begin(), names.end(), [](std::string_view n) { return PlainName(n) == "sampleid"; });
+    if (indent_ > 0 && !numberNamed) {
+        names.insert(names.begin(), std::string_view{});
+        numberColumn_ = tableOf(names, 1);
     }
-    if (!any)
+    if (!indented_ && !numberColumn_)
         return refuse(conversionError);
+    commonOthers_.clear();
+    if (indented_ && numberColumn_)
+        std::set_intersection(indented_->others.begin(), indented_->others.end(), numberColumn_->others.begin(),
+                              numberColumn_->others.end(), std::back_inserter(commonOthers_));
+    indentedOpen_ = indented_.has_value();
+    numberColumnOpen_ = numberColumn_.has_value();
+    groups_.clear();
     formatRead_ = true;
-    settled_.clear();
-    waysSettled_ = false;
     return true;
 }
 
@@ -496,228 +535,181 @@ bool MeasureToolReader::atEndData() const
     return EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA") || EqualsIgnoreCase(TrimBlanks(line_), "END_DATA");
 }
 
-// The name and the values of the data row in fields_, read at the columns its fields stand in under the
-// format line. A row that holds as many fields as its table once the TABs both lines begin with are taken off
-// (the table's indentation) is read as it stands, where that places it, unless its name there is bare and
-// another way finds one in quotes. Otherwise every way is tried: a row
-// that begins with more TABs than the format line is indented by those it holds more fields by, or its TABs
-// are empty first fields (an empty sample number) before values beyond the last name; a format line that
-// begins with more TABs than the row is indented by those it holds more fields by, or its TABs are columns of
-// their own (the sample number's, with no name), the row holding values beyond the last name or not. A TAB
-// both lines begin with is never the row's indentation and a column of the format line's. A row stands only
-// where it fills its table: a value in every column of the spectrum and, where a TAB begins either line,
-// nothing but a number in the sample number's and the colorants' columns, and its name after the TABs it
-// begins with. Where it stands two ways that give different names or values, a name in quotes (as MeasureTool
-// writes names) where only some of them find one settles it; otherwise the file is refused. The rows under
-// one format line stand the ways the first of them left. No value or name is ever read from another column.
+// The layouts a row of `tabs` TABs may stand in. The TABs both lines begin with are the table's indentation,
+// taken off both lines together. Where the row begins with more, those are its indentation or empty first
+// fields, as many as there are columns before the spectrum (one more would leave a value empty); where the
+// format line begins with more, they are its indentation or its last is the sample number's column.
+MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
+{
+    for (Group& g : groups_)
+        if (g.tabs == tabs)
+            return g;
+    Group g{tabs, {}};
+    if (tabs >= indent_) {
+        if (indented_) {
+            const std::size_t before = indented_->grid.first - 1;
+            for (std::size_t k = std::max(indent_, tabs > before ? tabs - before : 0); k <= tabs; ++k)
+                g.layouts.push_back({false, k});
+        }
+    } else {
+        if (indented_)
+            g.layouts.push_back({false, tabs});
+        if (numberColumn_)
+            g.layouts.push_back({true, tabs});
+    }
+    groups_.push_back(std::move(g));
+    return groups_.back();
+}
+
+std::optional<double> MeasureToolReader::number(std::size_t field)
+{
+    if (field < 1 || field > fields_.size())
+        return std::nullopt;
+    if (!parsed_[field]) {
+        numbers_[field] = CgatsStrictNumber(fields_[field - 1]);
+        parsed_[field] = true;
+    }
+    return numbers_[field];
+}
+
+MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l)
+{
+    Standing st{l, &table(l), 0};
+    for (const std::size_t c : st.table->colorants)
+        st.colorantText = st.colorantText || KindOf(FieldAt(fields_, l.indent + c)) == FieldKind::Text;
+    const std::size_t from = l.indent + st.table->grid.first;
+    while (st.bad < st.table->grid.count && number(from + st.bad))
+        ++st.bad;
+    return st;
+}
+
+// A layout that places the row is shown wrong by another that places it too where a column before the
+// spectrum, other than the sample number's and the name's, holds text in it and a number in the other, while
+// no such column holds a number in it and text in the other: a colorant "A1" beside a colorant 0.
+bool MeasureToolReader::shownWrong(const Standing& a, const Standing& b) const
+{
+    const std::vector<std::size_t>& columns =
+        a.layout.numberColumn == b.layout.numberColumn ? a.table->others : commonOthers_;
+    bool wrong = false;
+    for (const std::size_t p : columns) {
+        const FieldKind ka = KindOf(otherField(a, p)), kb = KindOf(otherField(b, p));
+        if (ka == FieldKind::Number && kb == FieldKind::Text)
+            return false;
+        wrong = wrong || (ka == FieldKind::Text && kb == FieldKind::Number);
+    }
+    return wrong;
+}
+
+bool MeasureToolReader::same(const Standing& a, const Standing& b)
+{
+    const ColumnGrid& ga = a.table->grid;
+    const ColumnGrid& gb = b.table->grid;
+    if (ga.start != gb.start || ga.step != gb.step || ga.count != gb.count ||
+        NameField(FieldAt(fields_, a.layout.indent + a.table->nameColumn)) !=
+            NameField(FieldAt(fields_, b.layout.indent + b.table->nameColumn)))
+        return false;
+    for (std::size_t k = 0; k < ga.count; ++k)
+        if (*number(a.layout.indent + ga.first + k) != *number(b.layout.indent + gb.first + k))
+            return false;
+    return true;
+}
+
+// The name and the values of the data row in fields_, in the one layout its fields leave (groupOf gives the
+// layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
+// text, never a number), the row fills its table (fields beyond it are values beyond the last name) and, where
+// the row may stand more than one way, MeasureTool's own colorant columns (RGB_R ... CMYK_K) hold no text. A
+// layout that places the row is ruled out only where another that places it shows it wrong (shownWrong); the
+// sample number and the name hold what they may, and so does any other column. Where the layouts left give
+// different names or values, the file is refused at the row; where one is left, or all agree, the row is read.
+// The rows of a block that begin with the same TABs stand in one layout: the layouts left by a row are the only
+// ones open to the rows after it with those TABs, so that a row cut short is refused rather than read one
+// column over; a row that begins with other TABs is judged by its own fields. The format line is read one way
+// for the whole block. A row with one layout open is read by the same rule, its values straight in.
 bool MeasureToolReader::readRow(Specimen& s)
 {
-    const std::size_t tabs = LeadingTabs(line_);
-    const std::size_t common = std::min(indent_, tabs);
-    const bool placing = indent_ > 0 || tabs > 0;
-    const auto table = [&](const Way& w) -> const Table* {
-        return w.indent < tables_.size() && tables_[w.indent] ? &*tables_[w.indent] : nullptr;
+    Group& group = groupOf(LeadingTabs(line_));
+    std::erase_if(group.layouts, [&](const Layout& l) { return l.numberColumn ? !numberColumnOpen_ : !indentedOpen_; });
+    if (group.layouts.empty())
+        return refuse(dataFormatAt());
+    const auto refuseAt = [&](const Standing& st) {
+        const ColumnGrid& g = st.table->grid;
+        return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
+                                "nm" + std::to_string(g.start + g.step * static_cast<std::int64_t>(st.bad))));
     };
-    // A row under the one way the rows before it stand, where no TAB begins either line: its values read
-    // straight into the specimen, as most files' rows are.
-    if (waysSettled_ && settled_.size() == 1 && !placing && table(settled_.front())) {
-        const Table& t = *table(settled_.front());
-        const std::size_t from = settled_.front().skipped + t.grid.first;
-        if (fields_.size() + 1 >= from + t.grid.count && s.ResizeSampledData(static_cast<std::int64_t>(t.grid.count))) {
-            bool whole = true;
-            for (std::size_t k = 0; k < t.grid.count && whole; ++k) {
-                const auto v = CgatsStrictNumber(fields_[from + k - 1]);
-                whole = v.has_value();
-                if (whole)
-                    s.DataOriginal[k] = *v;
-            }
-            if (whole) {
-                s.Id1 = NameField(FieldAt(fields_, settled_.front().skipped + t.nameColumn));
-                s.DataStart = t.grid.start;
-                s.DataEnd = t.grid.end;
-                s.DataInc = t.grid.step;
-                return true;
-            }
-        }
-    }
-    const auto fills = [&](const Way& w, bool exactly) {
-        const Table* t = table(w);
-        return t && w.skipped <= tabs && fields_.size() >= w.skipped &&
-               (exactly ? fields_.size() - w.skipped == t->asked() : fields_.size() - w.skipped >= t->asked());
-    };
-    // The ways the rows before it settled, where the row's TABs allow them; else, first, the row as it stands
-    // with the indentation both lines share taken off, where it holds as many fields as its table; then every
-    // way its fields fill: its TABs and the format line's each an indentation or empty first fields, the row
-    // holding as many fields as its table or values beyond the last name.
-    std::vector<Way>& asItStands = asItStands_;
-    std::vector<Way>& others = others_;
-    asItStands.clear();
-    others.clear();
-    if (waysSettled_) {
-        for (const Way& w : settled_)
-            if (w.skipped <= tabs)
-                others.push_back(w);
-        if (others.empty())
-            return refuse(RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber()));
-    } else {
-        if (tabs > 0 && common <= kMaxLeadingTabs && fills({common, common}, true))
-            asItStands.push_back({common, common});
-        // A TAB both lines begin with is no indentation of one and a column of the other: where the format
-        // line's stands for a column, so does the row's.
-        for (std::size_t k = 0; k <= std::min(indent_, kMaxLeadingTabs); ++k)
-            for (std::size_t skip = 0; skip <= std::min(tabs, kMaxLeadingTabs); ++skip)
-                if (fills({k, skip}, false) && !(k < common && skip > 0) &&
-                    !(asItStands.size() == 1 && asItStands.front() == Way{k, skip}))
-                    others.push_back({k, skip});
-        // A row that fills no table is short: it is told at its first missing value (below), read where its
-        // TABs all stand for the table's indentation, or in the first table where there is none such.
-        if (asItStands.empty() && others.empty())
-            for (std::size_t k = 0; k < tables_.size() && others.empty(); ++k)
-                if (tables_[k])
-                    others.push_back({k, 0});
-    }
-
-    // The row's fields as numbers, each read once where a way asks for it.
-    numbers_.resize(fields_.size() + 1);
-    parsed_.assign(fields_.size() + 1, false);
-    const auto number = [&](std::size_t f) -> std::optional<double> {
-        if (f < 1 || f > fields_.size())
-            return std::nullopt;
-        if (!parsed_[f]) {
-            numbers_[f] = CgatsStrictNumber(fields_[f - 1]);
-            parsed_[f] = true;
-        }
-        return numbers_[f];
-    };
-
-    // Each way: whether it places the row, else the first value it finds none at (its count where a number
-    // column holds text: the row does not stand that way at all).
-    struct Standing {
-        Way way;
-        const Table* table;
-        std::size_t bad; // the first value with no number; table->grid.count when it has them all
-        bool text;       // a colorant's column holds text
-        bool idText;     // the sample number's column holds text
-    };
-    const auto standing = [&](const Way& w) {
-        const Table* t = table(w);
-        Standing st{w, t, t ? t->grid.count : 0, t == nullptr, false};
-        if (!t)
-            return st;
-        if (placing) {
-            for (const std::size_t c : t->sampleNumberColumns)
-                st.idText = st.idText || !NumberOrNothing(FieldAt(fields_, w.skipped + c), true);
-            for (const std::size_t c : t->colorantColumns)
-                st.text = st.text || !NumberOrNothing(FieldAt(fields_, w.skipped + c), false);
-        }
-        for (std::size_t k = 0; k < t->grid.count; ++k)
-            if (!number(w.skipped + t->grid.first + k)) {
-                st.bad = k;
-                break;
-            }
-        return st;
-    };
-    // The TABs a row begins with are its indentation or an empty sample number, never its name: a name is
-    // written, in quotes as MeasureTool writes names ("" for none).
-    const auto placedWithTextId = [&](const Standing& st) {
-        return !st.text && st.bad == st.table->grid.count && st.way.skipped + st.table->nameColumn > tabs;
-    };
-    const auto placed = [&](const Standing& st) { return !st.idText && placedWithTextId(st); };
-    const auto name = [&](const Standing& st) { return FieldAt(fields_, st.way.skipped + st.table->nameColumn); };
-    const auto doubt = [&] {
-        return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
-    };
-
-    const auto same = [&](const Standing& a, const Standing& b) {
-        const ColumnGrid& ga = a.table->grid;
-        const ColumnGrid& gb = b.table->grid;
-        if (ga.start != gb.start || ga.step != gb.step || ga.count != gb.count || name(a) != name(b))
-            return false;
-        for (std::size_t k = 0; k < ga.count; ++k)
-            if (*number(a.way.skipped + ga.first + k) != *number(b.way.skipped + gb.first + k))
-                return false;
+    const auto take = [&](const Standing& st) {
+        const ColumnGrid& grid = st.table->grid;
+        s.Id1 = NameField(FieldAt(fields_, st.layout.indent + st.table->nameColumn));
+        s.DataStart = grid.start;
+        s.DataEnd = grid.end;
+        s.DataInc = grid.step;
+        if (!s.ResizeSampledData(static_cast<std::int64_t>(grid.count)))
+            return refuse(std::string(kMeasureToolConversionError) + s.Id1 + " value " +
+                          std::to_string(kMaxSampledValues));
         return true;
     };
-    std::vector<Standing> standings;
-    std::vector<const Standing*> meant;
-    const auto agree = [&] {
-        return std::all_of(meant.begin(), meant.end(), [&](const Standing* st) { return same(*st, *meant.front()); });
-    };
-    standings.reserve(asItStands.size() + others.size() + 1);
-    for (const Way& w : asItStands)
-        standings.push_back(standing(w));
-    for (const Standing& st : standings)
-        if (placed(st))
-            meant.push_back(&st);
-    // The row as it stands is read unless another way finds a name in quotes where it finds a bare one.
-    const bool bareAsItStands = !meant.empty() && !name(*meant.front()).starts_with('"');
-    if (meant.empty() || bareAsItStands) {
-        const std::size_t from = standings.size();
-        for (const Way& w : others)
-            standings.push_back(standing(w));
-        for (std::size_t i = meant.empty() ? 0 : from; i < standings.size(); ++i)
-            if (placed(standings[i]) &&
-                (!bareAsItStands || (name(standings[i]).starts_with('"') && !same(standings[i], *meant.front()))))
-                meant.push_back(&standings[i]);
-    }
-    // A sample number may be text (A01, as many charts number their patches): text there rules a way out
-    // only where another way places the row, so that a table indented as a whole with such numbers reads as
-    // it stands.
-    if (meant.empty())
-        for (const Standing& st : standings)
-            if (placedWithTextId(st))
-                meant.push_back(&st);
-    if (meant.empty()) {
-        // A row short of a value, or one with text where a value stands, is told at that value; one whose
-        // number columns hold text stands nowhere.
-        const Way natural = tabs > common ? Way{common, std::min(tabs, kMaxLeadingTabs)}
-                                          : Way{std::min(indent_, kMaxLeadingTabs), common};
-        if (!waysSettled_ && table(natural) &&
-            std::none_of(standings.begin(), standings.end(), [&](const Standing& st) { return st.way == natural; }))
-            standings.push_back(standing(natural));
-        const Standing* furthest = nullptr;
-        for (const Standing& st : standings)
-            if (!st.text && !st.idText && (!furthest || st.bad > furthest->bad))
-                furthest = &st;
-        if (!furthest)
-            return refuse(doubt());
-        s.Id1 = NameField(name(*furthest));
-        const ColumnGrid& g = furthest->table->grid;
-        return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
-                                "nm" + std::to_string(g.start + g.step * static_cast<std::int64_t>(furthest->bad))));
-    }
-    if (!agree()) {
-        std::vector<const Standing*> quoted;
-        for (const Standing* st : meant)
-            if (name(*st).starts_with('"'))
-                quoted.push_back(st);
-        if (quoted.empty() || quoted.size() == meant.size())
-            return refuse(doubt());
-        meant = std::move(quoted);
-        if (!agree())
-            return refuse(doubt());
-    }
-    settled_.clear();
-    for (const Standing* st : meant)
-        settled_.push_back(st->way);
-    waysSettled_ = true;
 
-    const Standing& st = *meant.front();
-    const ColumnGrid& grid = st.table->grid;
-    s.Id1 = NameField(name(st));
-    s.DataStart = grid.start;
-    s.DataEnd = grid.end;
-    s.DataInc = grid.step;
-    if (!s.ResizeSampledData(static_cast<std::int64_t>(grid.count)))
-        return refuse(std::string(kMeasureToolConversionError) + s.Id1 + " value " + std::to_string(kMaxSampledValues));
-    for (std::size_t k = 0; k < grid.count; ++k)
-        s.DataOriginal[k] = *number(st.way.skipped + grid.first + k);
+    // One layout open, as in most files: its values read straight into the specimen.
+    if (group.layouts.size() == 1) {
+        Standing st{group.layouts.front(), &table(group.layouts.front()), 0};
+        if (!take(st))
+            return false;
+        const std::size_t from = st.layout.indent + st.table->grid.first;
+        for (; st.bad < st.table->grid.count; ++st.bad) {
+            const auto v = CgatsStrictNumber(FieldAt(fields_, from + st.bad));
+            if (!v)
+                return refuseAt(st);
+            s.DataOriginal[st.bad] = *v;
+        }
+        (st.layout.numberColumn ? indentedOpen_ : numberColumnOpen_) = false;
+        return true;
+    }
+
+    numbers_.assign(fields_.size() + 1, std::nullopt);
+    parsed_.assign(fields_.size() + 1, false);
+    standings_.clear();
+    for (const Layout& l : group.layouts)
+        standings_.push_back(standing(l));
+    // A row short of a value, or with text where a value stands, is told at the value that the layout
+    // reaching furthest lacks; one whose colorants hold text stands nowhere.
+    const Standing* furthest = nullptr;
+    for (const Standing& st : standings_)
+        if (!st.colorantText && (!furthest || st.bad > furthest->bad))
+            furthest = &st;
+    if (!furthest)
+        return refuse(dataFormatAt());
+    if (std::none_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); }))
+        return refuseAt(*furthest);
+    std::erase_if(standings_, [](const Standing& st) { return !st.placed(); });
+    kept_.clear();
+    for (const Standing& a : standings_)
+        if (std::none_of(standings_.begin(), standings_.end(), [&](const Standing& b) { return shownWrong(a, b); }))
+            kept_.push_back(a);
+    if (kept_.empty())
+        kept_ = standings_;
+    for (const Standing& st : kept_)
+        if (!same(st, kept_.front()))
+            return refuse(dataFormatAt());
+
+    group.layouts.clear();
+    bool indented = false, numberColumn = false;
+    for (const Standing& st : kept_) {
+        group.layouts.push_back(st.layout);
+        (st.layout.numberColumn ? numberColumn : indented) = true;
+    }
+    indentedOpen_ = indentedOpen_ && indented;
+    numberColumnOpen_ = numberColumnOpen_ && numberColumn;
+    const Standing& st = kept_.front();
+    if (!take(st))
+        return false;
+    for (std::size_t k = 0; k < st.table->grid.count; ++k)
+        s.DataOriginal[k] = *number(st.layout.indent + st.table->grid.first + k);
     return true;
 }
 
 bool MeasureToolReader::dataRows()
 {
     blockRead_ = true;
+    groups_.clear();
     auto& specimens = document_->specimens();
     for (; rowsRead_ < sets_; ++rowsRead_) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.

@@ -162,177 +162,6 @@ inline bool ContainsNm560(const std::string& text)
     return lower.find("nm560") != std::string::npos;
 }
 
-// Whether a field as the generator writes it is a number: digits, a point, a sign.
-inline bool PlainNumber(const std::string& field)
-{
-    if (field.empty())
-        return false;
-    std::size_t at = field[0] == '-' ? 1 : 0, digits = 0, points = 0;
-    for (; at < field.size(); ++at) {
-        if (std::isdigit(static_cast<unsigned char>(field[at])))
-            ++digits;
-        else if (field[at] == '.' && ++points == 1)
-            continue;
-        else
-            return false;
-    }
-    return digits > 0;
-}
-
-// What a column that holds a number may hold: a number (a sample number in quotes too), or nothing (an
-// empty field; "" is the empty name).
-inline bool NumberOrNothing(const std::string& field, bool inQuotes)
-{
-    if (inQuotes && field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        return PlainNumber(field.substr(1, field.size() - 2));
-    return field.empty() || PlainNumber(field);
-}
-
-// The rows of a chart's table, as the chart was laid out: the TABs its format line begins with, how its
-// sample number's and name's columns are named, its colorant and value columns.
-struct ChartLayout {
-    std::size_t formatTabs = 0;
-    bool nameNamed = false;   // the name's column named SAMPLE_NAME
-    bool numberNamed = false; // the sample number's column named SampleID
-    std::size_t colorants = 0;
-    std::size_t values = 0;
-};
-
-// Where each way of standing a row under the format line finds its columns: the format line read after
-// `indent` of its TABs, the row's fields before the table's first column `skipped`.
-struct RowWay {
-    std::size_t indent = 0;
-    std::size_t skipped = 0;
-    bool operator==(const RowWay&) const = default;
-};
-
-struct ChartTable {
-    std::size_t first = 0, nameColumn = 0, asked = 0;
-    std::vector<std::size_t> sampleNumberColumns, colorantColumns;
-};
-
-inline ChartTable TableOf(const ChartLayout& l, std::size_t indent)
-{
-    ChartTable t;
-    const std::size_t lead = l.formatTabs - indent; // the format line's TABs left as columns of their own
-    t.first = lead + 2 + l.colorants + 1;
-    t.asked = t.first - 1 + l.values;
-    t.nameColumn = l.nameNamed ? lead + 2 : 2;
-    for (std::size_t c = 1; c < t.first; ++c) {
-        if (c == t.nameColumn)
-            continue;
-        if (c == 1 || (l.numberNamed && c == lead + 1))
-            t.sampleNumberColumns.push_back(c);
-        else if (c > t.nameColumn)
-            t.colorantColumns.push_back(c);
-    }
-    return t;
-}
-
-// How the rule of the fields places a row: the way it reads it, or why it cannot. A row stands where it fills
-// its table with a number in every value column and, where a TAB begins either line, nothing but a number in
-// the sample number's and the colorants' columns and its name after the TABs it begins with. The row as it
-// stands with the TABs both lines begin with taken off comes first (unless its name is bare where another way
-// finds one in quotes), then every way (none that takes a TAB both lines begin with for the row's
-// indentation and a column of the format line's); the ways that give different names or values leave the
-// row in doubt unless a name in quotes stands where only some of them put it. The rows of a table stand one
-// way.
-struct RowPlacing {
-    bool read = false;
-    std::size_t nameField = 0, firstValue = 0; // where the read name and values stand, counted from 1
-    std::string why;                           // of a refusal
-};
-
-inline RowPlacing PlaceRow(const ChartLayout& l, const std::vector<std::string>& fields, std::vector<RowWay>& settled)
-{
-    const auto field = [&](std::size_t f) { return f >= 1 && f <= fields.size() ? fields[f - 1] : std::string(); };
-    std::size_t tabs = 0;
-    while (tabs < fields.size() && fields[tabs].empty())
-        ++tabs;
-    const std::size_t common = std::min(l.formatTabs, tabs);
-    const bool placing = l.formatTabs > 0 || tabs > 0;
-    const auto fills = [&](const RowWay& w, bool exactly) {
-        const std::size_t asked = TableOf(l, w.indent).asked;
-        return w.skipped <= tabs && fields.size() >= w.skipped &&
-               (exactly ? fields.size() - w.skipped == asked : fields.size() - w.skipped >= asked);
-    };
-    struct Standing {
-        RowWay way;
-        ChartTable table;
-        bool placed = false;
-    };
-    const auto standing = [&](const RowWay& w) {
-        Standing st{w, TableOf(l, w.indent)};
-        st.placed = w.skipped + st.table.nameColumn > tabs; // a row's leading TABs are never its name
-        if (placing) {
-            for (const std::size_t c : st.table.sampleNumberColumns)
-                st.placed = st.placed && NumberOrNothing(field(w.skipped + c), true);
-            for (const std::size_t c : st.table.colorantColumns)
-                st.placed = st.placed && NumberOrNothing(field(w.skipped + c), false);
-        }
-        for (std::size_t k = 0; k < l.values; ++k)
-            st.placed = st.placed && PlainNumber(field(w.skipped + st.table.first + k));
-        return st;
-    };
-    std::vector<RowWay> first, then;
-    if (!settled.empty()) {
-        for (const RowWay& w : settled)
-            if (w.skipped <= tabs)
-                then.push_back(w);
-        if (then.empty())
-            return {false, 0, 0, "a row standing otherwise than the rows before it"};
-    } else {
-        if (tabs > 0 && fills({common, common}, true))
-            first.push_back({common, common});
-        for (std::size_t k = 0; k <= l.formatTabs; ++k)
-            for (std::size_t skip = 0; skip <= tabs; ++skip)
-                if (fills({k, skip}, false) && !(k < common && skip > 0) &&
-                    !(first.size() == 1 && first.front() == RowWay{k, skip}))
-                    then.push_back({k, skip});
-    }
-    const auto name = [&](const Standing& st) { return field(st.way.skipped + st.table.nameColumn); };
-    const auto quotedName = [&](const Standing& st) { return !name(st).empty() && name(st).front() == '"'; };
-    const auto same = [&](const Standing& a, const Standing& b) {
-        if (name(a) != name(b))
-            return false;
-        for (std::size_t k = 0; k < l.values; ++k)
-            if (std::stod(field(a.way.skipped + a.table.first + k)) != std::stod(field(b.way.skipped + b.table.first + k)))
-                return false;
-        return true;
-    };
-    std::vector<Standing> meant;
-    for (const RowWay& w : first)
-        if (const Standing st = standing(w); st.placed)
-            meant.push_back(st);
-    // A bare name where the row stands as it is gives way to a name in quotes where another way puts it.
-    const bool bareFirst = !meant.empty() && !quotedName(meant.front());
-    if (meant.empty() || bareFirst)
-        for (const RowWay& w : then)
-            if (const Standing st = standing(w); st.placed && (!bareFirst || (quotedName(st) && !same(st, meant.front()))))
-                meant.push_back(st);
-    if (meant.empty())
-        return {false, 0, 0, first.empty() && then.empty() ? "a row short of a value" : "a row that stands no way"};
-    const auto agree = [&] {
-        return std::all_of(meant.begin(), meant.end(), [&](const Standing& st) { return same(st, meant.front()); });
-    };
-    if (!agree()) {
-        std::vector<Standing> quoted;
-        for (const Standing& st : meant)
-            if (quotedName(st))
-                quoted.push_back(st);
-        if (quoted.empty() || quoted.size() == meant.size())
-            return {false, 0, 0, "a row in doubt"};
-        meant = quoted;
-        if (!agree())
-            return {false, 0, 0, "a row in doubt"};
-    }
-    settled.clear();
-    for (const Standing& st : meant)
-        settled.push_back(st.way);
-    return {true, meant.front().way.skipped + meant.front().table.nameColumn,
-            meant.front().way.skipped + meant.front().table.first, {}};
-}
-
 // One chart, from the generator's state.
 inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
 {
@@ -491,25 +320,21 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
     default: break;
     }
 
-    // The format line behind none, one or two TABs, or behind blanks; the rows behind none, one or two TABs
-    // of their own; the sample number's and the name's columns named as MeasureTool names them or as other
-    // tables do.
-    static const std::size_t tabChoices[] = {0, 0, 0, 1, 1, 2};
-    ChartLayout layoutOf;
-    layoutOf.formatTabs = tabChoices[pick(std::size(tabChoices))];
-    const bool formatBlanks = layoutOf.formatTabs == 0 && pick(4) == 0;
-    const std::size_t rowTabs = pick(3) == 0 ? layoutOf.formatTabs : tabChoices[pick(std::size(tabChoices))];
+    // The format line behind none, one, two or nine TABs, or behind blanks, and its rows behind the same TABs
+    // (the table indented as a whole); the sample number's and the name's columns named as MeasureTool names
+    // them or as other tables do. The rows stand in one layout only: how a row stands where its TABs differ
+    // from the format line's is the row charts' (MeasureToolRowCharts.h).
+    static const std::size_t tabChoices[] = {0, 0, 0, 1, 1, 2, 9};
+    const std::size_t formatTabs = tabChoices[pick(std::size(tabChoices))];
+    const bool formatBlanks = formatTabs == 0 && pick(4) == 0;
+    const std::size_t rowTabs = formatTabs;
     static const char* const columnNames[][2] = {
         {"SampleID", "SAMPLE_NAME"}, {"SampleID", "SAMPLE_NAME"}, {"SAMPLE_ID", "SAMPLE_NAME"},
         {"SampleID", "SAMPLE_NAME"}, {"Index", "Label"},          {"Sample", "Label"},
         {"Patch", "Location"},       {"#", "Label"},              {"Key", "Patch"},
         {"Sample", "Patch"}};
     const auto& columnName = columnNames[pick(std::size(columnNames))];
-    layoutOf.numberNamed = std::string(columnName[0]) == "SampleID" || std::string(columnName[0]) == "SAMPLE_ID";
-    layoutOf.nameNamed = std::string(columnName[1]) == "SAMPLE_NAME";
-    layoutOf.colorants = colorants.size();
-    layoutOf.values = valued.size();
-    std::string names = std::string(formatBlanks ? "  " : "") + std::string(layoutOf.formatTabs, '\t') + columnName[0] +
+    std::string names = std::string(formatBlanks ? "  " : "") + std::string(formatTabs, '\t') + columnName[0] +
                         "\t" + columnName[1];
     for (const auto& name : colorants)
         names += "\t" + name;
@@ -539,12 +364,9 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
     const int rows = 1 + static_cast<int>(pick(3));
     const bool quoted = pick(3) != 0;
     const bool quotedNumbers = quoted && pick(4) == 0; // the sample numbers in quotes too
-    const bool emptyNumbers = pick(4) == 0;            // some rows with an empty first field, the sample number
     const bool numberNames = pick(5) == 0;             // names that are numbers
     const bool shortLast = pick(8) == 0;               // the last row short of a value or two
-    bool emptyNumber = false;
     std::vector<std::string> dataRows;
-    std::vector<RowWay> settled;
     std::string placing; // why a row of the chart is refused, where one is
     for (int r = 1; r <= rows; ++r) {
         static const char* const numbers[] = {"101", "7", "2024", "0.5"};
@@ -552,10 +374,8 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
         if (!quoted && name.empty())
             name = "P" + std::to_string(r); // a bare empty name would make the row's name its first value
         c.names.push_back(name);
-        const bool empty = emptyNumbers && (r == 1 || pick(2) == 0);
-        emptyNumber = emptyNumber || empty;
         std::vector<std::string> fields(rowTabs);
-        fields.push_back(empty ? std::string() : quotedNumbers ? "\"" + std::to_string(r) + "\"" : std::to_string(r));
+        fields.push_back(quotedNumbers ? "\"" + std::to_string(r) + "\"" : std::to_string(r));
         fields.push_back(quoted ? "\"" + name + "\"" : name);
         for (std::size_t i = 0; i < colorants.size(); ++i)
             fields.push_back(i < colorantWavelengths.size() ? EncodedValue(r, colorantWavelengths[i])
@@ -571,18 +391,13 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
         for (std::size_t i = 0; i < fields.size(); ++i)
             row += (i ? "\t" : "") + fields[i];
         dataRows.push_back(row);
-        // The rule of the fields: where a row it reads stands in the chart, and why it refuses one.
-        if ((grid || gapBeforeLast) && placing.empty()) {
-            ChartLayout asRead = layoutOf;
-            if (gapBeforeLast)
-                asRead.values = c.count;
-            const RowPlacing p = PlaceRow(asRead, fields, settled);
-            const std::size_t nameField = rowTabs + 2, firstValue = rowTabs + 2 + colorants.size() + 1;
-            if (p.read && (cut || gapBeforeLast || p.nameField != nameField || p.firstValue != firstValue))
-                c.standsForAnother = true; // the fields are those of another table, read right as that
-            else if (!p.read)
-                placing = cut ? "a row cut short" : p.why;
-        }
+        // The rows stand in the one layout of their table: a row cut short is refused; a gap before the last
+        // name over rows with a field more is, field for field, a format naming fewer wavelengths than its rows
+        // hold values, and is drawn again.
+        if (cut && placing.empty())
+            placing = "a row cut short";
+        else if (gapBeforeLast && extraField)
+            c.standsForAnother = true;
     }
     if (!placing.empty())
         notRead(placing.c_str());
@@ -637,10 +452,8 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
                     ", colorants " + colorantWhat + ", " + layout + ", names " +
                     (otherLetters ? std::string("of other letters") : form) + ", " + std::to_string(rows) + " rows" +
                     (quoted ? " quoted" : "") + (quotedNumbers ? ", sample numbers quoted" : "") +
-                    (numberNames ? ", names that are numbers" : "") + (emptyNumber ? ", a sample number empty" : "") +
-                    (shortLast ? ", the last row short" : "") + ", columns " + columnName[0] + "/" + columnName[1] +
-                    ", the format line behind " + (formatBlanks ? "blanks" : std::to_string(layoutOf.formatTabs) + " TABs") +
-                    ", the rows behind " + std::to_string(rowTabs) + " TABs" +
+                    (numberNames ? ", names that are numbers" : "") + (shortLast ? ", the last row short" : "") + ", columns " + columnName[0] + "/" + columnName[1] +
+                    ", the format line behind " + (formatBlanks ? "blanks" : std::to_string(formatTabs) + " TABs") +
                     ", " + std::to_string(sets) + " sets, " +
                     (endLine == "END_DATA" ? "" : endLine == "\tEND_DATA" ? "<TAB>" : "<TAB><TAB>") + "END_DATA, mark \"" + mark +
                     "\"" + (markLast ? " last" : "") + ", line end " +
@@ -652,10 +465,7 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
     } else {
         c.outcome = grid ? ChartOutcome::Read : ChartOutcome::Refused;
         c.why = kind + (grid && layout != "every wavelength named" ? ", " + layout : "") +
-                (otherLetters ? ", names of other letters" : "") + (emptyNumber ? ", a sample number empty" : "") +
-                (layoutOf.formatTabs == rowTabs ? (rowTabs ? ", the table indented" : "")
-                 : layoutOf.formatTabs > rowTabs ? ", the format line indented further"
-                                                 : ", the rows indented further");
+                (otherLetters ? ", names of other letters" : "") + (rowTabs ? ", the table indented" : "");
     }
     return c;
 }

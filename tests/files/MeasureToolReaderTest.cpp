@@ -348,27 +348,39 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
 }
 
 // A row whose sample number is empty begins with a TAB, which is no blank to trim: every field after it keeps
-// its place, with a field more than its format or none.
+// its place. With a field more than its format, the same fields are a row behind a TAB whose sample number is
+// "P1" and whose name is 0.55: a quote decides nothing, and the file is refused.
 TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
 {
     const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
     const std::string extra = "\t\"P1\"\t0.55\t0.56\t0.57\t777";
     const std::string whole = "\t\"P1\"\t0.55\t0.56\t0.57";
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line ";
     const struct {
         const char* what;
         std::string text;
+        std::string refusal = {}; // not empty: refused with this message
     } cases[] = {
-        {"a field more", TableFile(names, {extra})},
         {"no field more", TableFile(names, {whole})},
-        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra})},
-        {"a field more, the format line's first field empty too",
-         TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {extra})},
-        {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra})},
-        {"a field more, END_DATA behind a TAB", TableFile(names, {extra, "\tEND_DATA"})},
+        {"no field more, blanks before its TAB", TableFile(names, {"  " + whole})},
+        {"no field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", whole})},
+        {"no field more, END_DATA behind a TAB", TableFile(names, {whole, "\tEND_DATA"})},
+        {"a field more", TableFile(names, {extra}), doubt + "7."},
+        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra}), doubt + "7."},
+        {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra}),
+         doubt + "8."},
+        // The TAB both lines begin with is the table's indentation, and the table's names leave no spectrum.
+        {"the format line's first field empty too", TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {whole}),
+         doubt + "7."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TextImportResult r = ReadMeasureToolText(c.text, {});
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, c.refusal);
+            continue;
+        }
         ASSERT_TRUE(r.document) << r.message;
         for (const auto& s : r.document->specimens()) {
             EXPECT_EQ(s->Id1, "P1");
@@ -454,28 +466,28 @@ TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
          TableFile("\t" + names, {"\t1\t\"P1\"\t" + values, "\t2\tP1\t" + values}, 0, "\tEND_DATA")},
         {"the whole table indented, a sample number empty", TableFile("\t" + names, {"\t\t\"P1\"\t" + values})},
         {"the whole RGB table indented", TableFile("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t" + values})},
-        {"a sample number empty", TableFile("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values})},
-        {"a sample number empty, a field more", TableFile("\t" + names, {"\t\"P1\"\t" + values + "\t777"})},
         {"first named SAMPLE_NAME, the TAB for the sample number's column",
          TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values})},
         {"first named Patch, then SAMPLE_NAME",
          TableFile("\tPatch\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
-        // Where only one way places the row's fields: the indented row's colorants hold numbers where the
-        // other way finds its name; the empty sample number's row holds its name where the other way finds a
-        // sample number.
         {"the whole RGB table indented, unquoted names", TableFile("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values})},
-        {"a sample number empty, a field more, unquoted", TableFile("\t" + names, {"\tP1\t" + values + "\t777"})},
-        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values})},
+        // A TAB both lines begin with is the table's indentation, never one line's indentation and the other's
+        // empty sample number: a row of one field fewer is cut short.
+        {"a sample number empty", TableFile("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values}),
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values}),
+         RefusalAt(kCgatsNotANumber, 7, "nm570")},
         // The same lines are a row with the format line's TAB for its sample number and one with a value beyond
-        // the last name under the format line indented, each with its name where the quotes stand; or a row
-        // whose sample number is "P1".
+        // the last name under the format line indented: nothing tells them apart.
         {"the whole RGB table indented, a value left out",
          TableFile("\t" + rgbNames, {"\t1\t\"P1\"\t255\t0\t0\t0.55\t0.56"}),
          RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        // Read with the format line indented, its second column RGB_R would hold the name "P1": the TAB is the
+        // sample number's column.
         {"first named Patch, over rows that are not indented",
-         TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values}), doubt},
-        {"first named Patch, the rows indented alike",
-         TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"\t\"P1\"\t255\t0\t0\t" + values}), doubt},
+         TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values})},
+        {"first named Patch, over rows that are not indented, a colorant column of another name",
+         TableFile("\tPatch\tR\tG\tB\tnm550\tnm560\tnm570", {"1\t\"P1\"\t255\t0\t0\t" + values}), doubt},
         // A block shorter than its NUMBER_OF_SETS ends at END_DATA behind one TAB or two.
         {"<TAB><TAB>END_DATA after a short block", TableFile(names, {"1\t\"P1\"\t" + values}, 3, "\t\tEND_DATA")},
         {"<TAB>END_DATA after a short indented block",
@@ -560,19 +572,21 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
          TableFile("\t" + spectral, {"\tA01\tRed" + first, "\tA02\tGreen" + second}), {"Red", "Green"}},
         {"the whole CMYK table indented, sample numbers that are text",
          TableFile("\t" + cmyk, {"\tA01\tRed" + k100, "\tA02\tGreen" + k40}), {"Red", "Green"}},
-        // A format line indented over rows with an empty sample number, as many fields as its names.
-        {"the format line indented, the sample numbers empty",
-         TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
-        {"the format line indented, the sample numbers empty, names that are numbers",
-         TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {"101", "102"}},
-        // A format line indented over rows with an empty sample number, a name in quotes and a value beyond
-        // the last name: the same fields, as many as the format line, also stand as an indented table's row
-        // whose sample number is the quoted name; "" is no sample number, and a bare name there gives way to
-        // the one in quotes.
-        {"the format line indented, the sample number empty, the name \"\", a value beyond",
-         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {""}, {a}},
-        {"the format line indented, the sample number empty, a name that is a number in quotes, a value beyond",
-         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"101", "102"}},
+        // The TAB both lines begin with is the table's indentation of both: a row behind it whose first field
+        // is its name is short of a value; one with a field more is read at the columns its fields stand in
+        // under the indented table, its first field the sample number ("" and "101" too).
+        {"the format line and the rows behind a TAB, the names first",
+         TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"the format line and the rows behind a TAB, names that are numbers first",
+         TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {}, {},
+         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"the format line and the row behind a TAB, \"\" first, a field more",
+         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {"0.1"}, {{0.2, 0.3, 999}}},
+        {"the format line and the rows behind a TAB, \"101\" first, a field more",
+         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"0", "255"},
+         {{0.2, 0.3, 999}, {0.5, 0.6, 999}}},
+        {"the RGB format line and the row behind a TAB, a name first, under a format line of other names",
+         TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"\t\"P1\"\t255\t0\t0" + first}), {"255"}, {a}},
         // The format line's TAB for the sample number's column.
         {"<TAB>SAMPLE_NAME over rows that are not indented",
          TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"1\tA1" + blue, "2\tA2" + red})},
@@ -595,10 +609,14 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
         {"spectral, the whole table indented, the second row cut short",
          TableFile("\t" + spectral, {"\t1\tA1" + first, "\t2\tA2\t0.4\t0.5"}), {}, {},
          RefusalAt(kCgatsNotANumber, 8, "nm570")},
-        // A block whose rows stand two ways is refused at the row that stands otherwise.
+        // A row that begins with other TABs than the rows before it is judged by its own fields.
         {"a row behind a TAB among rows that are not, under an indented table",
-         TableFile("\t" + spectral, {"\t1\tA1" + first, "2\tA2" + second}), {}, {},
-         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 8)},
+         TableFile("\t" + spectral, {"\t1\tA1" + first, "2\tA2" + second})},
+        // A later row with the TABs of the rows before it stands in their layout: a row behind a TAB whose
+        // colorants, read as an empty sample number's, would hold its name is refused as cut short.
+        {"CMYK, the rows behind a TAB, the second cut short and named by a number",
+         TableFile(cmyk, {"\t1\tA1" + k100, "\t2\t102\t0\t0\t0\t40\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
     };
     // The six pairs of names a table may give its sample number's and its name's columns: an indented table
     // reads its names from the second, behind one TAB or two.
