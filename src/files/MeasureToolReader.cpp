@@ -536,9 +536,10 @@ bool MeasureToolReader::atEndData() const
 }
 
 // The layouts a row of `tabs` TABs may stand in. The TABs both lines begin with are the table's indentation,
-// taken off both lines together. Where the row begins with more, those are its indentation or empty first
-// fields, as many as there are columns before the spectrum (one more would leave a value empty); where the
-// format line begins with more, they are its indentation or its last is the sample number's column.
+// taken off both lines together. Where the row begins with more, those are its indentation, or the last of them
+// an empty sample number, or the last two an empty sample number and an empty name; where the format line
+// begins with more, they are its indentation or its last is the sample number's column. So a row has at most
+// three layouts, whatever its TABs, and is judged in time in proportion to its length.
 MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
 {
     for (Group& g : groups_)
@@ -546,11 +547,9 @@ MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
             return g;
     Group g{tabs, {}};
     if (tabs >= indent_) {
-        if (indented_) {
-            const std::size_t before = indented_->grid.first - 1;
-            for (std::size_t k = std::max(indent_, tabs > before ? tabs - before : 0); k <= tabs; ++k)
+        if (indented_)
+            for (std::size_t k = std::max(indent_, tabs >= 2 ? tabs - 2 : 0); k <= tabs; ++k)
                 g.layouts.push_back({false, k});
-        }
     } else {
         if (indented_)
             g.layouts.push_back({false, tabs});
