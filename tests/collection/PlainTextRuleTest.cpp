@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <unicode/ubrk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -1096,6 +1097,21 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
     const QString spaceThenMark = Repeated(QStringLiteral("abcdefg "), 511) + QStringLiteral("abcdef \u0301xyz ") +
                                   Repeated(QStringLiteral("abcdefg "), 200).trimmed();
     const QString arabic3000 = arabic(3000, true);
+    // Names of `sizes` characters in turn, a space after each, `size` characters in all: at each seam the last
+    // 64 characters or more of the piece fall inside one name, whose start is a break within its last 1,024.
+    const auto namesOf = [](std::initializer_list<int> sizes, int size) {
+        QString text;
+        for (int i = 0; text.size() < size; ++i)
+            text += LongName(*(sizes.begin() + i % static_cast<int>(sizes.size()))) + QLatin1Char(' ');
+        return text.left(size).trimmed();
+    };
+    // Mathematical capitals, each two code units, a run of `count` of them: no place to break a line in it.
+    const auto capitals = [](int count) {
+        QString run;
+        for (int i = 0; i < count; ++i)
+            run += QString::fromUcs4(std::u32string(1, U'\U0001D400' + static_cast<char32_t>(i % 26)).c_str());
+        return run;
+    };
     EXPECT_EQ(arabic3000.mid(2044, rectangles.size()), rectangles) << "the Arabic word does not cross 2,048";
     const struct {
         const char* what;
@@ -1213,6 +1229,18 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
          .fullBeforeSeams = true},
         {.what = "Korean words", .text = korean, .fullBeforeSeams = true},
         {.what = "Korean words joined by hyphens", .text = koreanHyphens, .fullBeforeSeams = true},
+        {.what = "names of 300 letters", .text = namesOf({300}, 9990), .fullBeforeSeams = true},
+        {.what = "names of 1,000 letters", .text = namesOf({1000}, 9990), .fullBeforeSeams = true},
+        {.what = "names of 65 to 1,000 letters",
+         .text = namesOf({700, 65, 200, 1000, 90, 450, 130}, 9990),
+         .fullBeforeSeams = true},
+        // Its pairs start at odd places: 4,096 falls inside one.
+        {.what = "x, then 2,500 characters beyond the 16-bit range",
+         .text = QStringLiteral("x") + capitals(2500),
+         .fullBeforeSeams = true},
+        {.what = "a word, then 4,000 characters beyond the 16-bit range",
+         .text = QStringLiteral("The name ") + capitals(4000) + QStringLiteral(" is too long."),
+         .fullBeforeSeams = true},
         {.what = "a space, then a combining mark, at a piece's end",
          .text = spaceThenMark,
          .fullBeforeSeams = true,
@@ -1331,6 +1359,92 @@ TEST_F(PlainTextRule, ABoxFillsItsLinesAndScrollsOnlyWhatTheScreenCannotHold)
             }
         }
     }
+}
+
+// Boxes of real Thai sentences picked at random and run together as Thai is written, a space between some of
+// them: paragraphs of 8,000 to 10,000 characters, each laid out in pieces whose seams fall inside Thai runs,
+// where the dictionary's breaks change from word to word (one word repeated gives the same breaks wherever a
+// seam stands) and a break a few letters from a seam may hang on words further off (long words, words
+// written in Thai letters from other languages, clauses run together). About each seam the layout's breaks
+// are those of the text laid out alone, and the lines about it are full. The seed is fixed and each box's
+// number said on failure.
+TEST_F(PlainTextRule, RandomThaiSentencesKeepTheirBreaksAboutEachSeam)
+{
+    const ScreenSizes screens = TriedScreens({QSize(1024, 768)});
+    if (screens.sizes.empty())
+        GTEST_SKIP() << "this platform's screen cannot be made" << screens.unavailable;
+    const test::ScreenOfSize screen(screens.sizes.front());
+    const QString sentences[] = {
+        QStringLiteral("ไม่สามารถเปิดไฟล์นี้ได้"),
+        QStringLiteral("ไฟล์นี้ไม่ใช่ไฟล์คอลเลกชันที่โปรแกรมนี้อ่านได้"),
+        QStringLiteral("ข้อมูลการวัดสีของตัวอย่างนี้ยังไม่ครบถ้วน"),
+        QStringLiteral("กรุณาตรวจสอบการเชื่อมต่อกับเครื่องวัดแล้วลองใหม่อีกครั้ง"),
+        QStringLiteral("ความยาวคลื่นต้องอยู่ระหว่างสามร้อยแปดสิบถึงเจ็ดร้อยแปดสิบนาโนเมตร"),
+        QStringLiteral("สเปกตรัมของแสงที่สะท้อนจากพื้นผิวสีขาวเกือบจะเรียบ"),
+        QStringLiteral("โปรแกรมจะเริ่มทำงานด้วยการตั้งค่าเริ่มต้นของตัวเอง"),
+        QStringLiteral("บันทึกไฟล์ไม่สำเร็จเพราะพื้นที่บนดิสก์เต็ม"),
+        QStringLiteral("แถวข้อมูลนี้มีจำนวนช่องน้อยกว่าที่ระบุไว้ในส่วนหัว"),
+        QStringLiteral("วันนี้อากาศดีมากพวกเราจะไปเดินเล่นที่สวนสาธารณะ"),
+        QStringLiteral("ภาษาไทยเขียนติดกันโดยไม่เว้นวรรคระหว่างคำ"),
+        QStringLiteral("แม่ค้าขายผลไม้สดทุกเช้าที่ตลาดใกล้บ้าน"),
+        QStringLiteral("นักเรียนกำลังอ่านหนังสืออยู่ในห้องสมุดของโรงเรียน"),
+        QStringLiteral("ฝนตกหนักตั้งแต่เมื่อคืนจนถึงเช้าวันนี้"),
+        QStringLiteral("เครื่องพิมพ์ไม่ตอบสนองโปรดลองใหม่ภายหลัง"),
+        QStringLiteral("สีแดงสีเขียวและสีน้ำเงินเป็นแม่สีของแสง"),
+        QStringLiteral("การวัดครั้งนี้ใช้แหล่งกำเนิดแสงมาตรฐานของกลางวัน"),
+        QStringLiteral("ผู้ใช้สามารถเลือกตัวอย่างหลายรายการพร้อมกันได้"),
+        QStringLiteral("คัดลอกข้อมูลไปยังคลิปบอร์ดเรียบร้อยแล้ว"),
+        QStringLiteral("ไม่พบชื่อคอลัมน์ที่ต้องการในส่วนหัวของไฟล์"),
+        QStringLiteral("ค่าความแตกต่างของสีระหว่างสองตัวอย่างนี้น้อยมาก"),
+        QStringLiteral("โปรดปิดโปรแกรมอื่นที่ใช้พอร์ตนี้อยู่ก่อน"),
+        QStringLiteral("ผลการวัดจะถูกเก็บไว้ในคอลเลกชันที่เปิดอยู่"),
+        QStringLiteral("เขาชอบดื่มกาแฟร้อนกับขนมปังปิ้งตอนเช้า"),
+        QStringLiteral("ประเทศไทยมีฤดูร้อนฤดูฝนและฤดูหนาว"),
+        QStringLiteral("ท้องฟ้าตอนเย็นเปลี่ยนเป็นสีส้มและสีม่วง"),
+        QStringLiteral("เครื่องสเปกโตรโฟโตมิเตอร์ต้องสอบเทียบกับแผ่นมาตรฐานสีขาวก่อนวัด"),
+        QStringLiteral("แสงอัลตราไวโอเลตทำให้สารฟลูออเรสเซนต์ในกระดาษเรืองแสง"),
+        QStringLiteral("โปรไฟล์สีของจอภาพถูกสร้างด้วยคัลเลอริมิเตอร์"),
+        QStringLiteral("ช่วงความยาวคลื่นอินฟราเรดอยู่นอกเหนือการมองเห็นของมนุษย์"),
+        QStringLiteral("มหาวิทยาลัยในกรุงเทพมหานครมีห้องปฏิบัติการวิทยาศาสตร์สี"),
+        QStringLiteral("อุตสาหกรรมสิ่งพิมพ์ใช้มาตรฐานการวัดสีระดับนานาชาติ"),
+        QStringLiteral("ผลิตภัณฑ์อิเล็กทรอนิกส์ส่วนใหญ่แสดงสีด้วยพิกเซลสามสี"),
+    };
+    const auto thai = [](QChar c) { return QChar::script(c.unicode()) == QChar::Script_Thai; };
+    {
+        // Without the dictionary (libthai) Thai has no breaks, and no seam could move one.
+        const std::vector<bool> breaks = LayoutBreaksOf(QTextLayout(sentences[3], QApplication::font("QLabel")));
+        ASSERT_NE(std::find(breaks.begin() + 1, breaks.end() - 1, true), breaks.end() - 1)
+            << "Qt finds no Thai breaks by its dictionary";
+    }
+    std::mt19937 random(20270102);
+    const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    int thaiSeams = 0;
+    for (int box = 0; box < 32; ++box) {
+        QString text = sentences[pick(0, static_cast<int>(std::size(sentences)) - 1)];
+        const int length = pick(8000, 10000);
+        for (;;) {
+            const QString next = (pick(0, 3) != 0 ? QString() : QStringLiteral(" ")) +
+                                 sentences[pick(0, static_cast<int>(std::size(sentences)) - 1)];
+            if (text.size() + next.size() > length)
+                break;
+            text += next;
+        }
+        SCOPED_TRACE("box " + std::to_string(box) + " of seed 20270102, " + std::to_string(text.size()) +
+                     " characters");
+        std::vector<std::string> notFull;
+        const BoxSeen seen = ShowBox(text, QString(), [&](QMessageBox& shown) {
+            MessageView* view = ViewOf(shown);
+            ASSERT_NE(view, nullptr);
+            notFull = LinesAboutSeamsNotFull(*view);
+        });
+        ExpectShownAsWritten(seen, 0, text);
+        EXPECT_TRUE(notFull.empty()) << notFull.size() << " lines about seams not full, the first "
+                                     << notFull.front();
+        for (const qsizetype seam : seen.view[0].seams)
+            thaiSeams += thai(text[seam - 1]) ? 1 : 0;
+    }
+    // The boxes meet what they are for: seams inside Thai runs, one at least in each box.
+    EXPECT_GE(thaiSeams, 32);
 }
 
 // The place in a text of a place in the document that shows it: the document makes one position of a CR LF,
