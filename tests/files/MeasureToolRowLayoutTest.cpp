@@ -82,7 +82,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
     const char* seedText = std::getenv("KV_MEASURETOOL_ROW_SEED");
     const char* reportPath = std::getenv("KV_MEASURETOOL_ROW_REPORT");
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
-    const int count = charts ? std::atoi(charts) : 3000;
+    const int count = charts ? std::atoi(charts) : 5000;
     std::mt19937_64 random(seed);
     std::ofstream report;
     if (reportPath)
@@ -108,7 +108,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         marked += c.marked && !c.cut;
         cut += c.cut;
         const TextImportResult r = ReadMeasureToolText(c.text, {});
-        std::string outcome, fault, faultKind;
+        std::string outcome, detail, fault, faultKind;
         if (r.document) {
             const std::vector<RowRead> rows = RowsOf(*r.document);
             const bool grid = OnGrid(*r.document, c.start, c.step, c.count);
@@ -117,6 +117,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
                 ++readRight;
             } else if (grid && c.marked && testing::ReadAsAnotherWay(c, rows)) {
                 outcome = "read right";
+                detail = "as another layout writes it";
                 ++readAsAnother;
             } else {
                 outcome = "read wrong";
@@ -128,7 +129,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         } else {
             outcome = "refused";
             if (!RowRefusal(r))
-                faultKind = "message", fault = "refused with another message: " + r.message;
+                faultKind = detail = "message", fault = "refused with another message: " + r.message;
             else if (c.cut)
                 ++refusedCut;
             else if (c.marked)
@@ -143,7 +144,8 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         ++outcomes[outcome + ", " + label];
         ++byKind[c.kind + ": " + label + ", " + outcome];
         if (report.is_open())
-            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << "\n";
+            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << (detail.empty() ? "" : "\t") << detail
+                   << "\n";
         if (!fault.empty())
             show(faultKind, fault + "\n" + where);
     }
@@ -191,6 +193,24 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     ASSERT_EQ(indented.size(), 1u);
     ASSERT_EQ(indented[0].groups[0].size(), 1u);
     EXPECT_EQ(indented[0].groups[0][0].rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
+    // A format line's TAB before SAMPLE_NAME: a nameless column, or indentation over a table whose first
+    // column is the sample number's and the name's at once.
+    const std::vector<std::string> nameOnly{"SAMPLE_NAME"};
+    const auto bothWays = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t11\t0.1\t0.2\t0.3"},
+                                                nameOnly, 3, {0}, 1);
+    ASSERT_EQ(bothWays.size(), 2u);
+    EXPECT_FALSE(bothWays[0].nameless);
+    ASSERT_EQ(bothWays[0].groups[0].size(), 1u);
+    EXPECT_EQ(bothWays[0].groups[0][0].rows[0], (RowRead{"1", {11, 0.1, 0.2}}));
+    EXPECT_TRUE(bothWays[1].nameless);
+    ASSERT_EQ(bothWays[1].groups[0].size(), 1u);
+    EXPECT_EQ(bothWays[1].groups[0][0].rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
+    // A nameless column over a row deeper than its format line: its TAB is a TAB of both, neither way stands.
+    const auto deeper = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\tA1\t0.1\t0.2\t0.3"},
+                                              nameOnly, 3, {0}, 1);
+    ASSERT_EQ(deeper.size(), 2u);
+    EXPECT_FALSE(deeper[0].Whole());
+    EXPECT_FALSE(deeper[1].Whole());
 }
 
 // Literal files, each with its reading worked out by hand from the family of layouts.
