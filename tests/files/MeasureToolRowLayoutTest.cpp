@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -213,7 +214,57 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_FALSE(deeper[1].Whole());
 }
 
-// Literal files, each with its reading worked out by hand from the family of layouts.
+// Every reading of a literal file's rows by the generator's un-writing: each whole way, each group at each of
+// its indentations.
+std::vector<std::vector<RowRead>> UnwrittenReadings(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    const auto format = std::find(lines.begin(), lines.end(), "BEGIN_DATA_FORMAT") + 1;
+    const auto data = std::find(lines.begin(), lines.end(), "BEGIN_DATA") + 1;
+    const std::vector<std::string> rows(data, lines.end() - 1);
+    std::vector<std::string> before;
+    for (const auto f : testing::TakeLine(*format).fields)
+        if (!f.starts_with("nm"))
+            before.emplace_back(f);
+    const std::size_t spectral = testing::TakeLine(*format).fields.size() - before.size();
+    std::vector<std::size_t> groupOf, tabs;
+    for (const auto& row : rows) {
+        const std::size_t t = testing::TakeLine(row).tabs;
+        const auto at = std::find(tabs.begin(), tabs.end(), t);
+        groupOf.push_back(static_cast<std::size_t>(at - tabs.begin()));
+        if (at == tabs.end())
+            tabs.push_back(t);
+    }
+    std::vector<std::vector<RowRead>> readings;
+    for (const auto& way : testing::UnwriteChart(*format, rows, before, spectral, groupOf, tabs.size())) {
+        std::vector<std::vector<RowRead>> partial{std::vector<RowRead>(rows.size())};
+        for (std::size_t g = 0; g < tabs.size(); ++g) {
+            std::vector<std::vector<RowRead>> next;
+            for (const auto& p : partial)
+                for (const auto& gw : way.groups[g]) {
+                    auto r = p;
+                    for (std::size_t i = 0, k = 0; i < rows.size(); ++i)
+                        if (groupOf[i] == g)
+                            r[i] = gw.rows[k++];
+                    next.push_back(r);
+                }
+            partial = next;
+        }
+        for (const auto& r : partial)
+            if (std::find(readings.begin(), readings.end(), r) == readings.end())
+                readings.push_back(r);
+    }
+    return readings;
+}
+
+// Literal files, each with its reading worked out by hand from the family of layouts (and the generator's
+// un-writing of the same text held to it: one reading where the hand found one, two or none where it found a
+// refusal).
 TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
 {
     const auto file = [](const std::string& format, const std::vector<std::string>& rows) {
@@ -282,6 +333,11 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
+        const auto unwritten = UnwrittenReadings(c.text);
+        if (c.rows.empty())
+            EXPECT_NE(unwritten.size(), 1u) << "the un-writing finds one reading";
+        else
+            EXPECT_EQ(unwritten, std::vector<std::vector<RowRead>>{c.rows}) << "the un-writing disagrees";
         const TextImportResult r = ReadMeasureToolText(c.text, {});
         if (c.rows.empty()) {
             EXPECT_TRUE(RowRefusal(r)) << (r.document ? "read as" + Shown(RowsOf(*r.document)) : r.message);
