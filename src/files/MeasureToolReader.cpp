@@ -231,15 +231,10 @@ std::string PadTwo(std::string part)
     return part;
 }
 
-// What a field of a column before the spectrum holds, as far as the layout of its row goes: a number, text (a
-// field in quotes is text: "12" and "" too), or nothing.
-enum class FieldKind { Nothing, Number, Text };
-
-FieldKind KindOf(std::string_view field)
+// Whether a field holds text: neither nothing nor a number (a field in quotes is text, "12" and "" too).
+bool HoldsText(std::string_view field)
 {
-    if (field.empty())
-        return FieldKind::Nothing;
-    return CgatsStrictNumber(field) ? FieldKind::Number : FieldKind::Text;
+    return !field.empty() && !CgatsStrictNumber(field);
 }
 
 class MeasureToolReader {
@@ -284,23 +279,17 @@ private:
     std::vector<std::string_view> fields_;
 
     // A reading of the format line's columns: where its names put the spectrum, the name's column (the one
-    // named SAMPLE_NAME, else the second) and the other columns before the spectrum, those neither the name's
-    // nor the sample number's (the first, or one named SampleID). `lead` is 1 where the table's first column
-    // is the format line's last TAB, the sample number's column with no name, else 0. The other columns are
-    // kept as positions among the format line's names (1 for the first name after its TABs), so that the two
-    // readings of one format line compare a column's field.
+    // named SAMPLE_NAME, else the second; the sample number's is the first) and the columns of MeasureTool's
+    // own colorants, RGB_R to CMYK_K, which hold numbers.
     struct Table {
         ColumnGrid grid;
-        std::size_t lead = 0;
         std::size_t nameColumn = 2;
-        std::vector<std::size_t> others;
-        std::vector<std::size_t> colorants; // MeasureTool's own, RGB_R to CMYK_K: each holds a number
+        std::vector<std::size_t> colorants;
         std::size_t asked() const { return grid.first - 1 + grid.count; } // the fields a row fills
     };
     std::size_t indent_ = 0;                 // the TABs the format line begins with
     std::optional<Table> indented_;          // its TABs all its indentation
     std::optional<Table> numberColumn_;      // its last TAB a column of its own: where no column is SampleID
-    std::vector<std::size_t> commonOthers_;  // the other columns of both readings
     bool indentedOpen_ = true, numberColumnOpen_ = true; // the readings the rows so far leave
     bool formatRead_ = false;
 
@@ -329,15 +318,10 @@ private:
     };
     Standing standing(const Layout& l);
     std::optional<double> number(std::size_t field);
-    std::string_view otherField(const Standing& st, std::size_t position) const
-    {
-        return FieldAt(fields_, st.layout.indent + st.table->lead + position);
-    }
-    bool shownWrong(const Standing& a, const Standing& b) const;
     bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
     std::vector<bool> parsed_;
-    std::vector<Standing> standings_, kept_;
+    std::vector<Standing> standings_;
 
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
@@ -485,42 +469,33 @@ bool MeasureToolReader::formatLine()
     // a table of its own, with the spectrum where its names put it.
     indent_ = LeadingTabs(line_);
     std::vector<std::string_view> names(fields_.begin() + static_cast<std::ptrdiff_t>(indent_), fields_.end());
-    const auto tableOf = [](const std::vector<std::string_view>& columns, std::size_t lead) -> std::optional<Table> {
+    const auto tableOf = [](const std::vector<std::string_view>& columns) -> std::optional<Table> {
         const auto grid = SpectrumPlace(columns);
         if (!grid)
             return std::nullopt;
         Table t;
         t.grid = *grid;
-        t.lead = lead;
         for (std::size_t c = 1; c < grid->first; ++c)
             if (PlainName(FieldAt(columns, c)) == "samplename") {
                 t.nameColumn = c;
                 break;
             }
         static const std::array<std::string_view, 7> colorants{"rgbr", "rgbg", "rgbb", "cmykc", "cmykm", "cmyky", "cmykk"};
-        for (std::size_t c = 1; c < grid->first; ++c) {
-            const std::string plain = PlainName(FieldAt(columns, c));
-            if (c != t.nameColumn && c != 1 && plain != "sampleid")
-                t.others.push_back(c - lead);
-            if (std::find(colorants.begin(), colorants.end(), plain) != colorants.end())
+        for (std::size_t c = 1; c < grid->first; ++c)
+            if (std::find(colorants.begin(), colorants.end(), PlainName(FieldAt(columns, c))) != colorants.end())
                 t.colorants.push_back(c);
-        }
         return t;
     };
-    indented_ = tableOf(names, 0);
+    indented_ = tableOf(names);
     numberColumn_.reset();
     const bool numberNamed =
         std::any_of(names.begin(), names.end(), [](std::string_view n) { return PlainName(n) == "sampleid"; });
     if (indent_ > 0 && !numberNamed) {
         names.insert(names.begin(), std::string_view{});
-        numberColumn_ = tableOf(names, 1);
+        numberColumn_ = tableOf(names);
     }
     if (!indented_ && !numberColumn_)
         return refuse(conversionError);
-    commonOthers_.clear();
-    if (indented_ && numberColumn_)
-        std::set_intersection(indented_->others.begin(), indented_->others.end(), numberColumn_->others.begin(),
-                              numberColumn_->others.end(), std::back_inserter(commonOthers_));
     indentedOpen_ = indented_.has_value();
     numberColumnOpen_ = numberColumn_.has_value();
     groups_.clear();
@@ -575,28 +550,11 @@ MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l)
 {
     Standing st{l, &table(l), 0};
     for (const std::size_t c : st.table->colorants)
-        st.colorantText = st.colorantText || KindOf(FieldAt(fields_, l.indent + c)) == FieldKind::Text;
+        st.colorantText = st.colorantText || HoldsText(FieldAt(fields_, l.indent + c));
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
     return st;
-}
-
-// A layout that places the row is shown wrong by another that places it too where a column before the
-// spectrum, other than the sample number's and the name's, holds text in it and a number in the other, while
-// no such column holds a number in it and text in the other: a colorant "A1" beside a colorant 0.
-bool MeasureToolReader::shownWrong(const Standing& a, const Standing& b) const
-{
-    const std::vector<std::size_t>& columns =
-        a.layout.numberColumn == b.layout.numberColumn ? a.table->others : commonOthers_;
-    bool wrong = false;
-    for (const std::size_t p : columns) {
-        const FieldKind ka = KindOf(otherField(a, p)), kb = KindOf(otherField(b, p));
-        if (ka == FieldKind::Number && kb == FieldKind::Text)
-            return false;
-        wrong = wrong || (ka == FieldKind::Text && kb == FieldKind::Number);
-    }
-    return wrong;
 }
 
 bool MeasureToolReader::same(const Standing& a, const Standing& b)
@@ -616,14 +574,15 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 // The name and the values of the data row in fields_, in the one layout its fields leave (groupOf gives the
 // layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
 // text, never a number), the row fills its table (fields beyond it are values beyond the last name) and, where
-// the row may stand more than one way, MeasureTool's own colorant columns (RGB_R ... CMYK_K) hold no text. A
-// layout that places the row is ruled out only where another that places it shows it wrong (shownWrong); the
-// sample number and the name hold what they may, and so does any other column. Where the layouts left give
-// different names or values, the file is refused at the row; where one is left, or all agree, the row is read.
-// The rows of a block that begin with the same TABs stand in one layout: the layouts left by a row are the only
-// ones open to the rows after it with those TABs, so that a row cut short is refused rather than read one
-// column over; a row that begins with other TABs is judged by its own fields. The format line is read one way
-// for the whole block. A row with one layout open is read by the same rule, its values straight in.
+// the row may stand more than one way, MeasureTool's own colorant columns (RGB_R ... CMYK_K) hold no text: a
+// colorant "A1" beside a colorant 0 shows the first layout wrong. The sample number and the name hold what they
+// may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing, since such a column holds
+// text in one file and numbers in another. Where the layouts that place the row give different names or values,
+// the file is refused at the row; where one places it, or all agree, the row is read. The rows of a block that
+// begin with the same TABs stand in one layout: the layouts left by a row are the only ones open to the rows
+// after it with those TABs, so that a row cut short is refused rather than read one column over; a row that
+// begins with other TABs is judged by its own fields. The format line is read one way for the whole block. A row
+// with one layout open is read by the same rule, its values straight in.
 bool MeasureToolReader::readRow(Specimen& s)
 {
     Group& group = groupOf(LeadingTabs(line_));
@@ -679,25 +638,19 @@ bool MeasureToolReader::readRow(Specimen& s)
     if (std::none_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); }))
         return refuseAt(*furthest);
     std::erase_if(standings_, [](const Standing& st) { return !st.placed(); });
-    kept_.clear();
-    for (const Standing& a : standings_)
-        if (std::none_of(standings_.begin(), standings_.end(), [&](const Standing& b) { return shownWrong(a, b); }))
-            kept_.push_back(a);
-    if (kept_.empty())
-        kept_ = standings_;
-    for (const Standing& st : kept_)
-        if (!same(st, kept_.front()))
+    for (const Standing& st : standings_)
+        if (!same(st, standings_.front()))
             return refuse(dataFormatAt());
 
     group.layouts.clear();
     bool indented = false, numberColumn = false;
-    for (const Standing& st : kept_) {
+    for (const Standing& st : standings_) {
         group.layouts.push_back(st.layout);
         (st.layout.numberColumn ? numberColumn : indented) = true;
     }
     indentedOpen_ = indentedOpen_ && indented;
     numberColumnOpen_ = numberColumnOpen_ && numberColumn;
-    const Standing& st = kept_.front();
+    const Standing& st = standings_.front();
     if (!take(st))
         return false;
     for (std::size_t k = 0; k < st.table->grid.count; ++k)

@@ -53,6 +53,13 @@ struct RowTableWay {
     std::size_t formatTabs = 0;
     bool nameless = false;
     std::vector<std::vector<RowGroupWay>> groups;
+    // For each group, every indentation of the family and what each of the group's rows gives at it, in
+    // order: nothing from the first row that does not come apart on (the text a chart's first rows only).
+    struct Start {
+        std::size_t rowTabs = 0;
+        std::vector<std::optional<RowRead>> rows;
+    };
+    std::vector<std::vector<Start>> starts;
     // Whether every group stands at least one way: the whole text is then a chart of this table.
     bool Whole() const
     {
@@ -204,14 +211,18 @@ inline std::vector<RowTableWay> UnwriteChart(std::string_view formatLine, const 
                 if (!OfTheFamily(way.formatTabs, nameless, rowTabs, tabs - rowTabs))
                     continue;
                 RowGroupWay gw{rowTabs, {}};
+                RowTableWay::Start start{rowTabs, {}};
                 bool all = true;
-                for (std::size_t i = 0; i < rows.size() && all; ++i)
+                for (std::size_t i = 0; i < rows.size(); ++i)
                     if (groupOf[i] == g) {
-                        const auto r = UnwriteRow(rows[i], rowTabs, c, spectral);
+                        const auto r = all ? UnwriteRow(rows[i], rowTabs, c, spectral) : std::nullopt;
                         all = r.has_value();
+                        start.rows.push_back(r);
                         if (all)
                             gw.rows.push_back(*r);
                     }
+                way.starts.resize(groups);
+                way.starts[g].push_back(std::move(start));
                 if (all)
                     way.groups[g].push_back(std::move(gw));
             }
@@ -265,6 +276,57 @@ inline bool InDoubt(const RowChart& c)
             for (const RowGroupWay& gw : way.groups[g])
                 if (gw.rows != own)
                     return true;
+        }
+    }
+    return false;
+}
+
+// Whether the chart's first rows, up to one of them, are another table's first rows of the family with other
+// names or values: the text to that row cannot tell which table wrote it, and a reader that takes the rows in
+// turn may refuse the file there. Each group of rows (those of the same TABs) stands at one indentation: a way
+// reads differently within the rows it takes apart where, in some group, it differs from the writer's rows
+// before it fails, and before any other group, at the indentation that takes it furthest, fails.
+inline bool InDoubtAtARow(const RowChart& c)
+{
+    const std::size_t none = SIZE_MAX;
+    const std::size_t groups = c.groupOf.empty() ? 0 : *std::max_element(c.groupOf.begin(), c.groupOf.end()) + 1;
+    for (const RowTableWay& way : c.ways) {
+        // For each group and indentation: the chart's index of the first row that does not come apart, and of
+        // the first that differs from what the writer wrote.
+        std::vector<std::size_t> furthest(groups, none);
+        struct Reach {
+            std::size_t group, fails, differs;
+        };
+        std::vector<Reach> reaches;
+        for (std::size_t g = 0; g < groups; ++g) {
+            std::vector<std::size_t> members;
+            for (std::size_t i = 0; i < c.groupOf.size(); ++i)
+                if (c.groupOf[i] == g)
+                    members.push_back(i);
+            furthest[g] = members.front(); // no indentation of the family: its first row does not come apart
+            if (g < way.starts.size())
+                for (const RowTableWay::Start& start : way.starts[g]) {
+                    Reach r{g, none, none};
+                    for (std::size_t k = 0; k < members.size(); ++k) {
+                        if (!start.rows[k]) {
+                            r.fails = members[k];
+                            break;
+                        }
+                        if (r.differs == none && *start.rows[k] != c.rows[members[k]])
+                            r.differs = members[k];
+                    }
+                    furthest[g] = std::max(furthest[g], r.fails);
+                    reaches.push_back(r);
+                }
+        }
+        for (const Reach& r : reaches) {
+            if (r.differs == none || r.differs >= r.fails)
+                continue;
+            bool before = true;
+            for (std::size_t g = 0; g < groups && before; ++g)
+                before = g == r.group || r.differs < furthest[g];
+            if (before)
+                return true;
         }
     }
     return false;
@@ -504,7 +566,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.nameless = nameless;
     c.rowTabs = rowTabsOf;
     c.ways = UnwriteChart(formatLine, rowLines, before, c.count, c.groupOf, groupTabs.size());
-    c.marked = InDoubt(c);
+    c.marked = InDoubt(c) || InDoubtAtARow(c);
 
     bool deeper = false, shallower = false;
     for (const std::size_t t : rowTabsOf) {

@@ -285,6 +285,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         const char* what;
         std::string text;
         std::vector<RowRead> rows;
+        bool whole = false; // refused at a row whose text to there is another table's, though the whole is not
     };
     const Case cases[] = {
         {"table behind a TAB, sample numbers A01", file("\t" + plain, {"\tA01\t11\t" + v1, "\tA02\t12\t" + v2}),
@@ -306,9 +307,10 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         // that number the name and the last value beyond the last name.
         {"a row deeper, sample number \"1\", name 11", file(plain, {"\t\"1\"\t11\t" + v1}), refused},
         {"a row deeper, sample number A01, name 11", file(plain, {"\tA01\t11\t" + v1}), refused},
-        // ... where a row of the same TABs fills the table one way only, both stand that way.
-        {"a row deeper in doubt beside one whose quoted name settles it",
-         file(plain, {"\t\"1\"\t11\t" + v1, "\t\"2\"\t\"A2\"\t" + v2}), {{"11", a}, {"A2", b}}},
+        // ... refused at that row, though a later row of the same TABs fills the table one way only: the rows
+        // are read in turn.
+        {"a row deeper in doubt before one that fills the table one way only",
+         file(plain, {"\t\"1\"\t11\t" + v1, "\t\"2\"\t\"A2\"\t" + v2}), refused, true},
         // ... a quoted name where the other way needs a number.
         {"a row deeper, name \"11\" in quotes", file(plain, {"\tA01\t\"11\"\t" + v1}), {{"11", a}}},
         // An empty sample number and name 11: the other way is a value short, unless one stands beyond.
@@ -335,7 +337,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
         const auto unwritten = UnwrittenReadings(c.text);
         if (c.rows.empty())
-            EXPECT_NE(unwritten.size(), 1u) << "the un-writing finds one reading";
+            EXPECT_EQ(unwritten.size() == 1, c.whole) << "the un-writing finds " << unwritten.size() << " readings";
         else
             EXPECT_EQ(unwritten, std::vector<std::vector<RowRead>>{c.rows}) << "the un-writing disagrees";
         const TextImportResult r = ReadMeasureToolText(c.text, {});
