@@ -103,6 +103,15 @@ TextImportResult ParseCGATSText(std::string_view bytes, CgatsFlavour flavour, co
 // Reads MeasureTool text (first line "LGOR..." or "LOGO...").
 TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings);
 
+// How the MeasureTool reader takes a row that can stand in one layout only, as most rows: its values straight
+// into the specimen, or through the choice among layouts that every other row goes through. The result never
+// depends on it: tests vary it to show that.
+struct MeasureToolReadTuning {
+    bool oneLayoutStraightIn = true;
+};
+TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings,
+                                     const MeasureToolReadTuning& tuning);
+
 // Computes the colorimetry of every specimen of a document read from an import file under the document's
 // viewing settings. The one place where the importers evaluate what they have read.
 void ComputeImportedColorimetry(CollectionDocument& document);

@@ -239,8 +239,8 @@ bool HoldsText(std::string_view field)
 
 class MeasureToolReader {
 public:
-    MeasureToolReader(std::string_view bytes, const TextImportSettings& settings)
-        : bytes_(bytes), reader_(bytes), settings_(settings)
+    MeasureToolReader(std::string_view bytes, const TextImportSettings& settings, const MeasureToolReadTuning& tuning)
+        : bytes_(bytes), reader_(bytes), settings_(settings), tuning_(tuning)
     {
     }
 
@@ -271,6 +271,7 @@ private:
     std::string_view bytes_;
     TextLineReader reader_;
     const TextImportSettings& settings_;
+    const MeasureToolReadTuning tuning_;
     std::unique_ptr<CollectionDocument> document_;
     std::string message_;
 
@@ -316,7 +317,7 @@ private:
         bool colorantText = false; // text where MeasureTool's own colorant columns hold numbers
         bool placed() const { return bad == table->grid.count && !colorantText; }
     };
-    Standing standing(const Layout& l);
+    Standing standing(const Layout& l, bool several);
     std::optional<double> number(std::size_t field);
     bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
@@ -546,11 +547,13 @@ std::optional<double> MeasureToolReader::number(std::size_t field)
     return numbers_[field];
 }
 
-MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l)
+// How the row stands in a layout; `several` where other layouts are open to it too.
+MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, bool several)
 {
     Standing st{l, &table(l), 0};
-    for (const std::size_t c : st.table->colorants)
-        st.colorantText = st.colorantText || HoldsText(FieldAt(fields_, l.indent + c));
+    if (several)
+        for (const std::size_t c : st.table->colorants)
+            st.colorantText = st.colorantText || HoldsText(FieldAt(fields_, l.indent + c));
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
@@ -607,7 +610,7 @@ bool MeasureToolReader::readRow(Specimen& s)
     };
 
     // One layout open, as in most files: its values read straight into the specimen.
-    if (group.layouts.size() == 1) {
+    if (group.layouts.size() == 1 && tuning_.oneLayoutStraightIn) {
         Standing st{group.layouts.front(), &table(group.layouts.front()), 0};
         if (!take(st))
             return false;
@@ -626,7 +629,7 @@ bool MeasureToolReader::readRow(Specimen& s)
     parsed_.assign(fields_.size() + 1, false);
     standings_.clear();
     for (const Layout& l : group.layouts)
-        standings_.push_back(standing(l));
+        standings_.push_back(standing(l, group.layouts.size() > 1));
     // A row short of a value, or with text where a value stands, is told at the value that the layout
     // reaching furthest lacks; one whose colorants hold text stands nowhere.
     const Standing* furthest = nullptr;
@@ -687,10 +690,16 @@ bool MeasureToolReader::dataRows()
 
 } // namespace
 
+TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings,
+                                     const MeasureToolReadTuning& tuning)
+{
+    MeasureToolReader reader(bytes, settings, tuning);
+    return reader.run();
+}
+
 TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings)
 {
-    MeasureToolReader reader(bytes, settings);
-    return reader.run();
+    return ReadMeasureToolText(bytes, settings, {});
 }
 
 } // namespace kv

@@ -109,6 +109,13 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         marked += c.marked && !c.cut;
         cut += c.cut;
         const TextImportResult r = ReadMeasureToolText(c.text, {});
+        // A row of one layout read straight in gives what the choice among layouts gives, row by row.
+        const TextImportResult chosen = ReadMeasureToolText(c.text, {}, {.oneLayoutStraightIn = false});
+        if (r.message != chosen.message || !r.document != !chosen.document ||
+            (r.document && RowsOf(*r.document) != RowsOf(*chosen.document)))
+            show("straight in", "read straight in: " + (r.document ? Shown(RowsOf(*r.document)) : r.message) +
+                                    "\nthrough the choice: " +
+                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where);
         std::string outcome, detail, fault, faultKind;
         if (r.document) {
             const std::vector<RowRead> rows = RowsOf(*r.document);
