@@ -1,14 +1,15 @@
 # Installs the Debian packages that building and testing need, when any is missing: Debian 12 (bookworm) and
 # Debian 13 (trixie) are supported. Sourced by scripts/run and scripts/test. The Devanagari, Bengali, Thai,
 # Tamil, Chinese and emoji fonts let the message box tests meet characters that Qt draws in another font than
-# the box's own; ICU's development files (libicu-dev) give the boxes the ends of those characters. util-linux
+# the box's own; ICU's development files (libicu-dev) give the boxes the ends of those characters, and libthai
+# Qt's breaks inside Thai words (without it Qt breaks a Thai run nowhere). util-linux
 # (setsid, for the guarded commands of the tools and of scripts/test; unshare), bsdutils (script) and mount are
 # in every Debian system, named for the shell tests that use them.
 KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
   libgl-dev libicu-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev
   qt6-image-formats-plugins libgif-dev poppler-utils fonts-urw-base35 qpdf
-  fonts-dejavu-core fonts-lohit-deva fonts-lohit-beng-bengali fonts-tlwg-loma-otf fonts-lohit-taml
+  libthai0 fonts-dejavu-core fonts-lohit-deva fonts-lohit-beng-bengali fonts-tlwg-loma-otf fonts-lohit-taml
   fonts-wqy-microhei fonts-noto-color-emoji xvfb xauth xdotool xclip openbox libxcb1-dev
   libxcb-xtest0-dev locales
   util-linux bsdutils mount"
