@@ -286,7 +286,6 @@ private:
         ColumnGrid grid;
         std::size_t nameColumn = 2;
         std::vector<std::size_t> colorants;
-        std::size_t asked() const { return grid.first - 1 + grid.count; } // the fields a row fills
     };
     std::size_t indent_ = 0;                 // the TABs the format line begins with
     std::optional<Table> indented_;          // its TABs all its indentation
@@ -295,7 +294,7 @@ private:
     bool formatRead_ = false;
 
     // A layout of a row: the reading of the format line, and how many of the row's TABs are its indentation;
-    // the TABs after them are empty first fields (an empty sample number, then an empty name, ...).
+    // the TABs after them are empty first fields (an empty sample number, then an empty name).
     struct Layout {
         bool numberColumn = false;
         std::size_t indent = 0;
