@@ -109,8 +109,8 @@ TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSet
 struct MeasureToolReadTuning {
     bool oneLayoutStraightIn = true;
 };
-TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings,
-                                     const MeasureToolReadTuning& tuning);
+TextImportResult ReadMeasureToolTextTuned(std::string_view bytes, const TextImportSettings& settings,
+                                          const MeasureToolReadTuning& tuning);
 
 // Computes the colorimetry of every specimen of a document read from an import file under the document's
 // viewing settings. The one place where the importers evaluate what they have read.

@@ -689,8 +689,8 @@ bool MeasureToolReader::dataRows()
 
 } // namespace
 
-TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings,
-                                     const MeasureToolReadTuning& tuning)
+TextImportResult ReadMeasureToolTextTuned(std::string_view bytes, const TextImportSettings& settings,
+                                          const MeasureToolReadTuning& tuning)
 {
     MeasureToolReader reader(bytes, settings, tuning);
     return reader.run();
@@ -698,7 +698,7 @@ TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSet
 
 TextImportResult ReadMeasureToolText(std::string_view bytes, const TextImportSettings& settings)
 {
-    return ReadMeasureToolText(bytes, settings, {});
+    return ReadMeasureToolTextTuned(bytes, settings, {});
 }
 
 } // namespace kv

@@ -110,7 +110,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         cut += c.cut;
         const TextImportResult r = ReadMeasureToolText(c.text, {});
         // A row of one layout read straight in gives what the choice among layouts gives, row by row.
-        const TextImportResult chosen = ReadMeasureToolText(c.text, {}, {.oneLayoutStraightIn = false});
+        const TextImportResult chosen = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = false});
         if (r.message != chosen.message || !r.document != !chosen.document ||
             (r.document && RowsOf(*r.document) != RowsOf(*chosen.document)))
             show("straight in", "read straight in: " + (r.document ? Shown(RowsOf(*r.document)) : r.message) +
