@@ -604,20 +604,43 @@ kv_window_system_end_group() {
   done
 }
 
+# The terminal back to process group $2 (this shell's) where group $1 has it: not where this shell's caller has
+# taken it meanwhile (this shell's job having been stopped and continued in the background).
+kv_window_system_terminal_back() {
+  kv_window_system_stat "$BASHPID" && [ "${kv_window_system_stat[5]}" = "$1" ] || return 0
+  kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$2" || true
+}
+
+# The command of kv_window_system_at_terminal, in process group $1, was stopped (Ctrl+Z at the terminal stops
+# that group): as a shell does when its foreground job stops, this shell's group ($2) takes the terminal back and
+# stops too (SIGTSTP, as Ctrl+Z stopped it when the command ran in it), so that the job the caller's shell sees is
+# stopped and that shell has the terminal. Once this shell runs again, the command's group has the terminal again
+# where this shell's group was given it (fg; not after bg), and is continued.
+kv_window_system_suspend() {
+  kv_window_system_terminal_back "$1" "$2"
+  kill -TSTP -- "-$2" 2>/dev/null || true
+  kv_window_system_foreground_group
+  if [ "$kv_window_system_foreground" = "$2" ]; then
+    kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$1" || true
+  fi
+  kill -CONT -- "-$1" 2>/dev/null || true
+}
+
 # Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
 # asking for its password there): in a process group of its own, which is given the terminal while it runs where
 # this shell's group has it, as a shell gives its foreground job the terminal (so that sudo can ask, and Ctrl+C
-# reaches the command); with the shell's standard input, output and error, INT and QUIT at their defaults;
-# returns its status. It runs beside the shell, which looks every 20 ms whether it still runs, so that INT, TERM
-# or HUP to the script, alone or to its group, is heard at once: the command's group is given SIGTERM (TERM, as
-# a shell that waits for a command passes over an INT that the command does not die of), SIGKILL once
-# kv_window_system_grace has passed, and the script ends by the signal once the command has ended. A command
-# that ends by SIGINT while it has the terminal (Ctrl+C) ends the script by SIGINT too, as a shell's loop ends
-# when its foreground job dies of it. What is left in the command's group once it has ended, however it ended
-# and whether or not its parent is still there, is ended (kv_window_system_end_group), and nothing else: what
-# the caller or another process of its group starts meanwhile (a daemon, a helper's server, make's other
-# recipe) runs on. A process that leaves the group (a daemon's own session) is not followed. The terminal goes
-# back to this shell's group, and the caller's traps and job control are given back.
+# reaches the command; Ctrl+Z stops the script with it, and fg continues both); with the shell's standard input,
+# output and error, INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks
+# every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at
+# once: the command's group is given SIGTERM (TERM, as a shell that waits for a command passes over an INT that
+# the command does not die of), SIGKILL once kv_window_system_grace has passed, and the script ends by the
+# signal once the command has ended. A command that ends by SIGINT while it has the terminal (Ctrl+C) ends the
+# script by SIGINT too, as a shell's loop ends when its foreground job dies of it. What is left in the command's
+# group once it has ended, however it ended and whether or not its parent is still there, is ended
+# (kv_window_system_end_group), and nothing else: what the caller or another process of its group starts
+# meanwhile (a daemon, a helper's server, make's other recipe) runs on. A process that leaves the group (for a
+# session or a group of its own) is not followed. The terminal goes back to this shell's group, and the
+# caller's traps and job control are given back.
 kv_window_system_at_terminal() {
   local status=1 child born count end="" traps monitor terminal
   kv_window_system_hold
@@ -659,6 +682,8 @@ kv_window_system_at_terminal() {
         if [ -n "$end" ]; then
           kv_window_system_clock
           ((kv_window_system_now < end)) || kill -KILL -- "-$child" 2>/dev/null || true
+        elif [ -n "$terminal" ] && [ "${kv_window_system_stat[0]}" = T ]; then
+          kv_window_system_suspend "$child" "$terminal"
         fi
         kv_window_system_pause "$kv_window_system_wait_fd" 0.02
         continue
@@ -671,7 +696,7 @@ kv_window_system_at_terminal() {
     disown "$child" 2>/dev/null || true
     kv_window_system_end_group "$child" "$end" "$kv_window_system_wait_fd"
     if [ -n "$terminal" ]; then
-      kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$terminal" || true
+      kv_window_system_terminal_back "$child" "$terminal"
       ((status != 128 + 2)) || [ -n "$kv_window_system_signals" ] || kv_window_system_signals=" INT"
     fi
   fi

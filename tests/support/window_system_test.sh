@@ -24,10 +24,11 @@
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
 # too, and what a caller starts while the check runs (a daemon, a helper's server, make -j2's other recipe)
 # runs on; the stop on a full file system keeps the caller's traps and says nothing; under a terminal, the
-# check reads a line from it unstopped and a Ctrl+C during it ends the script by SIGINT, and an interactive
-# shell that began with SIGINT ignored has its traps, job control and an empty TMPDIR back after a Ctrl+C
-# during a run; last, the real Xvfb (where installed) under a stand-in openbox, and under the real openbox
-# with a TMPDIR that a command line must quote: the display read is the one that this server listens on.
+# check reads a line from it unstopped, a Ctrl+C during it ends the script by SIGINT, Ctrl+Z stops the
+# script with it and fg continues both, and an interactive shell that began with SIGINT ignored has its traps,
+# job control and an empty TMPDIR back after a Ctrl+C during a run; last, the real Xvfb (where installed)
+# under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
+# display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
 window_system="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -1311,6 +1312,7 @@ fi
 at_tty() {
   rm -rf "$work"/*.pid "$tmpdir" "$work/keys"
   mkdir -p "$tmpdir"
+  : >"$work/out" # emptied before the steps look at it, not by the shell started beside this one
   mkfifo "$work/keys"
   exec {keys}<>"$work/keys"
   set -m
@@ -1406,6 +1408,57 @@ if command -v script >/dev/null; then
     grep -qxF "$said" <<<"$out" || fail "the script did not say \"$said\": ${out:0:1000}"
   done
   [[ "$out" != *"went on"* ]] || fail "the script went on after the Ctrl+C: ${out:0:1000}"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# Ctrl+Z during the check, run by a script that an interactive shell runs as its job: the check stops, and so
+# does the script (the shell says its job stopped, and has the terminal); fg continues both, the check has the
+# terminal again and reads its line, and the script goes on.
+cat >"$work/stopping-check" <<'EOF'
+. "$1"
+echo $$ >"$KV_STANDIN_DIR/caller.pid"
+kv_window_system_at_terminal bash -c 'echo $$ >"$KV_STANDIN_DIR/asker.pid"
+exec 3<>/dev/tty && printf "Password: " >&3 && IFS= read -r line <&3 && echo "read from the terminal: $line"
+exit 4'
+echo "check $?"
+EOF
+case="Ctrl+Z during the check, and fg"
+if command -v script >/dev/null; then
+  # Process $1's state, and whether the terminal's foreground group is its own.
+  state_of() {
+    local pid s
+    pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && read -r s 2>/dev/null <"/proc/$pid/stat" || return 1
+    s="${s##*) }"
+    read -r state _ group _ _ foreground _ <<<"$s"
+    holds=""
+    [ "$foreground" != "$group" ] || holds=1
+  }
+  stopping_step() {
+    local state holds
+    if [ "$stage" = ask ] && [[ "$(<"$work/out")" == *"Password: "* ]]; then
+      printf '\032' >&"$keys"
+      stage=stop
+    elif [ "$stage" = stop ] && state_of "$work/caller.pid" && [ "$state" = T ] && state_of "$work/asker.pid" &&
+      [ "$state" = T ]; then
+      printf 'fg\n' >&"$keys"
+      stage=fg
+    elif [ "$stage" = fg ] && state_of "$work/asker.pid" && [ "$state" != T ] && [ -n "$holds" ]; then
+      printf 'typed-line\n' >&"$keys"
+      stage=typed
+    elif [ "$stage" = typed ] && grep -qx "check 4" <(tr -d '\r' <"$work/out"); then
+      printf 'exit\n' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=ask
+  typed_first=("bash $(printf %q "$work/stopping-check") $(printf %q "$window_system")")
+  at_tty "bash --norc --noprofile -i" stopping_step
+  typed_first=()
+  [ "$stage" = sent ] || fail "the check and its script did not stop and go on as typed (stage $stage): ${out:0:1000}"
+  grep -qxF "read from the terminal: typed-line" <<<"$out" || fail "the check did not read its line: ${out:0:1000}"
+  grep -q "Stopped" <<<"$out" || fail "the shell did not say that its job stopped: ${out:0:1000}"
   run_left_nothing
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
