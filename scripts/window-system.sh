@@ -294,6 +294,7 @@ kv_window_system_stop() {
   # which a full disk would refuse. A command substitution only where the start made no fifo.
   local traps s me="$BASHPID" fifo_fd="" reader="" writer=""
   if [ -p "$kv_window_system_dir/never" ] && { exec {fifo_fd}<>"$kv_window_system_dir/never"; } 2>/dev/null; then
+    # shellcheck disable=SC2094 # the fifo's two ends, opened apart
     exec {reader}<"/proc/$me/fd/$fifo_fd" {writer}>"/proc/$me/fd/$fifo_fd" {fifo_fd}>&-
     kv_window_system_list_traps "$reader" "$writer"
     exec {reader}<&-
@@ -576,6 +577,7 @@ kv_window_system_foreground_group() {
 # Gives the terminal to process group $1 (tcsetpgrp on /dev/tty), as a shell gives it to its foreground job and
 # takes it back after: bash has no builtin for it, perl (perl-base, on every Debian system) has. SIGTTOU is
 # ignored, as a process outside the terminal's foreground group that gives the terminal away is stopped by it.
+# shellcheck disable=SC2016 # perl's own variables
 kv_window_system_terminal_to=(perl -MPOSIX=tcsetpgrp -e
   '$SIG{TTOU} = "IGNORE"; open(my $t, "+<", "/dev/tty") or exit 1; tcsetpgrp(fileno($t), $ARGV[0]) or exit 1')
 

@@ -1443,8 +1443,8 @@ if command -v script >/dev/null; then
     elif [ "$stage" = stop ] && state_of "$work/caller.pid" && [ "$state" = T ] && state_of "$work/asker.pid" &&
       [ "$state" = T ]; then
       printf 'fg\n' >&"$keys"
-      stage=fg
-    elif [ "$stage" = fg ] && state_of "$work/asker.pid" && [ "$state" != T ] && [ -n "$holds" ]; then
+      stage=resumed
+    elif [ "$stage" = resumed ] && state_of "$work/asker.pid" && [ "$state" != T ] && [ -n "$holds" ]; then
       printf 'typed-line\n' >&"$keys"
       stage=typed
     elif [ "$stage" = typed ] && grep -qx "check 4" <(tr -d '\r' <"$work/out"); then
