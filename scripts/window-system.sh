@@ -753,7 +753,7 @@ kv_window_system_run() {
     set -m
     {
       {
-        "${kv_window_system_terminal_to[@]}" "$BASHPID"
+        "${kv_window_system_terminal_to[@]}" "$BASHPID" || exit 1
         exec env --default-signal=INT sleep infinity
       } </dev/null >/dev/null 2>&1 &
     } 2>/dev/null
@@ -766,6 +766,12 @@ kv_window_system_run() {
       [ "${kv_window_system_stat[5]}" != "$catcher" ]; do
       kv_window_system_pause "$wait_fd" 0.001
     done
+    # A sleep that ended with the terminal still the shell's never had it (the terminal would not be given):
+    # the run goes on without one, its end no INT.
+    if ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
+      [ "${kv_window_system_stat[5]}" = "$shell_group" ]; then
+      catcher="" shell_group=""
+    fi
   fi
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
