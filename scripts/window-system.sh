@@ -16,7 +16,8 @@
 #                            said, or a Ctrl+C ended the servers too) and named in kv_window_system_gone. One still there kv_window_system_grace
 #                            (3 s) after its SIGTERM is killed; the folder goes and DISPLAY gets back its
 #                            value from before the start, whatever signals come meanwhile (INT, TERM or HUP
-#                            is given again once it is done)
+#                            is given again once it is done); the caller's traps are held in the shell, not
+#                            in a file, so that a full disk keeps them too
 #   kv_window_system_on_exit [COMMAND [ARG...]]
 #                            the way to end a script that starts the window system: at its exit, however it
 #                            comes (its end, exit, INT, TERM or HUP, whose default ends the shell through
@@ -42,13 +43,18 @@
 #                            a child shell, in a process group of its own but in the terminal's session) of a
 #                            script, its standard input /dev/null: returns its status, the caller's traps as
 #                            they were, or ends the script by the signal that came while it ran (INT before
-#                            TERM before HUP)
+#                            TERM before HUP); in an interactive shell that began with SIGINT ignored, which
+#                            cannot trap it, Ctrl+C is heard through a sleep of the run's own that has the
+#                            terminal while the run lasts
 #   kv_window_system_at_terminal COMMAND [ARG...]
-#                            runs a command before the guard, at the terminal and in the script's process
-#                            group (an installation check, which may ask for sudo's password): returns its
-#                            status, or ends the script by the signal that came; what it started is ended
-#                            once it has ended, SIGKILL kv_window_system_grace after SIGTERM, also where it
-#                            has left its parent
+#                            runs a command before the guard, at the terminal (an installation check, which
+#                            may ask for sudo's password), in a process group of its own, which has the
+#                            terminal while it runs where the script's group has it: returns its status, or
+#                            ends the script by the signal that came (by SIGINT where Ctrl+C ended the
+#                            command); what is left in its group is ended once it has ended, SIGKILL
+#                            kv_window_system_grace after SIGTERM, also where it has left its parent, and
+#                            nothing else (what the caller starts meanwhile runs on; a process that leaves
+#                            the group, for a session or a group of its own, is not followed)
 #
 # Each keeps its promise whatever the caller's shell: its IFS (IFS=: or IFS=$'\n\t' too), set -u, its traps
 # (of any length), job control (no job notice, nothing left in the job table).
@@ -283,12 +289,16 @@ kv_window_system_stop() {
   # still ends by it, and a Ctrl+C during a stop outside the exit is not lost. Of several, INT goes before
   # TERM before HUP, whatever order bash took them in (it takes those pending at once by number): a Ctrl+C
   # is what brought the exit that runs this, most often, and what the run's status is to say.
-  # The caller's traps, kept in the folder where there is one: a command substitution is a child that a
-  # second Ctrl+C ends, and bash (5.2) then runs the trap for it with its parser amid the substitution,
-  # which fails to read the trap and throws the shell out of the exit.
-  local traps s
-  if [ -d "$kv_window_system_dir" ]; then
-    trap -p INT TERM HUP >"$kv_window_system_dir/traps"
+  # The caller's traps, held in the shell (kv_window_system_list_traps), through the folder's fifo where there
+  # is one (its reading end opened again on its own, so that the lister's end is seen): no file is written,
+  # which a full disk would refuse. A command substitution only where the start made no fifo.
+  local traps s me="$BASHPID" fifo_fd="" reader="" writer=""
+  if [ -p "$kv_window_system_dir/never" ] && { exec {fifo_fd}<>"$kv_window_system_dir/never"; } 2>/dev/null; then
+    # shellcheck disable=SC2094 # the fifo's two ends, opened apart
+    exec {reader}<"/proc/$me/fd/$fifo_fd" {writer}>"/proc/$me/fd/$fifo_fd" {fifo_fd}>&-
+    kv_window_system_list_traps "$reader" "$writer"
+    exec {reader}<&-
+    traps="$kv_window_system_traps"
   else
     traps="$(trap -p INT TERM HUP)"
   fi
@@ -336,11 +346,7 @@ kv_window_system_stop() {
   kv_window_system_wm_born=""
   kv_window_system_xvfb_born=""
   trap - INT TERM HUP
-  if [ -d "$kv_window_system_dir" ]; then
-    . "$kv_window_system_dir/traps"
-  else
-    eval "$traps"
-  fi
+  eval "$traps"
   kv_window_system_remove "$kv_window_system_dir"
   kv_window_system_dir=""
   # The display that was named before, if any: what runs afterwards does not meet a server that is gone.
@@ -473,6 +479,31 @@ kv_window_system_make() {
   return 1
 }
 
+# The caller's traps of INT, TERM and HUP, into kv_window_system_traps, held in the shell (a file would fail on a
+# full disk, with "write error", the traps lost), through the pipe whose reading end is descriptor $1 and whose
+# only writing end is descriptor $2, which this closes. They are listed by a child and read to their end (a NUL)
+# as the child writes them: traps longer than a pipe holds (64 KiB) would fill it before this shell, writing them
+# itself, ever read them. The child is started under job control (set -m): bash shows a subshell its parent's
+# traps, but one started beside the shell without job control has INT ignored, and lists that; and it leads a
+# group of its own, which no signal to the caller's group reaches. It is no job of the shell's once started. It
+# takes the pipe's writing end from this shell as it starts, and this shell lets go of its own before it reads: a
+# child that opened the pipe itself could come to it only after whatever made the pipe had ended, and the read
+# would meet the end of the pipe first, the traps lost; a child that ends early ends the read too. No command
+# substitution: a second Ctrl+C ends its child, and bash (5.2) then runs the trap with its parser amid the
+# substitution, which fails to read the trap and throws the shell out of what it was doing. Job control is left
+# as it was.
+kv_window_system_list_traps() {
+  local monitor="" writer="$2"
+  [[ "$-" != *m* ]] || monitor=1
+  kv_window_system_traps=""
+  set -m
+  { { trap -p INT TERM HUP; printf '\0'; } >&"$writer" & } 2>/dev/null
+  [ -n "$monitor" ] || set +m
+  disown "$!" 2>/dev/null || true
+  exec {writer}>&-
+  IFS= read -r -d '' -u "$1" kv_window_system_traps || true
+}
+
 # The beginning of kv_window_system_run and kv_window_system_at_terminal, before anything runs: job control
 # off (with it on, as in an interactive shell or under set -m, a command started beside the shell would lead a
 # group of its own, and setsid would then fork and end at once, its command unwaited), the caller's traps
@@ -495,22 +526,8 @@ kv_window_system_hold() {
   # it, and a trap run meanwhile breaks the parse ("unexpected EOF while looking for matching `)'"), its
   # signal lost.
   exec {kv_window_system_wait_fd}< <(:)
-  # The caller's traps, listed by a child into that pipe and read to their end (a NUL) as the child writes
-  # them: traps longer than a pipe holds (64 KiB) would fill it before this shell, writing them itself, ever
-  # read them. The child is started under job control (set -m): bash shows a subshell its parent's traps, but
-  # one started beside the shell without job control has INT ignored, and lists that; and it leads a group of
-  # its own, which no signal to the caller's group reaches. It is no job of the shell's once started. It takes
-  # the pipe's writing end from this shell as it starts, and this shell lets go of its own before it reads:
-  # a child that opened the pipe itself could come to it only after the process substitution had ended, and
-  # the read would meet the end of the pipe first, the traps lost; a child that ends early ends the read too.
-  kv_window_system_traps=""
   exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
-  set -m
-  { { trap -p INT TERM HUP; printf '\0'; } >&"$kv_window_system_wait_writer" & } 2>/dev/null
-  set +m
-  disown "$!" 2>/dev/null || true
-  exec {kv_window_system_wait_writer}>&-
-  IFS= read -r -d '' -u "$kv_window_system_wait_fd" kv_window_system_traps || true
+  kv_window_system_list_traps "$kv_window_system_wait_fd" "$kv_window_system_wait_writer"
   exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
   # And where a command run beside the shell gives its status (kv_window_system_beside).
   exec {kv_window_system_status_fd}< <(:)
@@ -545,124 +562,130 @@ kv_window_system_let_go() {
   done
 }
 
-# The processes that run (zombies left out), from /proc as it stands: their parents, process groups and births
-# (field 22 of /proc/PID/stat) in the arrays kv_window_system_ps_parent, kv_window_system_ps_group and
-# kv_window_system_ps_born, each by process number.
-kv_window_system_table() {
-  local - f stat fields p IFS=' '
-  set +f
-  kv_window_system_ps_parent=() kv_window_system_ps_group=() kv_window_system_ps_born=()
-  for f in /proc/[0-9]*/stat; do
-    read -r stat 2>/dev/null <"$f" || continue
-    # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
-    fields=(${stat##*) })
-    [ "${fields[0]}" != Z ] || continue
-    p="${f#/proc/}"
-    p="${p%/stat}"
-    kv_window_system_ps_parent[p]="${fields[1]}"
-    kv_window_system_ps_group[p]="${fields[2]}"
-    kv_window_system_ps_born[p]="${fields[19]}"
-  done
-  return 0
+# The process group of this shell where it is the foreground group of its terminal (where a shell has given the
+# terminal to the job it runs, or an interactive shell holds it), into kv_window_system_foreground; "" where
+# there is no terminal or another group has it.
+kv_window_system_foreground_group() {
+  kv_window_system_foreground=""
+  kv_window_system_stat "$BASHPID" || return 0
+  # [2] the process group, [4] the terminal (0: none), [5] the terminal's foreground group
+  if [ "${kv_window_system_stat[4]}" != 0 ] && [ "${kv_window_system_stat[5]}" = "${kv_window_system_stat[2]}" ]; then
+    kv_window_system_foreground="${kv_window_system_stat[2]}"
+  fi
 }
 
-# What the command that kv_window_system_at_terminal runs (process $1, born at $2) has started, added to the
-# array kv_window_system_left (process number: birth), from /proc as it stands: the processes descended from
-# it, and those of the shell's process group ($3) that came after it started and descend from no process that
-# was in the group before (kv_window_system_before, the same way) nor from another child of this shell. A
-# process that has left its parent, as (sleep 30 &) leaves it, is the machine's reaper's child, but keeps its
-# group. This shell is left out, and so is a process it may not signal.
-kv_window_system_strays() {
-  local p q hops mine
-  kv_window_system_table
-  for p in "${!kv_window_system_ps_parent[@]}"; do
-    [ "$p" != "$BASHPID" ] || continue
-    q="$p" mine=""
-    for ((hops = 0; hops < 1000; hops++)); do
-      if [ "$q" = "$1" ] && [ "${kv_window_system_ps_born[q]}" = "$2" ]; then
-        mine=1
-        break
-      fi
-      [ "$q" != "$BASHPID" ] || break
-      [ "${kv_window_system_before[q]:-}" != "${kv_window_system_ps_born[q]}" ] || break
-      q="${kv_window_system_ps_parent[q]:-}"
-      if [ -z "$q" ] || [ -z "${kv_window_system_ps_parent[q]:-}" ]; then
-        [ "${kv_window_system_ps_group[p]}" != "$3" ] || mine=1
-        break
-      fi
-    done
-    [ -n "$mine" ] && kill -0 "$p" 2>/dev/null && kv_window_system_left[p]="${kv_window_system_ps_born[p]}"
-  done
-  return 0
-}
+# Gives the terminal to process group $1 (tcsetpgrp on /dev/tty), as a shell gives it to its foreground job and
+# takes it back after: bash has no builtin for it, perl (perl-base, on every Debian system) has. SIGTTOU is
+# ignored, as a process outside the terminal's foreground group that gives the terminal away is stopped by it.
+# shellcheck disable=SC2016 # perl's own variables
+kv_window_system_terminal_to=(perl -MPOSIX=tcsetpgrp -e
+  '$SIG{TTOU} = "IGNORE"; open(my $t, "+<", "/dev/tty") or exit 1; tcsetpgrp(fileno($t), $ARGV[0]) or exit 1')
 
-# Sends signal $1 (and SIGCONT, as a stopped process takes it only then) to every process of
-# kv_window_system_left that is still the one recorded; true where any was.
-kv_window_system_signal_left() {
-  local p any=1
-  for p in "${!kv_window_system_left[@]}"; do
-    if kv_window_system_stat "$p" && [ "${kv_window_system_stat[19]}" = "${kv_window_system_left[p]}" ] &&
-      [ "${kv_window_system_stat[0]}" != Z ]; then
-      any=0
-      [ "$1" = 0 ] || { kill -s "$1" "$p"; kill -CONT "$p"; } 2>/dev/null || true
-    else
-      unset 'kv_window_system_left[p]'
+# Ends what is left in process group $1, whose leader (a child of this shell) has ended and been reaped: SIGTERM
+# (and SIGCONT) where any of it runs, unless $2 is the deadline of a SIGTERM it has had already; SIGKILL once
+# kv_window_system_grace has passed, again every grace while any of it runs; returns once none does. A process
+# group's number stays its own while any process is in it, so that nothing else is signalled; the table of
+# processes is read only where the group still holds one (kill -0), to tell one that runs from one ended and not
+# yet reaped, as one whose parent has ended is until the machine's reaper takes it. $3 is the descriptor to sleep
+# on.
+kv_window_system_end_group() {
+  local end="$2"
+  kv_window_system_group_runs "$1" || return 0
+  if [ -z "$end" ]; then
+    { kill -TERM -- "-$1"; kill -CONT -- "-$1"; } 2>/dev/null || true
+    kv_window_system_clock
+    end=$((kv_window_system_now + kv_window_system_grace * 1000000))
+  fi
+  while kv_window_system_group_runs "$1"; do
+    kv_window_system_clock
+    if ((kv_window_system_now >= end)); then
+      kill -KILL -- "-$1" 2>/dev/null || true
+      end=$((kv_window_system_now + kv_window_system_grace * 1000000))
     fi
+    kv_window_system_pause "$3" 0.02
   done
-  return "$any"
+}
+
+# The terminal back to process group $2 (this shell's) where group $1 has it: not where this shell's caller has
+# taken it meanwhile (this shell's job having been stopped and continued in the background).
+kv_window_system_terminal_back() {
+  kv_window_system_stat "$BASHPID" && [ "${kv_window_system_stat[5]}" = "$1" ] || return 0
+  kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$2" || true
+}
+
+# The command of kv_window_system_at_terminal, in process group $1, was stopped (Ctrl+Z at the terminal stops
+# that group): as a shell does when its foreground job stops, this shell's group ($2) takes the terminal back and
+# stops too (SIGTSTP, as Ctrl+Z stopped it when the command ran in it), so that the job the caller's shell sees is
+# stopped and that shell has the terminal. Once this shell runs again, the command's group has the terminal again
+# where this shell's group was given it (fg; not after bg), and is continued.
+kv_window_system_suspend() {
+  kv_window_system_terminal_back "$1" "$2"
+  kill -TSTP -- "-$2" 2>/dev/null || true
+  kv_window_system_foreground_group
+  if [ "$kv_window_system_foreground" = "$2" ]; then
+    kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$1" || true
+  fi
+  kill -CONT -- "-$1" 2>/dev/null || true
 }
 
 # Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
-# asking for its password there): in the script's process group, with its standard input, output and error,
-# INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks every 20 ms
-# whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at once:
-# the command and what it started are given SIGTERM (TERM, as a shell that waits for a command passes over an
-# INT that the command does not die of), and the script ends by the signal once the command has ended. What
-# the command started is ended too once the command has ended, however it ended, and whether or not its
-# parent is still there (kv_window_system_strays): SIGTERM, then SIGKILL to what is still there
-# kv_window_system_grace after it, and the call returns once it has all gone. The caller's traps and job
-# control are given back.
+# asking for its password there): in a process group of its own, which is given the terminal while it runs where
+# this shell's group has it, as a shell gives its foreground job the terminal (so that sudo can ask, and Ctrl+C
+# reaches the command; Ctrl+Z stops the script with it, and fg continues both); with the shell's standard input,
+# output and error, INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks
+# every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at
+# once: the command's group is given SIGTERM (TERM, as a shell that waits for a command passes over an INT that
+# the command does not die of), SIGKILL once kv_window_system_grace has passed, and the script ends by the
+# signal once the command has ended. A command that ends by SIGINT while it has the terminal (Ctrl+C) ends the
+# script by SIGINT too, as a shell's loop ends when its foreground job dies of it. What is left in the command's
+# group once it has ended, however it ended and whether or not its parent is still there, is ended
+# (kv_window_system_end_group), and nothing else: what the caller or another process of its group starts
+# meanwhile (a daemon, a helper's server, make's other recipe) runs on. A process that leaves the group (for a
+# session or a group of its own) is not followed. The terminal goes back to this shell's group, and the
+# caller's traps and job control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born count end="" traps monitor group p
+  local status=1 child born count end="" traps monitor terminal
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
+  kv_window_system_foreground_group
+  terminal="$kv_window_system_foreground"
   if [ -z "$kv_window_system_signals" ]; then
-    # What is in the group before the command starts is not the command's.
-    kv_window_system_stat "$BASHPID"
-    group="${kv_window_system_stat[2]}"
-    kv_window_system_table
-    kv_window_system_before=() kv_window_system_left=()
-    for p in "${!kv_window_system_ps_group[@]}"; do
-      [ "${kv_window_system_ps_group[p]}" != "$group" ] || kv_window_system_before[p]="${kv_window_system_ps_born[p]}"
-    done
-    # A function or a builtin runs in a subshell, where bash keeps INT ignored (as in every command started
-    # beside a shell without job control): an INT is then ended by the TERM that follows it.
+    # Under job control, so that the command leads a group of its own (bash makes it so in this shell too,
+    # before $! is known) and INT is not ignored in it. The child takes the terminal itself before the command
+    # runs, so that the command never meets a terminal that is not its own yet.
     kv_window_system_own_command "$1"
+    set -m
     if [ -n "$kv_window_system_own" ]; then
-      { "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+      {
+        {
+          [ -z "$terminal" ] || "${kv_window_system_terminal_to[@]}" "$BASHPID" 2>/dev/null
+          "$@"
+        } 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- &
+      } 2>/dev/null
     else
-      { env --default-signal=INT,QUIT "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+      {
+        {
+          [ -z "$terminal" ] || "${kv_window_system_terminal_to[@]}" "$BASHPID" 2>/dev/null
+          exec env --default-signal=INT,QUIT "$@"
+        } 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- &
+      } 2>/dev/null
     fi
     child=$!
+    set +m
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
     while :; do
       if [ -n "$kv_window_system_signals" ] && [ -z "$end" ]; then
-        # Stopped while its tree is read, so that it starts nothing more meanwhile.
-        kill -STOP "$child" 2>/dev/null || true
-        kv_window_system_strays "$child" "$born" "$group"
-        kv_window_system_signal_left TERM || true
-        kill -CONT "$child" 2>/dev/null || true
+        { kill -TERM -- "-$child"; kill -CONT -- "-$child"; } 2>/dev/null || true
         kv_window_system_clock
         end=$((kv_window_system_now + kv_window_system_grace * 1000000))
       fi
       if kv_window_system_runs "$child" "$born" "$BASHPID"; then
         if [ -n "$end" ]; then
           kv_window_system_clock
-          if ((kv_window_system_now >= end)); then
-            kv_window_system_strays "$child" "$born" "$group"
-            kv_window_system_signal_left KILL || true
-          fi
+          ((kv_window_system_now < end)) || kill -KILL -- "-$child" 2>/dev/null || true
+        elif [ -n "$terminal" ] && [ "${kv_window_system_stat[0]}" = T ]; then
+          kv_window_system_suspend "$child" "$terminal"
         fi
         kv_window_system_pause "$kv_window_system_wait_fd" 0.02
         continue
@@ -672,26 +695,12 @@ kv_window_system_at_terminal() {
       wait "$child" || status=$?
       [ "$count" != "${#kv_window_system_signals}" ] || break
     done
-    # What it left: given SIGTERM once (where no signal has brought it already), SIGKILL once the grace has
-    # passed, what it starts meanwhile too.
-    kv_window_system_strays "$child" "$born" "$group"
-    if kv_window_system_signal_left 0; then
-      if [ -z "$end" ]; then
-        kv_window_system_signal_left TERM || true
-        kv_window_system_clock
-        end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-      fi
-      while kv_window_system_signal_left 0; do
-        kv_window_system_clock
-        if ((kv_window_system_now >= end)); then
-          kv_window_system_strays "$child" "$born" "$group"
-          kv_window_system_signal_left KILL || true
-          end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-        fi
-        kv_window_system_pause "$kv_window_system_wait_fd" 0.02
-      done
+    disown "$child" 2>/dev/null || true
+    kv_window_system_end_group "$child" "$end" "$kv_window_system_wait_fd"
+    if [ -n "$terminal" ]; then
+      kv_window_system_terminal_back "$child" "$terminal"
+      ((status != 128 + 2)) || [ -n "$kv_window_system_signals" ] || kv_window_system_signals=" INT"
     fi
-    kv_window_system_before=() kv_window_system_left=()
   fi
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"
@@ -713,6 +722,15 @@ kv_window_system_own_command() {
   done
 }
 
+# In kv_window_system_run, where a sleep of its own holds the terminal for it ($catcher, born at $catcher_born):
+# once that sleep has ended (Ctrl+C ended it), an INT has come.
+kv_window_system_caught() {
+  if [ -n "$catcher" ] && ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID"; then
+    catcher=""
+    kv_window_system_signals+=" INT"
+  fi
+}
+
 kv_window_system_run() {
   local status=1 dir="" tmp count end traps monitor born="" answered="" tries child made
   # First of all, before anything runs: the run's traps, so that no signal finds the shell's own handling of
@@ -721,6 +739,40 @@ kv_window_system_run() {
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
   local keep_err="$kv_window_system_stderr" status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
+  # An interactive shell that began with SIGINT ignored (a terminal program started from a background job)
+  # cannot trap INT, yet takes Ctrl+C itself, and throws what runs back to its prompt: the run would stop
+  # halfway, its folder left, its traps standing and job control off. There, where the shell holds the
+  # terminal, the terminal is given for the run to a group of the run's own, as to a foreground job: a sleep
+  # with INT at its default, whose end the run takes as an INT that came (kv_window_system_caught).
+  local catcher="" catcher_born="" shell_group=""
+  if [[ "$-" == *i* ]] && [[ $'\n'"$traps"$'\n' == *$'\n'"trap -- '' SIGINT"$'\n'* ]]; then
+    kv_window_system_foreground_group
+    shell_group="$kv_window_system_foreground"
+  fi
+  if [ -n "$shell_group" ]; then
+    set -m
+    {
+      {
+        "${kv_window_system_terminal_to[@]}" "$BASHPID" || exit 1
+        exec env --default-signal=INT sleep infinity
+      } </dev/null >/dev/null 2>&1 &
+    } 2>/dev/null
+    catcher=$!
+    set +m
+    disown "$catcher" 2>/dev/null || true
+    kv_window_system_birth "$catcher"
+    catcher_born="$kv_window_system_born"
+    while kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
+      [ "${kv_window_system_stat[5]}" != "$catcher" ]; do
+      kv_window_system_pause "$wait_fd" 0.001
+    done
+    # A sleep that ended with the terminal still the shell's never had it (the terminal would not be given):
+    # the run goes on without one, its end no INT.
+    if ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
+      [ "${kv_window_system_stat[5]}" = "$shell_group" ]; then
+      catcher="" shell_group=""
+    fi
+  fi
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
@@ -739,6 +791,7 @@ kv_window_system_run() {
   done
   made=0
   [ -z "$dir" ] || kv_window_system_make "$dir/tmp" "" "$wait_fd" || made=$?
+  kv_window_system_caught
   if ((made != 0)); then
     ((made == 2)) || echo "No folder for the run can be made in TMPDIR ($tmp): ${kv_window_system_reason:-its name was taken}" >&2
   elif [ -n "$dir" ] && [ -z "$kv_window_system_signals" ]; then
@@ -778,6 +831,7 @@ kv_window_system_run() {
     # comes during that wait cuts it short: it is made again, so that a child slow to end at a signal is
     # waited for to its end.
     while :; do
+      kv_window_system_caught
       kv_window_system_forward "$child"
       # A Ctrl+C given on can be passed over: a shell that gets SIGINT while it waits for a command that
       # then ends of itself (status 0) takes the command to have answered the key, and goes on. A child
@@ -804,24 +858,21 @@ kv_window_system_run() {
     # Its status taken, it leaves the job table, where bash may keep one started under job control as done
     # (and an interactive shell say so).
     disown "$child" 2>/dev/null || true
-    # What the child left in its group (all of it, where a signal ended the child before its own exit ran):
-    # SIGTERM, then SIGKILL once kv_window_system_grace has passed. A process group's number stays its own
-    # while any process is in it.
-    if kv_window_system_group_runs "$child"; then
-      { kill -TERM -- "-$child"; kill -CONT -- "-$child"; } 2>/dev/null || true
-      kv_window_system_clock
-      end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-      while kv_window_system_group_runs "$child"; do
-        kv_window_system_clock
-        if ((kv_window_system_now >= end)); then
-          kill -KILL -- "-$child" 2>/dev/null || true
-          end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-        fi
-        kv_window_system_pause "$wait_fd" 0.02
-      done
-    fi
+    # What the child left in its group (all of it, where a signal ended the child before its own exit ran).
+    kv_window_system_end_group "$child" "" "$wait_fd"
   fi
   [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
+  # The terminal back to the shell's group, once the sleep that held it has gone.
+  if [ -n "$shell_group" ]; then
+    kv_window_system_caught
+    if [ -n "$catcher" ]; then
+      kill -TERM "$catcher" 2>/dev/null || true
+      kv_window_system_clock
+      kv_window_system_reap "$catcher" "$catcher_born" "$BASHPID" \
+        $((kv_window_system_now + kv_window_system_grace * 1000000)) "$wait_fd"
+    fi
+    kv_window_system_beside "$wait_fd" "${kv_window_system_terminal_to[@]}" "$shell_group" || true
+  fi
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.
   kv_window_system_wait_fd="$wait_fd" kv_window_system_wait_writer="$wait_writer"
   kv_window_system_stderr="$keep_err"

@@ -3,9 +3,9 @@
 # the tools' users give it (KV_QUIET_LIMIT_S, 2 s here): one that never goes quiet (a busy loop) fails at
 # the deadline, not before it, naming what was awaited; one that goes quiet only 2.5 s past the deadline
 # (more than any load delays a look) fails too, as a deadline seconds late would not; one that sleeps is
-# quiet; one that ends is named as ended. The microsecond clock, and the wait with it, read the same under a
-# locale whose decimal mark is a comma. Each case runs under a bound of its own (20 s) that no load reaches,
-# so a wait with no end fails here instead of hanging the run.
+# quiet; one that ends is named as ended; a caller's IFS=: changes none of it. The microsecond clock, and the
+# wait with it, read the same under a locale whose decimal mark is a comma. Each case runs under a bound of its
+# own (20 s) that no load reaches, so a wait with no end fails here instead of hanging the run.
 #   program_clock_test.sh <tools/program-clock.sh>
 set -uo pipefail
 clock="$1"
@@ -36,6 +36,7 @@ check() {
     . "$1"
     limit_seconds KV_QUIET_LIMIT_S 120 quiet_limit_s || exit 2
     pid="$2" never="$3"
+    [ -z "${KV_IFS+set}" ] || IFS="$KV_IFS"
     await_quiet "$4" "$5"' quiet "$clock" "$standin" "$never" "$2" "a stand-in that runs $1" >"$work/out" 2>"$work/err" &
   local status
   await_bounded $! "the wait"
@@ -62,6 +63,12 @@ check 'exec sleep 600' 300 0 ""
 
 case="a program that ends"
 check 'exit 0' 300 1 "The program ended while awaiting a stand-in that runs exit 0"
+
+# The caller's IFS without a space (IFS=:, as a script sets it to read fields): the program's fields are still
+# read apart, its processor time seen to grow.
+case="the wait under IFS=:, a program that never goes quiet"
+KV_IFS=: check "$busy" 1000 2 "did not go quiet for 1000 ms within 2 s"
+((took >= 2000000)) || fail "the wait gave up before its 2 s"
 
 case="the clock under $comma_locale"
 LOCPATH="$work/locale" LC_ALL="$comma_locale" bash -c '

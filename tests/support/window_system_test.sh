@@ -21,9 +21,14 @@
 # run at once saying why; the caller's traps are given back, one of 70,000 characters too; the guard's
 # functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
-# installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended; last, the
-# real Xvfb (where installed) under a stand-in openbox, and under the real openbox with a TMPDIR that a
-# command line must quote: the display read is the one that this server listens on.
+# installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
+# too, and what a caller starts while the check runs (a daemon, a helper's server, make -j2's other recipe)
+# runs on; the stop on a full file system keeps the caller's traps and says nothing; under a terminal, the
+# check reads a line from it unstopped, a Ctrl+C during it ends the script by SIGINT, Ctrl+Z stops the
+# script with it and fg continues both, and an interactive shell that began with SIGINT ignored has its traps,
+# job control and an empty TMPDIR back after a Ctrl+C during a run; last, the real Xvfb (where installed)
+# under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
+# display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
 window_system="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -881,6 +886,57 @@ else
 fi
 namespace=""
 
+# The stop on a file system with no free block left (a tmpfs of 256 KiB, filled once the start has made its
+# folder there): the caller's traps stand as they were, the folder is gone, nothing is said (the traps were
+# kept in a file once, which the full disk refused: "trap: write error", the traps lost).
+case="the stop on a full file system"
+cat >"$work/small-tmpfs" <<'EOF'
+mount -t tmpfs -o size=256k kv-small "$1" || exit 97
+shift
+exec "$@"
+EOF
+cat >"$work/full-stop" <<'EOF'
+set -uo pipefail
+. "$1"
+kv_window_system_grace=1
+trap 'echo caller INT' INT
+trap 'echo caller TERM' TERM
+trap 'echo caller HUP' HUP
+before="$(trap -p INT TERM HUP)"
+kv_window_system_start --no-window-manager || exit 1
+head -c 1M /dev/zero 2>/dev/null >"$TMPDIR/fill"
+! printf x 2>/dev/null >"$TMPDIR/probe" || echo "the file system did not fill"
+kv_window_system_stop
+[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "the traps stand"
+rm -f "$TMPDIR/fill" "$TMPDIR/probe"
+echo "left:$(ls -A "$TMPDIR")"
+EOF
+mkdir -p "$work/full"
+namespace=""
+for how in "--mount" "--user --map-root-user --mount"; do
+  # shellcheck disable=SC2086 # the options split
+  if unshare $how bash "$work/small-tmpfs" "$work/full" true 2>/dev/null; then
+    namespace="unshare $how"
+    break
+  fi
+done
+if [ -n "$namespace" ]; then
+  rm -rf "$work"/*.pid
+  # shellcheck disable=SC2086 # the options split
+  PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB=whole TMPDIR="$work/full" \
+    $namespace bash "$work/small-tmpfs" "$work/full" bash "$work/full-stop" "$window_system" >"$work/out" 2>"$work/err" &
+  await_bounded $! "the start and stop"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$status" = 0 ] && [ "$out" = $'the traps stand\nleft:' ] ||
+    fail "the stop on a full file system ended with status $status, saying $(tr '\n' ' ' <<<"$out"): $(cat "$work/err")"
+  [ ! -s "$work/err" ] || fail "the stop wrote to standard error: $(cat "$work/err")"
+  stand_ins_ended
+else
+  printf '  %-55s skipped: no tmpfs can be mounted here\n' "$case"
+fi
+namespace=""
+
 # Signals to the group of a guarded script in the first moment of its run, 0-1.5 ms after the folder of the
 # run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
 # run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
@@ -1117,32 +1173,105 @@ for shell in "${shells[@]}"; do
 done
 
 # What a check or a run started that has left its parent, (sleep 30 &), and ignores SIGTERM, is killed once the
-# grace has passed (1 s here) after the command itself has ended by itself: nothing of it outlives the call.
+# grace has passed (1 s here) after the command itself has ended by itself: nothing of it outlives the call. So
+# too where the caller's shell does not expand paths (set -f): the look at what stays in the command's group
+# reads the process table all the same.
 cat >"$work/leaves-behind" <<'EOF'
 . "$1"
+eval "$2"
 kv_window_system_grace=1
 kv_window_system_at_terminal bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-check.pid"); exit 4'
 echo "check $?"
 kv_window_system_run bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-run.pid"); exit 5'
 echo "run $?"
+set +f
 for p in "$KV_STANDIN_DIR"/orphan-*.pid; do
   pid="$(cat "$p")"
   tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "KV_STANDIN_DIR=$KV_STANDIN_DIR" && echo "${p##*/} runs"
 done
 EOF
-case="a check and a run that leave behind what ignores SIGTERM"
-rm -rf "$work"/*.pid "$tmpdir"
-mkdir -p "$tmpdir"
-set -m
-KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/leaves-behind" "$window_system" >"$work/out" 2>"$work/err" &
-set +m
-await_bounded $! "the script"
-printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
-out="$(cat "$work/out")"
-[ "$out" = $'check 4\nrun 5' ] || fail "the calls gave $(tr '\n' ' ' <<<"$out"), not check 4 run 5: $(cat "$work/err")"
-[ -s "$work/orphan-check.pid" ] && [ -s "$work/orphan-run.pid" ] || fail "what the commands were to leave did not start"
-[ ! -s "$work/err" ] || fail "the calls wrote to standard error: $(cat "$work/err")"
-run_left_nothing
+for shell in "" "set -f"; do
+  case="a check and a run that leave behind what ignores SIGTERM${shell:+, under $shell}"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/leaves-behind" "$window_system" "$shell" >"$work/out" 2>"$work/err" &
+  set +m
+  await_bounded $! "the script"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$out" = $'check 4\nrun 5' ] || fail "the calls gave $(tr '\n' ' ' <<<"$out"), not check 4 run 5: $(cat "$work/err")"
+  [ -s "$work/orphan-check.pid" ] && [ -s "$work/orphan-run.pid" ] || fail "what the commands were to leave did not start"
+  [ ! -s "$work/err" ] || fail "the calls wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
+# The installation check ends what it started and nothing else. A caller runs the check beside it (as a script
+# runs tools/start-window-picture.sh &), and while the check runs starts a process of its own that has left its
+# parent, in the caller's process group: a daemon (a double fork), the server a helper starts before it
+# returns, or, under make -j2, the helper in the other recipe. The check (a stand-in that leaves (sleep 600 &)
+# behind, then waits for the word that comes once the caller's process runs) ends by itself: the caller's
+# process runs on after it, what the check left is ended.
+cat >"$work/checker" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c '(sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid")
+echo $$ >"$KV_STANDIN_DIR/check.pid"
+until [ -e "$KV_STANDIN_DIR/check.go" ]; do sleep 0.02; done'
+echo "check $?"
+EOF
+cat >"$work/server-helper" <<'EOF'
+bash -c 'echo $$ >"$KV_STANDIN_DIR/server.pid"; exec sleep 600' &
+until [ -s "$KV_STANDIN_DIR/server.pid" ]; do sleep 0.02; done
+EOF
+printf '%s\n' 'all: check helper' 'check:' '	@bash "$(DIR)/checker" "$(WINDOW_SYSTEM)"' 'helper:' \
+  '	@until [ -s "$(DIR)/check.pid" ]; do sleep 0.02; done; bash "$(DIR)/server-helper"; : >"$(DIR)/check.go"' \
+  >"$work/two-recipes.mk"
+cat >"$work/check-caller" <<'EOF'
+d="$KV_STANDIN_DIR"
+if [ "$2" = make ]; then
+  exec make -s -j2 -f "$d/two-recipes.mk" DIR="$d" WINDOW_SYSTEM="$1"
+fi
+bash "$d/checker" "$1" &
+checker=$!
+until [ -s "$d/check.pid" ]; do sleep 0.02; done
+case "$2" in
+  daemon) (bash -c 'echo $$ >"$KV_STANDIN_DIR/server.pid"; exec sleep 600' &) ;;
+  helper) bash "$d/server-helper" ;;
+esac
+until [ -s "$d/server.pid" ]; do sleep 0.02; done
+: >"$d/check.go"
+wait "$checker"
+EOF
+if command -v make >/dev/null; then callers=(daemon helper make); else callers=(daemon helper); fi
+for caller in "${callers[@]}"; do
+  case "$caller" in
+    daemon) case="the check beside a caller that starts a daemon meanwhile" ;;
+    helper) case="the check beside a caller whose helper starts a server" ;;
+    make) case="the check in one recipe of make -j2, a helper's server in the other" ;;
+  esac
+  rm -rf "$work"/*.pid "$work/check.go" "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/check-caller" "$window_system" "$caller" >"$work/out" 2>"$work/err" &
+  set +m
+  await_bounded $! "the caller"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$status" = 0 ] && [ "$out" = "check 0" ] || fail "the caller ended with status $status, saying $out: $(cat "$work/err")"
+  [ -s "$work/check-left.pid" ] || fail "the check did not leave its process"
+  if stand_in_runs "$work/server.pid"; then
+    server="$(cat "$work/server.pid")"
+    kill -KILL "$server"
+    gone_by_bound "$server"
+  else
+    fail "the caller's process was ended with the check"
+  fi
+  rm -f "$work/server.pid"
+  [ ! -s "$work/err" ] || fail "the caller wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+rm -f "$work/check.go"
 
 # An interactive shell (bash -i under a pseudo-terminal) that sources the guard and runs commands through it,
 # an INT trap of 70,000 characters standing: it prints no job's notice ("[1]+ Done ...", "[1] 4242") and takes
@@ -1173,6 +1302,163 @@ EOF
     grep -qxF "$said" <<<"$out" || fail "the interactive shell did not say \"$said\": ${out:0:1000}"
   done
   ! grep -qE '^\[[0-9]+\][-+ ]' <<<"$out" || fail "the interactive shell printed a job's notice: $(grep -E '^\[[0-9]+\]' <<<"$out" | head -3)"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# Under a pseudo-terminal, the test typing at it (keys written to script's standard input, a fifo):
+# at_tty <command line> <step> starts it and waits under the bound; sets status and out (CRs taken out).
+at_tty() {
+  rm -rf "$work"/*.pid "$tmpdir" "$work/keys"
+  mkdir -p "$tmpdir"
+  : >"$work/out" # emptied before the steps look at it, not by the shell started beside this one
+  mkfifo "$work/keys"
+  exec {keys}<>"$work/keys"
+  set -m
+  TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  [ -z "${typed_first:-}" ] || printf '%s\n' "${typed_first[@]}" >&"$keys"
+  await_bounded "$guarded" "the shell under a terminal" "$2"
+  exec {keys}>&-
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(tr -d '\r' <"$work/out")"
+}
+# Process $1's program is sleep (so that what runs it has begun to wait).
+sleeps() {
+  local pid
+  pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
+}
+
+# An interactive bash that began with SIGINT ignored (a terminal program started from a background job), which
+# cannot trap INT yet takes Ctrl+C itself: Ctrl+C during a run ends the run's command, and the shell's traps
+# stand as before, job control is on and TMPDIR is empty, as in any shell.
+case="an interactive shell that began with SIGINT ignored, Ctrl+C during a run"
+if command -v script >/dev/null; then
+  ignoring_step() {
+    if [ "$stage" = run ] && sleeps "$work/run.pid"; then
+      nap 0.2 # well inside the run's wait
+      printf '\003' >&"$keys"
+      # Typed after it, this waits in the terminal until the shell reads again (a Ctrl+C drops only what was
+      # typed before it).
+      printf '%s\n' 'echo "run status $?"' '[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "traps as before"' \
+        '[[ "$-" == *m* ]] && echo "job control on"' 'exit' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=run
+  typed_first=(". $(printf %q "$window_system")" "trap 'echo caller TERM' TERM; trap 'echo caller HUP' HUP"
+    'before="$(trap -p INT TERM HUP)"' "kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; exec sleep 600'")
+  at_tty "env --ignore-signal=INT bash --norc --noprofile -i" ignoring_step
+  typed_first=()
+  [ "$stage" = sent ] || fail "the run's command did not end at Ctrl+C (stage $stage): ${out:0:1000}"
+  for said in "run status 130" "traps as before" "job control on"; do
+    grep -qxF "$said" <<<"$out" || fail "the shell did not say \"$said\": ${out:0:1000}"
+  done
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# The installation check at a terminal, run by a script there: its command, in a process group of its own, has
+# the terminal while it runs, as a shell's foreground job has, so that it reads a line from the terminal (as
+# sudo asks for its password) without being stopped, and the terminal is the script's again afterwards. A
+# Ctrl+C during the check (a SIGINT to its group alone, which holds the terminal) ends the script by SIGINT
+# (status 130), what the check left ended.
+cat >"$work/terminal-check" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c 'echo $$ >"$KV_STANDIN_DIR/asker.pid"
+exec 3<>/dev/tty && printf "Password: " >&3 && IFS= read -r line <&3 && echo "read from the terminal: $line"
+exit 4'
+echo "check $?"
+read -r stat <"/proc/$$/stat"
+stat="${stat##*) }"
+read -r _ _ group _ _ foreground _ <<<"$stat"
+[ "$foreground" = "$group" ] && echo "the terminal is back"
+kv_window_system_at_terminal bash -c '(trap "" INT; exec sleep 600) & echo $! >"$KV_STANDIN_DIR/check-left.pid"
+echo $$ >"$KV_STANDIN_DIR/check.pid"; exec sleep 600'
+echo "went on after the Ctrl+C: $?"
+EOF
+case="the check reads the terminal, and a Ctrl+C during it"
+if command -v script >/dev/null; then
+  terminal_step() {
+    local pid s
+    pid="$(cat "$work/asker.pid" 2>/dev/null)"
+    if [ -n "$pid" ] && read -r s 2>/dev/null <"/proc/$pid/stat"; then
+      s="${s##*) }"
+      [[ "$s" != [Tt]* ]] || stopped=1
+    fi
+    if [ "$stage" = ask ] && [[ "$(<"$work/out")" == *"Password: "* ]]; then
+      printf 'typed-line\n' >&"$keys"
+      stage=check
+    elif [ "$stage" = check ] && sleeps "$work/check.pid" && sleeps "$work/check-left.pid"; then
+      nap 0.2 # well inside the check's wait
+      printf '\003' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=ask stopped=""
+  at_tty "bash $(printf %q "$work/terminal-check") $(printf %q "$window_system")" terminal_step
+  [ -z "$stopped" ] || fail "the check was stopped by the terminal"
+  [ "$stage" = sent ] || fail "the check did not go as typed (stage $stage): ${out:0:1000}"
+  [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): ${out:0:1000}"
+  for said in "read from the terminal: typed-line" "check 4" "the terminal is back"; do
+    grep -qxF "$said" <<<"$out" || fail "the script did not say \"$said\": ${out:0:1000}"
+  done
+  [[ "$out" != *"went on"* ]] || fail "the script went on after the Ctrl+C: ${out:0:1000}"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# Ctrl+Z during the check, run by a script that an interactive shell runs as its job: the check stops, and so
+# does the script (the shell says its job stopped, and has the terminal); fg continues both, the check has the
+# terminal again and reads its line, and the script goes on.
+cat >"$work/stopping-check" <<'EOF'
+. "$1"
+echo $$ >"$KV_STANDIN_DIR/caller.pid"
+kv_window_system_at_terminal bash -c 'echo $$ >"$KV_STANDIN_DIR/asker.pid"
+exec 3<>/dev/tty && printf "Password: " >&3 && IFS= read -r line <&3 && echo "read from the terminal: $line"
+exit 4'
+echo "check $?"
+EOF
+case="Ctrl+Z during the check, and fg"
+if command -v script >/dev/null; then
+  # Process $1's state, and whether the terminal's foreground group is its own.
+  state_of() {
+    local pid s
+    pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && read -r s 2>/dev/null <"/proc/$pid/stat" || return 1
+    s="${s##*) }"
+    read -r state _ group _ _ foreground _ <<<"$s"
+    holds=""
+    [ "$foreground" != "$group" ] || holds=1
+  }
+  stopping_step() {
+    local state holds
+    if [ "$stage" = ask ] && [[ "$(<"$work/out")" == *"Password: "* ]]; then
+      printf '\032' >&"$keys"
+      stage=stop
+    elif [ "$stage" = stop ] && state_of "$work/caller.pid" && [ "$state" = T ] && state_of "$work/asker.pid" &&
+      [ "$state" = T ]; then
+      printf 'fg\n' >&"$keys"
+      stage=resumed
+    elif [ "$stage" = resumed ] && state_of "$work/asker.pid" && [ "$state" != T ] && [ -n "$holds" ]; then
+      printf 'typed-line\n' >&"$keys"
+      stage=typed
+    elif [ "$stage" = typed ] && grep -qx "check 4" <(tr -d '\r' <"$work/out"); then
+      printf 'exit\n' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=ask
+  typed_first=("bash $(printf %q "$work/stopping-check") $(printf %q "$window_system")")
+  at_tty "bash --norc --noprofile -i" stopping_step
+  typed_first=()
+  [ "$stage" = sent ] || fail "the check and its script did not stop and go on as typed (stage $stage): ${out:0:1000}"
+  grep -qxF "read from the terminal: typed-line" <<<"$out" || fail "the check did not read its line: ${out:0:1000}"
+  grep -q "Stopped" <<<"$out" || fail "the shell did not say that its job stopped: ${out:0:1000}"
   run_left_nothing
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
