@@ -15,6 +15,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <unordered_map>
 
 namespace kv {
 namespace {
@@ -299,12 +300,11 @@ private:
         bool numberColumn = false;
         std::size_t indent = 0;
     };
-    // The layouts still open to the rows of a block that begin with a number of TABs.
+    // The layouts still open to the rows of a block that begin with a number of TABs, by that number.
     struct Group {
-        std::size_t tabs = 0;
         std::vector<Layout> layouts;
     };
-    std::vector<Group> groups_;
+    std::unordered_map<std::size_t, Group> groups_;
     Group& groupOf(std::size_t tabs);
     const Table& table(const Layout& l) const { return l.numberColumn ? *numberColumn_ : *indented_; }
 
@@ -517,10 +517,10 @@ bool MeasureToolReader::atEndData() const
 // three layouts, whatever its TABs, and is judged in time in proportion to its length.
 MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
 {
-    for (Group& g : groups_)
-        if (g.tabs == tabs)
-            return g;
-    Group g{tabs, {}};
+    const auto [at, made] = groups_.try_emplace(tabs);
+    Group& g = at->second;
+    if (!made)
+        return g;
     if (tabs >= indent_) {
         if (indented_)
             for (std::size_t k = std::max(indent_, tabs >= 2 ? tabs - 2 : 0); k <= tabs; ++k)
@@ -531,8 +531,7 @@ MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
         if (numberColumn_)
             g.layouts.push_back({true, tabs});
     }
-    groups_.push_back(std::move(g));
-    return groups_.back();
+    return g;
 }
 
 std::optional<double> MeasureToolReader::number(std::size_t field)
