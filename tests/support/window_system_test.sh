@@ -870,15 +870,23 @@ mount -t tmpfs -o size=64k,nr_inodes=1 kv-full "$1" || exit 97
 shift
 exec "$@"
 EOF
-mkdir -p "$work/full"
+# The unshare options under which the mount script $1 mounts its tmpfs on $work/full here, in mount_options
+# (empty where none does: not root, and no user namespaces).
+mount_options() {
+  local how
+  mkdir -p "$work/full"
+  mount_options=""
+  for how in "--mount" "--user --map-root-user --mount"; do
+    # shellcheck disable=SC2086 # the options split
+    if unshare $how bash "$1" "$work/full" true 2>/dev/null; then
+      mount_options="$how"
+      return
+    fi
+  done
+}
+mount_options "$work/full-tmpfs"
 namespace=""
-for how in "--mount" "--user --map-root-user --mount"; do
-  # shellcheck disable=SC2086 # the options split
-  if unshare $how bash "$work/full-tmpfs" "$work/full" true 2>/dev/null; then
-    namespace="unshare $how bash $work/full-tmpfs $work/full"
-    break
-  fi
-done
+[ -z "$mount_options" ] || namespace="unshare $mount_options bash $work/full-tmpfs $work/full"
 if [ -n "$namespace" ]; then
   unmade_run "$work/full" "No space left on device"
 else
@@ -911,15 +919,9 @@ kv_window_system_stop
 rm -f "$TMPDIR/fill" "$TMPDIR/probe"
 echo "left:$(ls -A "$TMPDIR")"
 EOF
-mkdir -p "$work/full"
+mount_options "$work/small-tmpfs"
 namespace=""
-for how in "--mount" "--user --map-root-user --mount"; do
-  # shellcheck disable=SC2086 # the options split
-  if unshare $how bash "$work/small-tmpfs" "$work/full" true 2>/dev/null; then
-    namespace="unshare $how"
-    break
-  fi
-done
+[ -z "$mount_options" ] || namespace="unshare $mount_options"
 if [ -n "$namespace" ]; then
   rm -rf "$work"/*.pid
   # shellcheck disable=SC2086 # the options split
