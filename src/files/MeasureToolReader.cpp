@@ -288,25 +288,33 @@ private:
         std::size_t nameColumn = 2;
         std::vector<std::size_t> colorants;
     };
-    std::size_t indent_ = 0;                 // the TABs the format line begins with
-    std::optional<Table> indented_;          // its TABs all its indentation
-    std::optional<Table> numberColumn_;      // its last TAB a column of its own: where no column is SampleID
-    bool indentedOpen_ = true, numberColumnOpen_ = true; // the readings the rows so far leave
+    std::size_t indent_ = 0;            // the TABs the format line begins with
+    std::optional<Table> indented_;     // its TABs all its indentation
+    std::optional<Table> numberColumn_; // its last TAB a column of its own: where no column is SampleID
+    bool indentedOpen_ = true, numberColumnOpen_ = true; // the readings the block's rows so far leave
     bool formatRead_ = false;
+    const Table& table(bool numberColumn) const { return numberColumn ? *numberColumn_ : *indented_; }
+    // A reading's own indentation: the format line's TABs, or all but the last, which is the nameless column.
+    std::size_t indentOf(bool numberColumn) const { return numberColumn ? indent_ - 1 : indent_; }
+    bool open(bool numberColumn) const { return numberColumn ? numberColumnOpen_ : indentedOpen_; }
 
-    // A layout of a row: the reading of the format line, and how many of the row's TABs are its indentation;
-    // the TABs after them are empty first fields (an empty sample number, then an empty name).
+    // A layout of a row: the reading of the format line, how many of the row's TABs are its indentation (the
+    // TABs after them are empty first fields: an empty sample number, then an empty name), and its rank
+    // (groupOf says which are of the second).
     struct Layout {
         bool numberColumn = false;
         std::size_t indent = 0;
+        bool second = false;
     };
-    // The layouts still open to the rows of a block that begin with a number of TABs, by that number.
+    // The rows of a block that begin with the same number of TABs: the layouts open to them (every layout the
+    // format line and those TABs offer, until a row has stood in some of them), and how many layouts the
+    // format line and the TABs offer in all.
     struct Group {
         std::vector<Layout> layouts;
+        std::size_t offered = 0;
     };
     std::unordered_map<std::size_t, Group> groups_;
     Group& groupOf(std::size_t tabs);
-    const Table& table(const Layout& l) const { return l.numberColumn ? *numberColumn_ : *indented_; }
 
     // How the present row stands in one layout.
     struct Standing {
@@ -317,11 +325,13 @@ private:
         bool placed() const { return bad == table->grid.count && !colorantText; }
     };
     Standing standing(const Layout& l, bool several);
+    bool colorantText(const Layout& l, const Table& t) const;
     std::optional<double> number(std::size_t field);
     bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
     std::vector<bool> parsed_;
     std::vector<Standing> standings_;
+    std::vector<Layout> stood_;
 
     std::size_t sets_ = 0;
     std::size_t rowsRead_ = 0;
@@ -510,27 +520,32 @@ bool MeasureToolReader::atEndData() const
     return EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA") || EqualsIgnoreCase(TrimBlanks(line_), "END_DATA");
 }
 
-// The layouts a row of `tabs` TABs may stand in. The TABs both lines begin with are the table's indentation,
-// taken off both lines together. Where the row begins with more, those are its indentation, or the last of them
-// an empty sample number, or the last two an empty sample number and an empty name; where the format line
-// begins with more, they are its indentation or its last is the sample number's column. So a row has at most
-// three layouts, whatever its TABs, and is judged in time in proportion to its length.
+// The layouts a row of `tabs` TABs may stand in. Each reading of the format line has its own indentation:
+// the TABs the row shares with it are the table's, and the row's further TABs its indentation or the last one
+// or two of them empty first fields (an empty sample number, then an empty name). So a row has at most three
+// layouts in each reading, whatever its TABs, and is judged in time in proportion to its length.
+//
+// Indentation comes first: a layout is of the first rank where it reads the TABs the row and the format line
+// both begin with as the format line's own indentation, as the indented reading does; of the second where it
+// takes one of them for an empty first field, or for indentation where the format line has its nameless
+// column there. A layout of the second rank is judged only where none of the first places the row.
 MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
 {
     const auto [at, made] = groups_.try_emplace(tabs);
     Group& g = at->second;
     if (!made)
         return g;
-    if (tabs >= indent_) {
-        if (indented_)
-            for (std::size_t k = std::max(indent_, tabs >= 2 ? tabs - 2 : 0); k <= tabs; ++k)
-                g.layouts.push_back({false, k});
-    } else {
-        if (indented_)
-            g.layouts.push_back({false, tabs});
-        if (numberColumn_)
-            g.layouts.push_back({true, tabs});
+    const std::size_t shared = std::min(tabs, indent_);
+    for (const bool numberColumn : {false, true}) {
+        if (!(numberColumn ? numberColumn_ : indented_))
+            continue;
+        for (std::size_t empties = 0; empties <= 2 && empties <= tabs; ++empties) {
+            const std::size_t k = tabs - empties;
+            const bool first = numberColumn ? tabs < indent_ && empties == 0 : k >= shared;
+            g.layouts.push_back({numberColumn, k, !first});
+        }
     }
+    g.offered = g.layouts.size();
     return g;
 }
 
@@ -545,19 +560,25 @@ std::optional<double> MeasureToolReader::number(std::size_t field)
     return numbers_[field];
 }
 
-// How the row stands in a layout; `several` where other layouts are open to it too.
+// Whether a layout puts text where MeasureTool's own colorant columns hold numbers (an empty field is none).
+bool MeasureToolReader::colorantText(const Layout& l, const Table& t) const
+{
+    return std::any_of(t.colorants.begin(), t.colorants.end(),
+                       [&](std::size_t c) { return HoldsText(FieldAt(fields_, l.indent + c)); });
+}
+
+// How the row stands in a layout; `several` where the format line and the row's TABs offer it other layouts.
 MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, bool several)
 {
-    Standing st{l, &table(l), 0};
-    if (several)
-        for (const std::size_t c : st.table->colorants)
-            st.colorantText = st.colorantText || HoldsText(FieldAt(fields_, l.indent + c));
+    Standing st{l, &table(l.numberColumn), 0};
+    st.colorantText = several && colorantText(l, *st.table);
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
     return st;
 }
 
+// Whether two layouts read the row alike: the same name and the same values at the same wavelengths.
 bool MeasureToolReader::same(const Standing& a, const Standing& b)
 {
     const ColumnGrid& ga = a.table->grid;
@@ -575,21 +596,24 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 // The name and the values of the data row in fields_, in the one layout its fields leave (groupOf gives the
 // layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
 // text, never a number), the row fills its table (fields beyond it are values beyond the last name) and, where
-// the row may stand more than one way, MeasureTool's own colorant columns (RGB_R ... CMYK_K) hold no text: a
-// colorant "A1" beside a colorant 0 shows the first layout wrong. The sample number and the name hold what they
-// may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing, since such a column holds
-// text in one file and numbers in another. Where the layouts that place the row give different names or values,
-// the file is refused at the row; where one places it, or all agree, the row is read. The rows of a block that
-// begin with the same TABs stand in one layout: the layouts left by a row are the only ones open to the rows
-// after it with those TABs, so that a row cut short is refused rather than read one column over; a row that
-// begins with other TABs is judged by its own fields. The format line is read one way for the whole block. A row
-// with one layout open is read by the same rule, its values straight in.
+// the format line and the row's TABs offer more than one layout, MeasureTool's own colorant columns (RGB_R ...
+// CMYK_K) hold no text: a colorant "A1" beside a colorant 0 shows the layout wrong. The sample number and the
+// name hold what they may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing,
+// since such a column holds text in one file and numbers in another. The layouts of the second rank are judged
+// only where none of the first places the row. Where the layouts that place the row give different names or
+// values, the file is refused at the row; where one places it, or all agree, the row is read. The rows of a
+// block that begin with the same TABs stand in one layout: the layouts left by the first of them are the only
+// ones open to the rows after it with those TABs, so that a row cut short is refused rather than read one
+// column over; a row that begins with other TABs is judged by its own fields. Both readings of the format line
+// are open to every row; one that a row did not stand in is given up for the rest of the block. A row with one
+// layout open is read by the same rule, its values straight in.
 bool MeasureToolReader::readRow(Specimen& s)
 {
     Group& group = groupOf(LeadingTabs(line_));
-    std::erase_if(group.layouts, [&](const Layout& l) { return l.numberColumn ? !numberColumnOpen_ : !indentedOpen_; });
+    std::erase_if(group.layouts, [&](const Layout& l) { return !open(l.numberColumn); });
     if (group.layouts.empty())
         return refuse(dataFormatAt());
+    const bool several = group.offered > 1;
     const auto refuseAt = [&](const Standing& st) {
         const ColumnGrid& g = st.table->grid;
         return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
@@ -606,28 +630,50 @@ bool MeasureToolReader::readRow(Specimen& s)
                           std::to_string(kMaxSampledValues));
         return true;
     };
+    // What the row leaves open: the layouts it stood in, and the readings they belong to.
+    const auto leave = [&](auto&& layouts) {
+        bool indented = false, numberColumn = false;
+        group.layouts.clear();
+        for (const auto& l : layouts) {
+            group.layouts.push_back(l);
+            (l.numberColumn ? numberColumn : indented) = true;
+        }
+        indentedOpen_ = indentedOpen_ && indented;
+        numberColumnOpen_ = numberColumnOpen_ && numberColumn;
+    };
 
     // One layout open, as in most files: its values read straight into the specimen.
     if (group.layouts.size() == 1 && tuning_.oneLayoutStraightIn) {
-        Standing st{group.layouts.front(), &table(group.layouts.front()), 0};
+        const Layout l = group.layouts.front();
+        Standing st{l, &table(l.numberColumn), 0};
+        if (several && colorantText(l, *st.table))
+            return refuse(dataFormatAt());
         if (!take(st))
             return false;
-        const std::size_t from = st.layout.indent + st.table->grid.first;
+        const std::size_t from = l.indent + st.table->grid.first;
         for (; st.bad < st.table->grid.count; ++st.bad) {
             const auto v = CgatsStrictNumber(FieldAt(fields_, from + st.bad));
             if (!v)
                 return refuseAt(st);
             s.DataOriginal[st.bad] = *v;
         }
-        (st.layout.numberColumn ? indentedOpen_ : numberColumnOpen_) = false;
+        leave(std::array<Layout, 1>{l});
         return true;
     }
 
     numbers_.assign(fields_.size() + 1, std::nullopt);
     parsed_.assign(fields_.size() + 1, false);
     standings_.clear();
-    for (const Layout& l : group.layouts)
-        standings_.push_back(standing(l, group.layouts.size() > 1));
+    // The second rank is judged only where the first places the row nowhere.
+    const auto judge = [&](bool second) {
+        for (const Layout& l : group.layouts)
+            if (l.second == second)
+                standings_.push_back(standing(l, several));
+        return std::any_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); });
+    };
+    const bool firstPlaced = judge(false);
+    if (!firstPlaced)
+        judge(true);
     // A row short of a value, or with text where a value stands, is told at the value that the layout
     // reaching furthest lacks; one whose colorants hold text stands nowhere.
     const Standing* furthest = nullptr;
@@ -643,14 +689,17 @@ bool MeasureToolReader::readRow(Specimen& s)
         if (!same(st, standings_.front()))
             return refuse(dataFormatAt());
 
-    group.layouts.clear();
-    bool indented = false, numberColumn = false;
-    for (const Standing& st : standings_) {
-        group.layouts.push_back(st.layout);
-        (st.layout.numberColumn ? numberColumn : indented) = true;
-    }
-    indentedOpen_ = indentedOpen_ && indented;
-    numberColumnOpen_ = numberColumnOpen_ && numberColumn;
+    // The layouts of the second rank that read the row as the first does stay open to the rows after it with
+    // these TABs, for a row that the first rank no longer places (its reading given up by a row between).
+    stood_.clear();
+    for (const Standing& st : standings_)
+        stood_.push_back(st.layout);
+    if (firstPlaced)
+        for (const Layout& l : group.layouts)
+            if (l.second)
+                if (const Standing st = standing(l, several); st.placed() && same(st, standings_.front()))
+                    stood_.push_back(l);
+    leave(stood_);
     const Standing& st = standings_.front();
     if (!take(st))
         return false;
@@ -662,7 +711,10 @@ bool MeasureToolReader::readRow(Specimen& s)
 bool MeasureToolReader::dataRows()
 {
     blockRead_ = true;
+    // Every block begins with both readings of the format line open and every layout open to its rows.
     groups_.clear();
+    indentedOpen_ = indented_.has_value();
+    numberColumnOpen_ = numberColumn_.has_value();
     auto& specimens = document_->specimens();
     for (; rowsRead_ < sets_; ++rowsRead_) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.

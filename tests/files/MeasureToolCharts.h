@@ -5,12 +5,15 @@
 // (columns before the spectrum that are its own earlier wavelengths hold their encoded values).
 #pragma once
 
+#include "files/CgatsLine.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -160,6 +163,32 @@ inline bool ContainsNm560(const std::string& text)
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find("nm560") != std::string::npos;
+}
+
+// Whether a row's fields (its TABs first, as empty fields), read with `empties` of its TABs as empty first
+// fields, fill a table of these colorants and spectral values: a number in every spectral column (a field in
+// quotes is text), and no text in MeasureTool's own colorant columns (RGB_R to CMYK_K).
+inline bool FillsBehindEmptyFields(const std::vector<std::string>& fields, std::size_t tabs, std::size_t empties,
+                                   const std::vector<std::string>& colorants, std::size_t values)
+{
+    const std::vector<std::string> f(fields.begin() + static_cast<std::ptrdiff_t>(tabs - empties), fields.end());
+    if (f.size() < 2 + colorants.size() + values)
+        return false;
+    const auto number = [](const std::string& field) { return field.empty() || field.front() != '"' ? CgatsStrictNumber(field) : std::nullopt; };
+    for (std::size_t k = 0; k < values; ++k)
+        if (!number(f[2 + colorants.size() + k]))
+            return false;
+    static const char* const own[] = {"rgbr", "rgbg", "rgbb", "cmykc", "cmykm", "cmyky", "cmykk"};
+    for (std::size_t i = 0; i < colorants.size(); ++i) {
+        std::string plain;
+        for (const char ch : colorants[i])
+            if (std::isalnum(static_cast<unsigned char>(ch)))
+                plain += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const bool isOwn = std::find(std::begin(own), std::end(own), plain) != std::end(own);
+        if (isOwn && !f[2 + i].empty() && !number(f[2 + i]))
+            return false;
+    }
+    return true;
 }
 
 // One chart, from the generator's state.
@@ -387,6 +416,17 @@ inline GeneratedChart GenerateOneChart(std::mt19937_64& random)
         const bool cut = shortLast && r == rows;
         if (cut) // one or two values left out, and the field more with them
             fields.resize(fields.size() - std::min(valued.size(), 1 + pick(2)) - (extraField ? 1 : 0));
+        // A first row short of the values its names' grid holds (cut short, or under a gap) that fills, field
+        // for field, a row of the same table with one or two of its TABs for an empty sample number (and name):
+        // its fields cannot tell, and the chart is drawn again.
+        if (r == 1 && named.size() >= 2 && named[1] > named[0]) {
+            const std::int64_t step = named[1] - named[0];
+            const auto gridValues = static_cast<std::size_t>((named.back() - named[0]) / step + 1);
+            if (fields.size() < rowTabs + 2 + colorants.size() + gridValues)
+                for (std::size_t e = 1; e <= std::min<std::size_t>(2, rowTabs); ++e)
+                    c.standsForAnother = c.standsForAnother ||
+                                         FillsBehindEmptyFields(fields, rowTabs, e, colorants, gridValues);
+        }
         std::string row;
         for (std::size_t i = 0; i < fields.size(); ++i)
             row += (i ? "\t" : "") + fields[i];

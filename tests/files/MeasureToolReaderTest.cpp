@@ -369,9 +369,11 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
         {"a field more, blanks before its TAB", TableFile(names, {"  " + extra}), doubt + "7."},
         {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra}),
          doubt + "8."},
-        // The TAB both lines begin with is the table's indentation, and the table's names leave no spectrum.
-        {"the format line's first field empty too", TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {whole}),
-         doubt + "7."},
+        // Under a format line behind a TAB whose first name is SAMPLE_NAME: as the indented table's row (that
+        // column the sample number's and the name's), or with the TAB for the nameless sample-number column.
+        {"the format line's first field empty too", TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {whole})},
+        {"the format line's first field empty too, beside a row with its number",
+         TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t0.55\t0.56\t0.57", whole})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -471,12 +473,12 @@ TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
         {"first named Patch, then SAMPLE_NAME",
          TableFile("\tPatch\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t\"P1\"\t" + values})},
         {"the whole RGB table indented, unquoted names", TableFile("\t" + rgbNames, {"\t1\tP1\t255\t0\t0\t" + values})},
-        // A TAB both lines begin with is the table's indentation, never one line's indentation and the other's
-        // empty sample number: a row of one field fewer is cut short.
-        {"a sample number empty", TableFile("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values}),
-         RefusalAt(kCgatsNotANumber, 8, "nm570")},
-        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values}),
-         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        // A TAB both lines begin with is the table's indentation first; where that leaves the row a value short,
+        // the row's TAB is its empty sample number.
+        {"a sample number empty", TableFile("\t" + names, {"1\t\"P1\"\t" + values, "\t\"P1\"\t" + values})},
+        {"a sample number empty, unquoted", TableFile("\t" + names, {"\tP1\t" + values})},
+        {"a sample number empty, the format line behind two TABs", TableFile("\t\t" + names, {"\tP1\t" + values})},
+        {"a sample number empty, every row", TableFile("\t" + names, {"\t\"P1\"\t" + values, "\t\"P1\"\t" + values})},
         // The same lines are a row with the format line's TAB for its sample number and one with a value beyond
         // the last name under the format line indented: nothing tells them apart.
         {"the whole RGB table indented, a value left out",
@@ -572,14 +574,14 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
          TableFile("\t" + spectral, {"\tA01\tRed" + first, "\tA02\tGreen" + second}), {"Red", "Green"}},
         {"the whole CMYK table indented, sample numbers that are text",
          TableFile("\t" + cmyk, {"\tA01\tRed" + k100, "\tA02\tGreen" + k40}), {"Red", "Green"}},
-        // The TAB both lines begin with is the table's indentation of both: a row behind it whose first field
-        // is its name is short of a value; one with a field more is read at the columns its fields stand in
-        // under the indented table, its first field the sample number ("" and "101" too).
+        // The TAB both lines begin with is the table's indentation first: a row behind it whose first field is
+        // its name is a value short so, and is read with that TAB for its empty sample number; one with a field
+        // more is read at the columns its fields stand in under the indented table, its first field the sample
+        // number ("" and "101" too).
         {"the format line and the rows behind a TAB, the names first",
-         TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
+         TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
         {"the format line and the rows behind a TAB, names that are numbers first",
-         TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {}, {},
-         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+         TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {"101", "102"}},
         {"the format line and the row behind a TAB, \"\" first, a field more",
          TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {"0.1"}, {{0.2, 0.3, 999}}},
         {"the format line and the rows behind a TAB, \"101\" first, a field more",
@@ -650,6 +652,93 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
             EXPECT_EQ(s.DataInc, 10);
             EXPECT_EQ(s.DataEnd, 570);
             EXPECT_EQ(s.DataOriginal, c.values.empty() ? (i == 0 ? a : b) : c.values[i]);
+        }
+    }
+}
+
+// Both readings of a format line behind a TAB (its TAB the table's indentation, or the nameless sample-number
+// column) are open to every row, whatever its TABs; MeasureTool's own colorants hold no text in any layout of a
+// row that the format line and its TABs let stand more than one way, also where the rows before it left it one;
+// a reading one row did not stand in is given up for the rest of its block, and every block begins with both.
+TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
+{
+    const std::string namelessRgb = "\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::string rgb = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::string cmyk = "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
+    const std::string spectral = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    const std::string status = "SampleID\tSAMPLE_NAME\tSTATUS\tnm550\tnm560\tnm570";
+    // Under this one the nameless column's reading names its rows from ID: each row stands in one reading only.
+    const std::string idFirst = "\tID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
+    const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6}, c{0.7, 0.8, 0.9};
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    struct Case {
+        std::string what;
+        std::string text;
+        std::vector<std::string> names = {"A1", "A2"};
+        std::vector<std::vector<double>> values = {};
+        std::string refusal = {}; // not empty: refused with this message
+    };
+    std::vector<Case> cases{
+        // The first row behind the TAB, an empty sample number: both readings place it alike; the second stands
+        // in the nameless column's alone, and the third, behind the TAB again, there too.
+        {"nameless column, the first row without a sample number",
+         TableFile(namelessRgb, {"\tA1\t10\t20\t30" + first, "2\tA2\t40\t50\t60" + second})},
+        {"nameless column, rows with and without a sample number",
+         TableFile(namelessRgb, {"\tA1\t10\t20\t30" + first, "2\tA2\t40\t50\t60" + second,
+                                 "\tA3\t70\t80\t90\t0.7\t0.8\t0.9"}),
+         {"A1", "A2", "A3"}, {a, b, c}},
+        {"nameless column, rows behind a TAB with a sample number",
+         TableFile(namelessRgb, {"\t1\tP1\t100\t0\t0" + first, "\t2\tP2\t0\t100\t0" + second}), {"P1", "P2"}},
+        {"nameless column, a spectral chart", TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\tA1" + first, "\tA2" + second})},
+        // Rows behind two TABs under a format line with none: the first an empty sample number's; the second,
+        // with its sample number, would put its name in RGB_R.
+        {"rows behind two TABs, the second with its sample number",
+         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8."},
+        // A row that only one layout could hold is read as it stands, whatever its colorants hold.
+        {"one layout, text in CMYK_C", TableFile(cmyk, {"1\tA1\tx\t0\t0\t0" + first, "2\tA2\t0\t0\t0\t0" + second})},
+        // An empty colorant holds no text.
+        {"an empty colorant, the rows behind a TAB", TableFile(rgb, {"\t1\tA1\t\t20\t30" + first, "\t2\tA2\t10\t\t" + second})},
+        // At most two empty first fields: an empty sample number and an empty name.
+        {"two empty first fields", TableFile(status, {"\t\tOK" + first}), {""}, {a}},
+        {"three empty first fields", TableFile(status, {"\t\t\t0.1\t0.2\t0.3"}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        // Layouts that place a row agree only with the same name and the same values.
+        {"the same values, other names", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7."},
+        {"the same name, other values", TableFile(status, {"\tX\tX" + first + "\t0.4"}), {}, {}, doubt + "7."},
+        // The first row stands in the nameless column's reading alone, so the indented reading is given up:
+        // the second row, which only that reading places (an empty sample number and name), is refused.
+        {"a reading given up for the block",
+         TableFile(idFirst, {"x\t1\tA1" + first, "\t\t0.4\t0.5\t0.6"}), {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // ... and the next block begins with both readings again.
+        {"both readings again in the next block",
+         TableFile(idFirst, {"x\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {"A1", ""}},
+    };
+    // Each of MeasureTool's colorants, alone before the spectrum: read as an empty sample number's, the row behind
+    // a TAB would hold its name there.
+    for (const char* colorant : {"RGB_R", "RGB_G", "RGB_B", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"})
+        cases.push_back({std::string(colorant) + " alone, the rows behind a TAB",
+                         TableFile("SampleID\tSAMPLE_NAME\t" + std::string(colorant) + "\tnm550\tnm560\tnm570",
+                                   {"\t1\tA1\t40" + first, "\t2\tA2\t60" + second})});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const bool straightIn : {true, false}) {
+            const TextImportResult r = ReadMeasureToolTextTuned(k.text, {}, {.oneLayoutStraightIn = straightIn});
+            if (!k.refusal.empty()) {
+                EXPECT_FALSE(r.document);
+                EXPECT_EQ(r.message, k.refusal);
+                continue;
+            }
+            if (!r.document || r.document->count() != k.names.size()) {
+                ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
+                continue;
+            }
+            for (std::size_t i = 0; i < k.names.size(); ++i) {
+                const Specimen& s = *r.document->specimen(i);
+                EXPECT_EQ(s.Id1, k.names[i]);
+                EXPECT_EQ(s.DataStart, 550);
+                EXPECT_EQ(s.DataEnd, 570);
+                EXPECT_EQ(s.DataOriginal, k.values.empty() ? (i == 0 ? a : b) : k.values[i]);
+            }
         }
     }
 }
