@@ -80,8 +80,9 @@ run_tool() {
   rm -rf "$work"/*.pid "$work"/*.term "$work/shown" "$work/found" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
   mkdir -p "$tmpdir"
   set -m
+  # shellcheck disable=SC2086 # the namespace's command splits
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
-    bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
+    ${namespace:-} bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
   local pid=$! stage=first first=""
   set +m
   case "$when" in
@@ -194,6 +195,48 @@ for tool in time-import.sh time-window.sh; do
   signal=INT
   to=group
 done
+
+# time-window.sh with a TMPDIR on a file system with no free block left (a tmpfs of 256 KiB, filled before the
+# tool starts, mounted in a namespace of the test's own where that is allowed): its folders and fifos take no
+# block, but the own-colours preferences file cannot be written. The tool says so, naming the file and why,
+# starts no program (whose curves would be in line colours), prints no row of own colours, ends with status 1
+# and leaves nothing in the tmpfs but the filling (what is there once it has ended is listed in $work/left).
+case="time-window.sh: own colours, with a TMPDIR on a full file system"
+cat >"$work/full-tmpfs" <<'EOF'
+mount -t tmpfs -o size=256k kv-full "$1" || exit 97
+head -c 1M /dev/zero 2>/dev/null >"$1/fill"
+full="$1"
+shift
+"$@"
+status=$?
+rm -f "$full/fill"
+ls -A "$full" >"$KV_STANDIN_DIR/left"
+exit "$status"
+EOF
+namespace=""
+for how in "--mount" "--user --map-root-user --mount"; do
+  mkdir -p "$tmpdir"
+  # shellcheck disable=SC2086 # the options split
+  if KV_STANDIN_DIR="$work" unshare $how bash "$work/full-tmpfs" "$tmpdir" true 2>/dev/null; then
+    namespace="unshare $how bash $work/full-tmpfs $tmpdir"
+    break
+  fi
+done
+if [ -n "$namespace" ]; then
+  # The stand-in shows its window at once and goes quiet: a tool that went on would time every step.
+  rm -f "$work/left"
+  KV_SHOWN_AFTER=0 run_tool time-window.sh never alone -n "$count" -r 1 -c own
+  [ "$status" = 1 ] || fail "the tool ended with status $status, not 1: $err"
+  [[ "$err" == "Could not write the own-colours preferences file $tmpdir/"*"/Kelvandrite 5 Preferences: No space left on device" ]] ||
+    fail "the tool did not say, alone, which file it could not write and why: $err"
+  ! grep -q "own colours" "$work/out" || fail "the tool printed a row of own colours: $(cat "$work/out")"
+  [ ! -e "$work/Kelvandrite.pid" ] || fail "the tool started the program"
+  [ -f "$work/left" ] && [ ! -s "$work/left" ] || fail "left in the full TMPDIR: $(cat "$work/left" 2>/dev/null)"
+  nothing_left
+else
+  printf '  %-70s skipped: no tmpfs can be mounted here\n' "$case"
+fi
+namespace=""
 
 if ((failures > 0)); then
   echo "$failures check(s) of the timing tools failed" >&2
