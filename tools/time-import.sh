@@ -50,7 +50,7 @@ while getopts "n:k:l:b:" option; do
     k) rounds="$OPTARG" ;;
     l) layout="$OPTARG" ;;
     b) build="$OPTARG" ;;
-    *) sed -n '2,30p' "$0"; exit 2 ;;
+    *) sed -n '2,32p' "$0"; exit 2 ;;
   esac
 done
 # The limits from the environment, refused before anything runs where they are not whole seconds: how long
