@@ -25,6 +25,11 @@
 #
 # Prints a line for each timing with the machine's load before it, then the medians. Needs Xvfb, openbox
 # and xdotool (scripts/deps.sh installs them). Only the processes this script starts are ended.
+#
+# Ends with status 2 where it is given wrongly or something it needs is missing, and with status 1 where a
+# run fails: the window system, a window or the program's quiet not coming, or a file of its own in TMPDIR
+# (the copy of a file to import, a result, the fifo of its waits) that cannot be written, which is said on
+# standard error, naming it and why, before a time is printed for what its label does not name.
 set -uo pipefail
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
 # ends (scripts/window-system.sh). The guard stands before anything runs: this script's folder is found
@@ -45,7 +50,7 @@ while getopts "n:k:l:b:" option; do
     k) rounds="$OPTARG" ;;
     l) layout="$OPTARG" ;;
     b) build="$OPTARG" ;;
-    *) sed -n '2,25p' "$0"; exit 2 ;;
+    *) sed -n '2,32p' "$0"; exit 2 ;;
   esac
 done
 # The limits from the environment, refused before anything runs where they are not whole seconds: how long
@@ -75,7 +80,18 @@ finish() {
 }
 kv_window_system_on_exit finish
 kv_window_system_start || exit 1
-mkfifo "$work/never"
+# Runs the command that writes what $1 names in TMPDIR, its standard error kept; where it fails, says on
+# standard error what could not be written and why (the end of the command's own message), and fails.
+written() {
+  local what="$1" why
+  shift
+  why="$("$@" 2>&1)" && return 0
+  echo "Could not write $what: ${why##*: }" >&2
+  return 1
+}
+# A fifo that could not be made would be a file, where every wait's read returns at once and polls the
+# program's clock in a loop, beside the program the imports time.
+written "the fifo of the waits $work/never" mkfifo "$work/never" || exit 1
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
 
 "$writer" "$layout" 100 "$work/small.txt" && "$writer" "$layout" "$count" "$work/large.txt" ||
@@ -158,20 +174,21 @@ shown() { xdotool search --all --onlyvisible --pid "$pid" --name '^Import$' 2>/d
 # work folder, which goes at the exit however it comes: one ended by a Ctrl+C leaves nothing elsewhere.
 run_program() {
   local config="$work/config-$RANDOM" small large copy
-  mkdir -p "$config"
+  written "the settings folder $config" mkdir -p "$config" || return 1
   XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$program" >"$work/program.log" 2>&1 </dev/null &
   pid=$!
   find_window '^Tools$' >/dev/null || return 1
   await_quiet 1000 "the program's start" || return 1
-  # Each import its own copy: a file of the name of a window already open is refused.
+  # Each import its own copy: a file of the name of a window already open is refused; and a copy cut short
+  # would be timed as the whole file.
   copy="$work/warm-$RANDOM.txt"
-  cp "$work/small.txt" "$copy"
+  written "the copy $copy of $work/small.txt" cp "$work/small.txt" "$copy" || return 1
   import_file "$copy" || return 1
   copy="$work/small-$RANDOM.txt"
-  cp "$work/small.txt" "$copy"
+  written "the copy $copy of $work/small.txt" cp "$work/small.txt" "$copy" || return 1
   small="$(import_file "$copy" timed)" || return 1
   copy="$work/large-$RANDOM.txt"
-  cp "$work/large.txt" "$copy"
+  written "the copy $copy of $work/large.txt" cp "$work/large.txt" "$copy" || return 1
   large="$(import_file "$copy" timed)" || return 1
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
@@ -193,6 +210,8 @@ print("%.3f %.3f %.3f" % (b["small_file_command_s"], b["real_time"] / 1e3, b["re
 
 echo "File > Import, $layout, 100 and $count specimens, under openbox on $DISPLAY; $rounds rounds"
 results="$work/results"
+# A result that was not kept would leave the medians over fewer rounds than the rows say.
+result() { echo "$*" >>"$results"; }
 for round in $(seq 1 "$rounds"); do
   order="program bench"
   [ $((round % 2)) = 0 ] && order="bench program"
@@ -203,12 +222,12 @@ for round in $(seq 1 "$rounds"); do
       small="$program_small"
       large="$program_large"
       printf 'round %d program    100: %s s  %d: %s s                  load %s\n' "$round" "$small" "$count" "$large" "$before"
-      echo "program $small $large" >>"$results"
+      written "the result of round $round to $results" result program "$small" "$large" || exit 1
     else
       r="$(run_bench)" || exit 1
       read -r small large reader <<<"$r"
       printf 'round %d benchmark  100: %s s  %d: %s s  reader %s s  load %s\n' "$round" "$small" "$count" "$large" "$reader" "$before"
-      echo "bench $small $large $reader" >>"$results"
+      written "the result of round $round to $results" result bench "$small" "$large" "$reader" || exit 1
     fi
   done
 done

@@ -29,6 +29,11 @@
 # seconds the program used, the growth of its resident memory, and the machine's load (uptime) before the
 # step. Needs Xvfb and xdotool (scripts/deps.sh installs both). Only the processes this script starts are
 # ended.
+#
+# Ends with status 2 where it is given wrongly or something it needs is missing, and with status 1 where a
+# run fails: the window system, a window or the program's quiet not coming, or a file or folder of its own in
+# TMPDIR (the program's settings, the fifo of its waits) that cannot be written, which is said on standard
+# error, naming it and why, before a step is timed under a label that its settings do not meet.
 set -uo pipefail
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it
 # ends (scripts/window-system.sh). The guard stands before anything runs: this script's folder is found
@@ -52,7 +57,7 @@ while getopts "n:r:b:c:sk" option; do
     c) colourings="$OPTARG" ;;
     s) search=1 ;;
     k) keep=1 ;;
-    *) sed -n '2,31p' "$0"; exit 2 ;;
+    *) sed -n '2,36p' "$0"; exit 2 ;;
   esac
 done
 # The limits from the environment, refused before anything runs where they are not whole seconds: how long
@@ -92,7 +97,18 @@ if [ ! -s "$file" ]; then
   echo "Writing $count specimens to $file"
   "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
 fi
-mkfifo "$work/never"
+# Runs the command that writes what $1 names in TMPDIR, its standard error kept; where it fails, says on
+# standard error what could not be written and why (the end of the command's own message), and fails.
+written() {
+  local what="$1" why
+  shift
+  why="$("$@" 2>&1)" && return 0
+  echo "Could not write $what: ${why##*: }" >&2
+  return 1
+}
+# A fifo that could not be made would be a file, where every wait's read returns at once and polls the
+# program's clock in a loop, beside the program the steps time.
+written "the fifo of the waits $work/never" mkfifo "$work/never" || exit 1
 exec {never}<>"$work/never" # open at both ends, never written: read -t on it sleeps without a process
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
@@ -138,9 +154,12 @@ kv_window_system_start --no-window-manager "${keep_screen[@]}" || exit 1
 start_program() {
   local colouring="$1"
   config="$work/config-$colouring-$RANDOM"
-  mkdir -p "$config"
+  # Settings that were not written would leave the program at its defaults (curves in line colours) under
+  # another label: no start, and the run fails.
+  written "the settings folder $config" mkdir -p "$config" || exit 1
   if [ "$colouring" = own ]; then
-    printf 'COLLECTION_DRAW_WITH_SPECIMEN_COLOR\t"TRUE"\n' >"$config/Kelvandrite 5 Preferences"
+    written "the own-colours preferences file $config/Kelvandrite 5 Preferences" \
+      own_colours_preferences "$config/Kelvandrite 5 Preferences" || exit 1
   fi
   XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$program" "$file" >"$work/program-$colouring.log" 2>&1 </dev/null &
   pid=$!
@@ -157,6 +176,7 @@ start_program() {
     'BEGIN { printf "Opened in %.2f s (curves in %s colours), window %s\n", (a - b) / 1e6, c == "own" ? "the specimens own" : "line", g }'
   [ "$geometry" = 1020x779 ] || echo "Warning: the window is not at its default size 1020x779"
 }
+own_colours_preferences() { printf 'COLLECTION_DRAW_WITH_SPECIMEN_COLOR\t"TRUE"\n' >"$1"; }
 stop_program() {
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null

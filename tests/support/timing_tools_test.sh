@@ -10,8 +10,10 @@
 # folder, nor the window system's. So does each of INT, TERM and HUP (status 128 + its number), to the tool's
 # process alone (kill PID) or to it and then its group within a millisecond (as timeout sends it), in the
 # wait for the program to go quiet and while a child runs. A window or quiet limit that is no whole number
-# of seconds from 1 to a day is refused before anything starts, naming its variable. Every run is under a
-# bound (20 s) that no load reaches.
+# of seconds from 1 to a day is refused before anything starts, naming its variable. A file of the tool's own
+# that a full TMPDIR refuses (time-window.sh's own-colours preferences, time-import.sh's copy of a file to
+# import) ends the run with status 1, naming the file and why, before a row is printed for it. Every run is
+# under a bound (20 s) that no load reaches.
 #   timing_tools_test.sh <tools folder>
 set -uo pipefail
 tools="$(cd "$1" && pwd)"
@@ -51,9 +53,12 @@ stand_in "$work/build/src/app/Kelvandrite" 'trap "" INT
 [ -z "${KV_SHOWN_AFTER:-}" ] || { sleep "$KV_SHOWN_AFTER"; echo >"$KV_STANDIN_DIR/shown"; }
 [ -z "${KV_BUSY:-}" ] || while :; do :; done
 exec sleep 600'
-# Writes the file named last, after KV_WRITE_TAKES s, if given.
+# Writes the file named last, after KV_WRITE_TAKES s, if given; where the file's name is KV_FILL_AFTER, then
+# fills the file system it is on.
 writer='[ -z "${KV_WRITE_TAKES:-}" ] || sleep "$KV_WRITE_TAKES"
-printf "x\n" >"${!#}"'
+file="${!#}"
+printf "x\n" >"$file" || exit 1
+[ "${file##*/}" != "${KV_FILL_AFTER:-}" ] || head -c 1M /dev/zero 2>/dev/null >"${file%/*}/fill" || :'
 stand_in "$work/build/bench/write_bench_cgats" "$writer"
 stand_in "$work/build/bench/write_bench_collection" "$writer"
 stand_in "$work/build/bench/bench_cgats_import" 'exit 1'
@@ -80,8 +85,9 @@ run_tool() {
   rm -rf "$work"/*.pid "$work"/*.term "$work/shown" "$work/found" "$tmpdir" /tmp/kv-time-window-"$count".kelvandrite*
   mkdir -p "$tmpdir"
   set -m
+  # shellcheck disable=SC2086 # the namespace's command splits
   PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
-    bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
+    ${namespace:-} bash "$tools/$tool" -b "$work/build" "$@" >"$work/out" 2>"$work/err" &
   local pid=$! stage=first first=""
   set +m
   case "$when" in
@@ -194,6 +200,59 @@ for tool in time-import.sh time-window.sh; do
   signal=INT
   to=group
 done
+
+# Each tool with a TMPDIR on a file system with no free block left (a tmpfs of 256 KiB, mounted in a namespace
+# of the test's own where that is allowed), where folders and fifos take no block but a file's first byte does:
+# time-window.sh's filled before it starts, so that the own-colours preferences file cannot be written;
+# time-import.sh's filled by the writer of its large file, so that the first copy of a file to import cannot.
+# The tool says so, alone, naming the file and why, prints no row that its label would not meet, ends with
+# status 1 and leaves nothing in the tmpfs but the filling (listed in $work/left once it has ended).
+cat >"$work/full-tmpfs" <<'EOF'
+mount -t tmpfs -o size=256k kv-full "$1" || exit 97
+[ -n "${KV_FILL_AFTER:-}" ] || head -c 1M /dev/zero 2>/dev/null >"$1/fill"
+full="$1"
+shift
+"$@"
+status=$?
+rm -f "$full/fill"
+ls -A "$full" >"$KV_STANDIN_DIR/left"
+exit "$status"
+EOF
+namespace=""
+for how in "--mount" "--user --map-root-user --mount"; do
+  mkdir -p "$tmpdir"
+  # shellcheck disable=SC2086 # the options split
+  if KV_STANDIN_DIR="$work" unshare $how bash "$work/full-tmpfs" "$tmpdir" true 2>/dev/null; then
+    namespace="unshare $how bash $work/full-tmpfs $tmpdir"
+    break
+  fi
+done
+for tool in time-window.sh time-import.sh; do
+  case="$tool: a TMPDIR on a full file system"
+  if [ -z "$namespace" ]; then
+    printf '  %-70s skipped: no tmpfs can be mounted here\n' "$case"
+    continue
+  fi
+  rm -f "$work/left"
+  # The stand-in shows its window at once and goes quiet: a tool that went on would time its steps.
+  if [ "$tool" = time-window.sh ]; then
+    KV_SHOWN_AFTER=0 run_tool "$tool" never alone -n "$count" -r 1 -c own
+    message="Could not write the own-colours preferences file $tmpdir/*/Kelvandrite 5 Preferences: No space left on device"
+    row="own colours"
+    [ ! -e "$work/Kelvandrite.pid" ] || fail "the tool started the program"
+  else
+    KV_SHOWN_AFTER=0 KV_FILL_AFTER=large.txt run_tool "$tool" never alone -k 1
+    message="Could not write the copy $tmpdir/*/warm-*.txt of $tmpdir/*/small.txt: No space left on device"
+    row="^round "
+  fi
+  [ "$status" = 1 ] || fail "the tool ended with status $status, not 1: $err"
+  # shellcheck disable=SC2053 # the message is a pattern
+  [[ "$err" == $message ]] || fail "the tool did not say, alone, which file it could not write and why: $err"
+  ! grep -q "$row" "$work/out" || fail "the tool printed a row: $(cat "$work/out")"
+  [ -f "$work/left" ] && [ ! -s "$work/left" ] || fail "left in the full TMPDIR: $(cat "$work/left" 2>/dev/null)"
+  nothing_left
+done
+namespace=""
 
 if ((failures > 0)); then
   echo "$failures check(s) of the timing tools failed" >&2
