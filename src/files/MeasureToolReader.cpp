@@ -299,12 +299,12 @@ private:
     bool open(bool numberColumn) const { return numberColumn ? numberColumnOpen_ : indentedOpen_; }
 
     // A layout of a row: the reading of the format line, how many of the row's TABs are its indentation (the
-    // TABs after them are empty first fields: an empty sample number, then an empty name), and its rank
-    // (groupOf says which are of the second).
+    // TABs after them are empty first fields: an empty sample number, then an empty name), and its rank, 0 to
+    // 2 (groupOf says which).
     struct Layout {
         bool numberColumn = false;
         std::size_t indent = 0;
-        bool second = false;
+        int rank = 0;
     };
     // The rows of a block that begin with the same number of TABs: the layouts open to them (every layout the
     // format line and those TABs offer, until a row has stood in some of them), and how many layouts the
@@ -525,24 +525,27 @@ bool MeasureToolReader::atEndData() const
 // or two of them empty first fields (an empty sample number, then an empty name). So a row has at most three
 // layouts in each reading, whatever its TABs, and is judged in time in proportion to its length.
 //
-// Indentation comes first: a layout is of the first rank where it reads the TABs the row and the format line
-// both begin with as the format line's own indentation, as the indented reading does; of the second where it
-// takes one of them for an empty first field, or for indentation where the format line has its nameless
-// column there. A layout of the second rank is judged only where none of the first places the row.
+// Indentation comes first. A layout is of the first rank where it reads the TABs the row and the format line
+// both begin with as the format line's own indentation, as the indented reading does (and the nameless
+// column's reading of a row with fewer TABs than the format line, none of them an empty field); of the second
+// where the nameless column's reading takes the row's TAB that stands where the format line's last does for
+// its indentation or its empty sample number, and the row's further TABs as that reading's own further TABs;
+// of the third where it takes a TAB the row shares with its reading's indentation for an empty first field. A
+// rank is judged only where none before it places the row.
 MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
 {
     const auto [at, made] = groups_.try_emplace(tabs);
     Group& g = at->second;
     if (!made)
         return g;
-    const std::size_t shared = std::min(tabs, indent_);
     for (const bool numberColumn : {false, true}) {
         if (!(numberColumn ? numberColumn_ : indented_))
             continue;
+        const std::size_t shared = std::min(tabs, indentOf(numberColumn));
         for (std::size_t empties = 0; empties <= 2 && empties <= tabs; ++empties) {
             const std::size_t k = tabs - empties;
-            const bool first = numberColumn ? tabs < indent_ && empties == 0 : k >= shared;
-            g.layouts.push_back({numberColumn, k, !first});
+            const int rank = k < shared ? 2 : numberColumn && tabs >= indent_ ? 1 : 0;
+            g.layouts.push_back({numberColumn, k, rank});
         }
     }
     g.offered = g.layouts.size();
@@ -599,8 +602,8 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 // the format line and the row's TABs offer more than one layout, MeasureTool's own colorant columns (RGB_R ...
 // CMYK_K) hold no text: a colorant "A1" beside a colorant 0 shows the layout wrong. The sample number and the
 // name hold what they may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing,
-// since such a column holds text in one file and numbers in another. The layouts of the second rank are judged
-// only where none of the first places the row. Where the layouts that place the row give different names or
+// since such a column holds text in one file and numbers in another. A rank of layouts is judged only where
+// none before it places the row. Where the layouts that place the row give different names or
 // values, the file is refused at the row; where one places it, or all agree, the row is read. The rows of a
 // block that begin with the same TABs stand in one layout: the layouts left by the first of them are the only
 // ones open to the rows after it with those TABs, so that a row cut short is refused rather than read one
@@ -664,16 +667,15 @@ bool MeasureToolReader::readRow(Specimen& s)
     numbers_.assign(fields_.size() + 1, std::nullopt);
     parsed_.assign(fields_.size() + 1, false);
     standings_.clear();
-    // The second rank is judged only where the first places the row nowhere.
-    const auto judge = [&](bool second) {
+    // A rank is judged only where none before it places the row.
+    int placing = 0;
+    for (; placing <= 2; ++placing) {
         for (const Layout& l : group.layouts)
-            if (l.second == second)
+            if (l.rank == placing)
                 standings_.push_back(standing(l, several));
-        return std::any_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); });
-    };
-    const bool firstPlaced = judge(false);
-    if (!firstPlaced)
-        judge(true);
+        if (std::any_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); }))
+            break;
+    }
     // A row short of a value, or with text where a value stands, is told at the value that the layout
     // reaching furthest lacks; one whose colorants hold text stands nowhere.
     const Standing* furthest = nullptr;
@@ -689,16 +691,16 @@ bool MeasureToolReader::readRow(Specimen& s)
         if (!same(st, standings_.front()))
             return refuse(dataFormatAt());
 
-    // The layouts of the second rank that read the row as the first does stay open to the rows after it with
-    // these TABs, for a row that the first rank no longer places (its reading given up by a row between).
+    // The layouts of a later rank that read the row as the one that placed it does stay open to the rows after
+    // it with these TABs, for a row that the earlier rank no longer places (its reading given up by a row
+    // between).
     stood_.clear();
     for (const Standing& st : standings_)
         stood_.push_back(st.layout);
-    if (firstPlaced)
-        for (const Layout& l : group.layouts)
-            if (l.second)
-                if (const Standing st = standing(l, several); st.placed() && same(st, standings_.front()))
-                    stood_.push_back(l);
+    for (const Layout& l : group.layouts)
+        if (l.rank > placing)
+            if (const Standing st = standing(l, several); st.placed() && same(st, standings_.front()))
+                stood_.push_back(l);
     leave(stood_);
     const Standing& st = standings_.front();
     if (!take(st))
