@@ -76,7 +76,8 @@ std::string Shown(const std::vector<RowRead>& rows)
 }
 
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
-// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart: index, kind, marked/cut/plain, outcome).
+// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
+// outcome, how it was read or the refusal's message, and what the generator chose).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAnotherLayoutWritesThem)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
@@ -155,8 +156,8 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         ++outcomes[outcome + ", " + label];
         ++byKind[c.kind + ": " + label + ", " + outcome];
         if (report.is_open())
-            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << (detail.empty() ? "" : "\t") << detail
-                   << "\n";
+            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << "\t"
+                   << (r.document ? detail : r.message) << "\t" << c.description << "\n";
         if (!fault.empty())
             show(faultKind, fault + "\n" + where);
     }
