@@ -162,7 +162,9 @@ inline std::optional<RowReading> ReadingOf(std::size_t formatTabs, const std::ve
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (RowColorant(columns[i]))
             r.colorants.push_back(i);
-    if (r.nameColumn >= r.before)
+    // A spectrum's columns are found after two columns at the least: a format line whose only column before
+    // them is SAMPLE_NAME is read through its nameless column alone.
+    if (r.before < 2 || r.nameColumn >= r.before)
         return std::nullopt;
     return r;
 }
@@ -279,14 +281,17 @@ inline const RowLayout* WritersLayout(const RowChart& c, std::size_t g)
     return nullptr;
 }
 
-// Whether a layout of a group may be read in place of the writer's: any layout of a cut chart, or of a group
-// whose writer's layout is of the second class; only the first class in a group whose writer's layout is of it.
+// Whether a layout of a group may be read in place of the writer's, or beside it: any layout of a cut chart,
+// or of a group whose writer's layout is of the second class. In a group whose writer's layout is of the
+// first class, a layout of the first class, or one of the second that reads the group's first row as the
+// writer wrote it (the row stood in its way of reading too, which stays open beside the writer's); never one
+// of the second class that reads that row otherwise, which is judged only where the first class holds nothing.
 inline bool MayStandFor(const RowChart& c, std::size_t g, const RowLayout& l)
 {
     if (c.cut || l.firstClass)
         return true;
     const RowLayout* own = WritersLayout(c, g);
-    return own && !own->firstClass;
+    return own && (!own->firstClass || l.rows.front() == c.rows[c.unwriting.members[g].front()]);
 }
 
 // The rows of one group out of a chart's rows.
@@ -298,8 +303,10 @@ inline std::vector<RowRead> GroupRows(const RowUnwriting& u, const std::vector<R
     return out;
 }
 
-// Whether rows read are those of a whole table of the family that may stand for the writer's: one way of
-// reading the format line, each group in one of its layouts.
+// Whether rows read are those of a whole table of the family: one way of reading the format line, each group
+// in one of its layouts, of either class (where the first row of a group whose writer's layout is of the second
+// class is read otherwise by a layout of the first, the writer's way of reading may be given up, and the
+// other's second class read later groups).
 inline bool ReadAsAnotherWay(const RowChart& c, const std::vector<RowRead>& rows)
 {
     const RowUnwriting& u = c.unwriting;
@@ -310,7 +317,7 @@ inline bool ReadAsAnotherWay(const RowChart& c, const std::vector<RowRead>& rows
         for (std::size_t g = 0; g < u.layouts.size() && all; ++g) {
             const auto read = GroupRows(u, rows, g);
             all = std::any_of(u.layouts[g].begin(), u.layouts[g].end(), [&](const RowLayout& l) {
-                if (l.reading != w || !MayStandFor(c, g, l) || !l.Whole())
+                if (l.reading != w || !l.Whole())
                     return false;
                 for (std::size_t k = 0; k < read.size(); ++k)
                     if (*l.rows[k] != read[k])

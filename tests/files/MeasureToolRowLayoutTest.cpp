@@ -231,20 +231,26 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
                                             plain, 3);
     EXPECT_EQ(deep.layouts[0].size(), 3u);
     EXPECT_EQ(layout(deep, 0, false, 0), nullptr);
-    // A format line's TAB before SAMPLE_NAME: a nameless column, or indentation over a table whose first column
-    // is the sample number's and the name's at once.
-    const auto bothWays = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t11\t0.1\t0.2\t0.3"},
-                                                nameOnly, 3);
+    // A format line's TAB before SAMPLE_NAME and RGB_R: a nameless column, or indentation over a table whose
+    // first column is the sample number's and the name's at once.
+    const std::vector<std::string> nameRgb{"SAMPLE_NAME", "RGB_R"};
+    const auto bothWays = testing::UnwriteChart("\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                                {"1\t11\t0.1\t0.2\t0.3\t0.4"}, nameRgb, 3);
     ASSERT_EQ(bothWays.readings.size(), 2u);
     EXPECT_EQ(bothWays.readings[0].indent, 1u);
     EXPECT_EQ(bothWays.readings[1].indent, 0u);
-    EXPECT_EQ(layout(bothWays, 0, false, 0)->rows[0], (RowRead{"1", {11, 0.1, 0.2}}));
-    EXPECT_EQ(layout(bothWays, 0, true, 0)->rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(bothWays, 0, false, 0)->rows[0], (RowRead{"1", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(bothWays, 0, true, 0)->rows[0], (RowRead{"11", {0.2, 0.3, 0.4}}));
+    // SAMPLE_NAME alone before the spectrum: no table of one column, the nameless column only.
+    const auto nameAlone = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t11\t0.1\t0.2\t0.3"},
+                                                 nameOnly, 3);
+    ASSERT_EQ(nameAlone.readings.size(), 1u);
+    EXPECT_TRUE(nameAlone.readings[0].nameless);
     // A nameless column over a row deeper than its format line: the row's TAB its indentation in the nameless
     // way (of the first class, its indentation none), or an empty sample number in the indented one (of the
     // second).
-    const auto deeper = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\tA1\t0.1\t0.2\t0.3"},
-                                              nameOnly, 3);
+    const auto deeper = testing::UnwriteChart("\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                              {"\t1\tA1\t10\t0.1\t0.2\t0.3"}, nameRgb, 3);
     EXPECT_TRUE(layout(deeper, 0, true, 1)->firstClass);
     EXPECT_EQ(layout(deeper, 0, true, 1)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
     EXPECT_FALSE(layout(deeper, 0, false, 0)->firstClass);
@@ -456,10 +462,18 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
          {{"P1", a}, {"P2", b}}},
         {"a format line behind two TABs over empty sample numbers behind one",
          file("\t\t" + plain, {"\t\tA1\t" + v1, "\t\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
-        // The nameless way is offered the first row, which stands in it (its TAB an empty sample number), though
-        // the indented way's layout of the first class reads it: the nameless way stays open for the second.
         {"a nameless column behind a TAB more, an empty sample number, then a sample number",
          file("\t\tSAMPLE_NAME\t" + nm, {"\tA1\t" + v1, "1\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
+        // The nameless way is offered the first row, which stands in it (its TAB an empty sample number), though
+        // the indented way's layout of the first class reads it: the nameless way stays open for the second.
+        {"a nameless column behind a TAB more over RGB, an empty sample number, then a sample number",
+         file("\t\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+              {"\tA1\t10\t20\t30\t" + v1, "1\tA2\t40\t50\t60\t" + v2}),
+         {{"A1", a}, {"A2", b}}},
+        // A row behind the nameless column's TAB: its TABs the nameless way's indentation, and the layout that
+        // takes one of them for an empty sample number (the name "", 11 at 550 nm) of the second class.
+        {"a nameless column behind two TABs, a row behind three, name 11",
+         file("\t\t\tSAMPLE_NAME\t" + nm, {"\t\t\t11\t" + v1}), {{"11", a}}},
         {"names in quotes with quotes inside", file(plain, {"1\t\"A\"B\"C\"\t" + v1, "2\t\"5\"\" tile\"\t" + v2}),
          {{"ABC", a}, {"5\" tile", b}}},
     };
