@@ -21,8 +21,9 @@
 // A chart is in doubt where another table of the family, with other names or values, is the same text, whole or
 // up to one of its rows: found by taking the text apart as each layout would have written it, never by asking
 // the reader how it would choose. Within a group of rows whose writer's layout is of the first class, a layout
-// of the second class is no such table: the rows' own layout holds them, and the second class is judged only
-// where no layout of the first holds a group's first row.
+// of the second class that reads the group's first row otherwise is no such table: the writer's layout holds
+// that row, and the second class is judged only where no layout of the first holds a group's first row (one
+// that reads it as the writer wrote it stands beside the writer's, and may read a later row otherwise).
 #pragma once
 
 #include "files/CgatsLine.h"

@@ -271,12 +271,13 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     // The doubt marked: a twin of the first class, or of the second where the writer's layout is of it too;
     // never a twin of the second class where the writer's layout is of the first, which the rule never judges.
     const auto chart = [&](const std::string& format, const std::vector<std::string>& rows, std::size_t formatTabs,
-                           std::vector<std::size_t> rowTabs, std::vector<RowRead> written) {
+                           std::vector<std::size_t> rowTabs, std::vector<RowRead> written,
+                           const std::vector<std::string>& before = {"SampleID", "SAMPLE_NAME"}) {
         RowChart c;
         c.formatTabs = formatTabs;
         c.rowTabs = std::move(rowTabs);
         c.rows = std::move(written);
-        c.unwriting = testing::UnwriteChart(format, rows, plain, 3);
+        c.unwriting = testing::UnwriteChart(format, rows, before, 3);
         return c;
     };
     const RowRead a{"11", {0.1, 0.2, 0.3}}, b{"12", {0.4, 0.5, 0.6}};
@@ -296,6 +297,12 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_TRUE(testing::ReadAsAnotherWay(inTurn, {a, b}));
     EXPECT_FALSE(testing::ReadAsAnotherWay(inTurn, {{"1", {11, 0.1, 0.2}}, {"2", {12, 0.4, 0.5}}}));
     EXPECT_TRUE(testing::UnwritesAsWritten(inTurn));
+    // A layout of the second class that reads a group's first row as written keeps its way of reading open
+    // beside the writer's: the nameless way, its TAB an empty sample number under the first row, reads the
+    // second row's fields as a table of its own (74 the name).
+    EXPECT_TRUE(testing::InDoubtAtARow(chart("\t\tPatch\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                             {"\t1\t\"11\"\t37\t0.1\t0.2\t0.3", "2\t\"12\"\t74\t0.4\t0.5\t0.6\t0.9"},
+                                             2, {1, 0}, {a, b}, {"Patch", "SAMPLE_NAME", "RGB_R"})));
     // Names as written.
     EXPECT_EQ(testing::RowName("\"A\"B\"C\""), "ABC");
     EXPECT_EQ(testing::RowName("\"5\"\" tile\""), "5\" tile");
@@ -474,6 +481,12 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         // takes one of them for an empty sample number (the name "", 11 at 550 nm) of the second class.
         {"a nameless column behind two TABs, a row behind three, name 11",
          file("\t\t\tSAMPLE_NAME\t" + nm, {"\t\t\t11\t" + v1}), {{"11", a}}},
+        // The nameless way stands under the first row, its TAB an empty sample number, reading it as written;
+        // under the second, sample number 2, the name "12" in Patch and 74 in SAMPLE_NAME, all of the first class.
+        {"a row that keeps the nameless way open, then one it reads otherwise",
+         file("\t\tPatch\tSAMPLE_NAME\tRGB_R\t" + nm,
+              {"\t1\t\"11\"\t37\t" + v1, "2\t\"12\"\t74\t" + v2 + "\t0.9"}),
+         refused},
         {"names in quotes with quotes inside", file(plain, {"1\t\"A\"B\"C\"\t" + v1, "2\t\"5\"\" tile\"\t" + v2}),
          {{"ABC", a}, {"5\" tile", b}}},
     };
