@@ -1,28 +1,36 @@
 // Generated MeasureTool charts for the rows' layouts, each with what it wrote: every row's name as read and its
-// values, and every other layout of the same kind of table that would have written the chart's text byte for
-// byte, with what that layout's rows hold.
+// values, and every layout of the same family of tables that would have written the chart's text byte for byte,
+// with what each of that layout's rows holds.
 //
 // The tables written: a format line of fI TABs, then optionally one empty field standing for a nameless first
 // column (the sample number's; only where no column is named SampleID or SAMPLE_ID), then the columns' names:
-// the sample number's (unless nameless), the name's, other columns (colorants, dates, status, location), and
-// the spectrum's columns nm550 ... A row: rI TABs, then the sample number (perhaps empty), the name (perhaps
-// empty), the other columns, the spectral values and perhaps a value or two beyond the last name, joined by
-// TABs. Where a row's first fields are empty (E of them) it begins with rI + E TABs, and the format line with
-// fI + N (N = 1 for the nameless column). The TABs both begin with must be the indentation of both,
-// min(fI + N, rI + E) <= min(fI, rI), or the table is none of these; rows beginning with the same number of
-// TABs stand at the same rI. The sample number's column is the first, the name's the one named SAMPLE_NAME or
-// else the second: a format line behind TABs whose first name is SAMPLE_NAME also reads, its TAB taken for
-// indentation, as a table whose first column is both.
+// the sample number's (unless nameless), the name's, other columns (MeasureTool's own colorants RGB_R to CMYK_K
+// in any number, order and letter case, dates, status, location), and the spectrum's columns nm550 ... A row:
+// rI TABs, then E empty first fields (E = 0, 1 or 2: an empty sample number, then an empty name), then the
+// rest of the sample number, the name, the other columns, the spectral values and perhaps a value or two beyond
+// the last name, joined by TABs. The rows that begin with the same number of TABs stand at the same rI.
 //
-// A chart is in doubt where another such table, with other names or values, is the same text: found by taking
-// the text apart as each other layout would have written it (its TABs taken off, the fields given to its
-// columns, a number in every spectral column, anything in the others and beyond the last name), never by
-// asking the reader how it would choose.
+// How a text comes apart, the family's own rule: a format line of I TABs is read two ways, its TABs its
+// indentation (J = I), and, where I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless
+// first column (J = I - 1). A row of t TABs stands in each of them at k = t, t - 1 or t - 2 TABs of indentation,
+// the TABs after those its empty first fields; the layout is of the first class where k >= min(t, J) (only TABs
+// beyond the table's indentation taken as empty fields), else of the second. A layout holds a row where every
+// spectral column holds a number (a field in quotes is text) and, where the row is offered more than one layout
+// by both ways together, no column of MeasureTool's colorants holds text (an empty field is none).
+//
+// A chart is in doubt where another table of the family, with other names or values, is the same text, whole or
+// up to one of its rows: found by taking the text apart as each layout would have written it, never by asking
+// the reader how it would choose. Within a group of rows whose writer's layout is of the first class, a layout
+// of the second class that reads the group's first row otherwise is no such table: the writer's layout holds
+// that row, and the second class is judged only where no layout of the first holds a group's first row (one
+// that reads it as the writer wrote it stands beside the writer's, and may read a later row otherwise).
 #pragma once
 
 #include "files/CgatsLine.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,51 +49,6 @@ struct RowRead {
     bool operator==(const RowRead&) const = default;
 };
 
-// The rows of one group (those that begin with the same number of TABs) read at one indentation.
-struct RowGroupWay {
-    std::size_t rowTabs = 0;
-    std::vector<RowRead> rows; // in the order the group's rows stand in the chart
-};
-
-// A way of reading the format line, and for each group of rows every indentation at which all of its rows
-// come apart into the table's columns.
-struct RowTableWay {
-    std::size_t formatTabs = 0;
-    bool nameless = false;
-    std::vector<std::vector<RowGroupWay>> groups;
-    // For each group, every indentation of the family and what each of the group's rows gives at it, in
-    // order: nothing from the first row that does not come apart on (the text a chart's first rows only).
-    struct Start {
-        std::size_t rowTabs = 0;
-        std::vector<std::optional<RowRead>> rows;
-    };
-    std::vector<std::vector<Start>> starts;
-    // Whether every group stands at least one way: the whole text is then a chart of this table.
-    bool Whole() const
-    {
-        return std::all_of(groups.begin(), groups.end(), [](const auto& g) { return !g.empty(); });
-    }
-};
-
-struct RowChart {
-    std::string text;
-    std::string description; // what the generator chose, for a failure's message
-    std::string kind;        // for the counts
-    std::int64_t start = 0, step = 10;
-    std::size_t count = 0;
-    std::vector<RowRead> rows;        // what it wrote, as read
-    std::vector<std::size_t> groupOf; // each row's group
-    bool cut = false;                 // its last row short of a value or two
-    // Another table of the family writes the same text with other names or values (for a cut chart: any
-    // table of the family writes it).
-    bool marked = false;
-    std::vector<RowTableWay> ways; // the writer's own way and every other that reads the text whole or not
-    // The writer's own layout.
-    std::size_t formatTabs = 0;
-    bool nameless = false;
-    std::vector<std::size_t> rowTabs; // each row's
-};
-
 // A field's value where it must be a number: a field in quotes is text.
 inline std::optional<double> RowNumber(std::string_view field)
 {
@@ -94,14 +57,48 @@ inline std::optional<double> RowNumber(std::string_view field)
     return CgatsStrictNumber(field);
 }
 
-// A name as written: a field that begins with a quote is the text up to its closing quote, any other the
-// field as it stands.
+// Whether a field holds text: neither nothing nor a number.
+inline bool RowText(std::string_view field)
+{
+    return !field.empty() && !RowNumber(field);
+}
+
+// A name as written: a field that begins with a quote is the pieces between its first and its last quote,
+// joined, a doubled quote standing for one ("A"B"C" is ABC, "5"" tile" is 5" tile); any other the field as it
+// stands.
 inline std::string RowName(std::string_view field)
 {
     if (field.empty() || field.front() != '"')
         return std::string(field);
-    const std::size_t close = field.find('"', 1);
-    return std::string(field.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    const std::size_t last = field.rfind('"');
+    if (last == 0)
+        return {};
+    std::string name;
+    for (std::size_t at = 1; at <= last;) {
+        const std::size_t quote = field.find('"', at);
+        if (quote == at)
+            name += '"';
+        else
+            name.append(field.substr(at, quote - at));
+        at = quote + 1;
+    }
+    return name == "\"" ? std::string() : name;
+}
+
+// A column's name as its letters and digits alone, in lower case ("RGB_R", "rgb-r" and "RGB R" are "rgbr").
+inline std::string RowPlainName(std::string_view name)
+{
+    std::string plain;
+    for (const char ch : name)
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            plain += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return plain;
+}
+
+inline bool RowColorant(std::string_view name)
+{
+    static const std::array<std::string_view, 7> colorants{"rgbr", "rgbg", "rgbb", "cmykc", "cmykm", "cmyky", "cmykk"};
+    return std::find(colorants.begin(), colorants.end(), RowPlainName(name)) != colorants.end();
 }
 
 // A line of the chart as it stands: blanks at both ends and TABs at its end off, its leading TABs counted.
@@ -130,50 +127,67 @@ inline TakenLine TakeLine(std::string_view line)
     return t;
 }
 
-// The columns of a table as a way of reading the format line gives them.
-struct RowTableColumns {
-    bool table = false;
-    std::size_t before = 0;     // columns before the spectrum, the nameless one counted
-    std::size_t nameColumn = 0; // counted from 0
+// A way of reading the format line: its indentation and the columns before the spectrum it gives.
+struct RowReading {
+    bool nameless = false;
+    std::size_t indent = 0;                // J
+    std::size_t before = 0;                // columns before the spectrum, the nameless one counted
+    std::size_t nameColumn = 0;            // counted from 0; the sample number's is the first
+    std::vector<std::size_t> colorants;    // MeasureTool's own
 };
 
-inline RowTableColumns ColumnsOf(const std::vector<std::string>& beforeNames, bool nameless)
+// The way of reading a format line of formatTabs TABs whose names before the spectrum are beforeNames, with or
+// without its last TAB a nameless column; nothing where that way is none (a nameless column beside one named
+// SampleID, or a format line with no TAB to give it).
+inline std::optional<RowReading> ReadingOf(std::size_t formatTabs, const std::vector<std::string>& beforeNames,
+                                           bool nameless)
 {
-    RowTableColumns c;
-    c.before = beforeNames.size() + (nameless ? 1 : 0);
-    const auto named = std::find(beforeNames.begin(), beforeNames.end(), "SAMPLE_NAME");
+    std::vector<std::string> columns = beforeNames;
     if (nameless) {
-        const bool numberNamed = std::any_of(beforeNames.begin(), beforeNames.end(),
-                                             [](const std::string& n) { return n == "SampleID" || n == "SAMPLE_ID"; });
-        c.nameColumn = named != beforeNames.end() ? static_cast<std::size_t>(named - beforeNames.begin()) + 1 : 1;
-        c.table = !numberNamed && c.nameColumn < c.before;
-    } else {
-        // A first column named SAMPLE_NAME is the sample number's and the name's at once.
-        c.nameColumn = named != beforeNames.end() ? static_cast<std::size_t>(named - beforeNames.begin()) : 1;
-        c.table = c.nameColumn < c.before;
+        if (formatTabs == 0 || std::any_of(beforeNames.begin(), beforeNames.end(),
+                                           [](const std::string& n) { return RowPlainName(n) == "sampleid"; }))
+            return std::nullopt;
+        columns.insert(columns.begin(), std::string());
     }
-    return c;
+    RowReading r;
+    r.nameless = nameless;
+    r.indent = formatTabs - (nameless ? 1 : 0);
+    r.before = columns.size();
+    // A first column named SAMPLE_NAME is the sample number's and the name's at once.
+    r.nameColumn = 1;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (RowPlainName(columns[i]) == "samplename") {
+            r.nameColumn = i;
+            break;
+        }
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (RowColorant(columns[i]))
+            r.colorants.push_back(i);
+    // A spectrum's columns are found after two columns at the least: a format line whose only column before
+    // them is SAMPLE_NAME is read through its nameless column alone.
+    if (r.before < 2 || r.nameColumn >= r.before)
+        return std::nullopt;
+    return r;
 }
 
-// Whether a row of rowTabs TABs and `empties` leading empty fields stands under a format line of formatTabs
-// TABs and `nameless` (the TABs both begin with are the indentation of both).
-inline bool OfTheFamily(std::size_t formatTabs, bool nameless, std::size_t rowTabs, std::size_t empties)
+// A row taken apart at `rowTabs` of its leading TABs in a way of reading: its name and values, or nothing where
+// the layout does not hold it. `several`: the row is offered more than one layout.
+inline std::optional<RowRead> UnwriteRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way,
+                                         std::size_t spectral, bool several)
 {
-    return std::min(formatTabs + (nameless ? 1 : 0), rowTabs + empties) <= std::min(formatTabs, rowTabs);
-}
-
-// A row taken apart at rowTabs of its leading TABs under a table's columns: its name and values, or nothing
-// where a spectral column holds no number or the row is short of one.
-inline std::optional<RowRead> UnwriteRow(const TakenLine& line, std::size_t rowTabs, const RowTableColumns& c,
-                                         std::size_t spectral)
-{
+    if (rowTabs > line.tabs || line.tabs - rowTabs > 2)
+        return std::nullopt;
     std::vector<std::string_view> fields(line.tabs - rowTabs);
     fields.insert(fields.end(), line.fields.begin(), line.fields.end());
-    if (fields.size() < c.before + spectral)
+    if (fields.size() < way.before + spectral)
         return std::nullopt;
-    RowRead r{RowName(fields[c.nameColumn]), {}};
+    if (several)
+        for (const std::size_t c : way.colorants)
+            if (RowText(fields[c]))
+                return std::nullopt;
+    RowRead r{RowName(fields[way.nameColumn]), {}};
     for (std::size_t k = 0; k < spectral; ++k) {
-        const auto v = RowNumber(fields[c.before + k]);
+        const auto v = RowNumber(fields[way.before + k]);
         if (!v)
             return std::nullopt;
         r.values.push_back(*v);
@@ -181,81 +195,136 @@ inline std::optional<RowRead> UnwriteRow(const TakenLine& line, std::size_t rowT
     return r;
 }
 
-// Every way the chart's format line and rows come apart (the writer's own among them), from the lines' text.
-inline std::vector<RowTableWay> UnwriteChart(std::string_view formatLine, const std::vector<std::string>& rowLines,
-                                             const std::vector<std::string>& beforeNames, std::size_t spectral,
-                                             const std::vector<std::size_t>& groupOf, std::size_t groups)
-{
-    const TakenLine format = TakeLine(formatLine);
-    std::vector<TakenLine> rows;
-    for (const auto& line : rowLines)
-        rows.push_back(TakeLine(line));
-    std::vector<RowTableWay> ways;
-    for (const bool nameless : {false, true}) {
-        if (nameless && format.tabs == 0)
-            continue;
-        const RowTableColumns c = ColumnsOf(beforeNames, nameless);
-        if (!c.table)
-            continue;
-        RowTableWay way;
-        way.formatTabs = format.tabs - (nameless ? 1 : 0);
-        way.nameless = nameless;
-        way.groups.resize(groups);
-        for (std::size_t g = 0; g < groups; ++g) {
-            std::size_t tabs = 0;
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                if (groupOf[i] == g)
-                    tabs = rows[i].tabs;
-            // More leading empty fields than columns before the spectrum leave a spectral column empty.
-            for (std::size_t rowTabs = tabs + 1; rowTabs-- > (tabs > c.before ? tabs - c.before : 0);) {
-                if (!OfTheFamily(way.formatTabs, nameless, rowTabs, tabs - rowTabs))
-                    continue;
-                RowGroupWay gw{rowTabs, {}};
-                RowTableWay::Start start{rowTabs, {}};
-                bool all = true;
-                for (std::size_t i = 0; i < rows.size(); ++i)
-                    if (groupOf[i] == g) {
-                        const auto r = all ? UnwriteRow(rows[i], rowTabs, c, spectral) : std::nullopt;
-                        all = r.has_value();
-                        start.rows.push_back(r);
-                        if (all)
-                            gw.rows.push_back(*r);
-                    }
-                way.starts.resize(groups);
-                way.starts[g].push_back(std::move(start));
-                if (all)
-                    way.groups[g].push_back(std::move(gw));
-            }
-        }
-        ways.push_back(std::move(way));
+// One layout offered to a group of rows (those that begin with the same number of TABs): its way of reading the
+// format line, the TABs it takes as indentation, its class, and what each of the group's rows gives in it.
+struct RowLayout {
+    std::size_t reading = 0; // in RowUnwriting::readings
+    std::size_t rowTabs = 0;
+    bool firstClass = true;
+    std::vector<std::optional<RowRead>> rows; // nothing where the layout does not hold the row
+    bool Whole() const
+    {
+        return std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.has_value(); });
     }
-    return ways;
+};
+
+// Every layout of a chart's text: the ways of reading its format line, its groups of rows and each group's
+// layouts.
+struct RowUnwriting {
+    std::vector<RowReading> readings;
+    std::vector<std::size_t> groupTabs;             // each group's TABs
+    std::vector<std::size_t> groupOf;               // each row's group
+    std::vector<std::vector<std::size_t>> members;  // each group's rows, in order
+    std::vector<std::vector<RowLayout>> layouts;    // each group's, of every reading
+};
+
+inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<std::string>& rowLines,
+                                 const std::vector<std::string>& beforeNames, std::size_t spectral)
+{
+    RowUnwriting u;
+    const TakenLine format = TakeLine(formatLine);
+    for (const bool nameless : {false, true})
+        if (const auto r = ReadingOf(format.tabs, beforeNames, nameless))
+            u.readings.push_back(*r);
+    std::vector<TakenLine> rows;
+    for (const auto& line : rowLines) {
+        rows.push_back(TakeLine(line));
+        const auto at = std::find(u.groupTabs.begin(), u.groupTabs.end(), rows.back().tabs);
+        u.groupOf.push_back(static_cast<std::size_t>(at - u.groupTabs.begin()));
+        if (at == u.groupTabs.end()) {
+            u.groupTabs.push_back(rows.back().tabs);
+            u.members.emplace_back();
+        }
+        u.members[u.groupOf.back()].push_back(rows.size() - 1);
+    }
+    u.layouts.resize(u.groupTabs.size());
+    for (std::size_t g = 0; g < u.groupTabs.size(); ++g) {
+        const std::size_t t = u.groupTabs[g];
+        const std::size_t perReading = std::min<std::size_t>(t, 2) + 1;
+        const bool several = u.readings.size() * perReading > 1;
+        for (std::size_t w = 0; w < u.readings.size(); ++w)
+            for (std::size_t k = t + 1; k-- > t - (perReading - 1);) {
+                RowLayout l{w, k, k >= std::min(t, u.readings[w].indent), {}};
+                for (const std::size_t i : u.members[g])
+                    l.rows.push_back(UnwriteRow(rows[i], k, u.readings[w], spectral, several));
+                u.layouts[g].push_back(std::move(l));
+            }
+    }
+    return u;
+}
+
+struct RowChart {
+    std::string text;
+    std::string description; // what the generator chose, for a failure's message
+    std::string kind;        // for the counts
+    std::int64_t start = 0, step = 10;
+    std::size_t count = 0;
+    std::vector<RowRead> rows; // what it wrote, as read
+    bool cut = false;          // its last row short of a value or two
+    // Another table of the family writes the same text, whole or up to one of its rows, with other names or
+    // values (for a cut chart: a table of the family writes it whole).
+    bool marked = false;
+    RowUnwriting unwriting;
+    // The writer's own layout: its way of reading the format line, and each row's TABs of indentation.
+    std::size_t formatTabs = 0;
+    bool nameless = false;
+    std::vector<std::size_t> rowTabs;
+};
+
+// The writer's own layout of a group, if the chart's text offers it.
+inline const RowLayout* WritersLayout(const RowChart& c, std::size_t g)
+{
+    const RowUnwriting& u = c.unwriting;
+    const std::size_t tabs = c.rowTabs[u.members[g].front()];
+    for (const RowLayout& l : u.layouts[g])
+        if (u.readings[l.reading].nameless == c.nameless && l.rowTabs == tabs)
+            return &l;
+    return nullptr;
+}
+
+// Whether a layout of a group may be read in place of the writer's, or beside it: any layout of a cut chart,
+// or of a group whose writer's layout is of the second class. In a group whose writer's layout is of the
+// first class, a layout of the first class, or one of the second that reads the group's first row as the
+// writer wrote it (the row stood in its way of reading too, which stays open beside the writer's); never one
+// of the second class that reads that row otherwise, which is judged only where the first class holds nothing.
+inline bool MayStandFor(const RowChart& c, std::size_t g, const RowLayout& l)
+{
+    if (c.cut || l.firstClass)
+        return true;
+    const RowLayout* own = WritersLayout(c, g);
+    return own && (!own->firstClass || l.rows.front() == c.rows[c.unwriting.members[g].front()]);
 }
 
 // The rows of one group out of a chart's rows.
-inline std::vector<RowRead> GroupRows(const std::vector<RowRead>& rows, const std::vector<std::size_t>& groupOf,
-                                      std::size_t g)
+inline std::vector<RowRead> GroupRows(const RowUnwriting& u, const std::vector<RowRead>& rows, std::size_t g)
 {
     std::vector<RowRead> out;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (groupOf[i] == g)
-            out.push_back(rows[i]);
+    for (const std::size_t i : u.members[g])
+        out.push_back(rows[i]);
     return out;
 }
 
-// Whether rows read are those of a whole way of the chart's other than its own writing (any way of a cut chart).
+// Whether rows read are those of a whole table of the family: one way of reading the format line, each group
+// in one of its layouts, of either class (where the first row of a group whose writer's layout is of the second
+// class is read otherwise by a layout of the first, the writer's way of reading may be given up, and the
+// other's second class read later groups).
 inline bool ReadAsAnotherWay(const RowChart& c, const std::vector<RowRead>& rows)
 {
-    if (rows.size() != c.groupOf.size())
+    const RowUnwriting& u = c.unwriting;
+    if (rows.size() != u.groupOf.size())
         return false;
-    for (const RowTableWay& way : c.ways) {
-        if (!way.Whole())
-            continue;
+    for (std::size_t w = 0; w < u.readings.size(); ++w) {
         bool all = true;
-        for (std::size_t g = 0; g < way.groups.size() && all; ++g) {
-            const auto read = GroupRows(rows, c.groupOf, g);
-            all = std::any_of(way.groups[g].begin(), way.groups[g].end(),
-                              [&](const RowGroupWay& gw) { return gw.rows == read; });
+        for (std::size_t g = 0; g < u.layouts.size() && all; ++g) {
+            const auto read = GroupRows(u, rows, g);
+            all = std::any_of(u.layouts[g].begin(), u.layouts[g].end(), [&](const RowLayout& l) {
+                if (l.reading != w || !l.Whole())
+                    return false;
+                for (std::size_t k = 0; k < read.size(); ++k)
+                    if (*l.rows[k] != read[k])
+                        return false;
+                return true;
+            });
         }
         if (all)
             return true;
@@ -263,64 +332,42 @@ inline bool ReadAsAnotherWay(const RowChart& c, const std::vector<RowRead>& rows
     return false;
 }
 
-// Whether a whole way reads other names or values than the writer wrote (any whole way, for a cut chart).
-inline bool InDoubt(const RowChart& c)
-{
-    for (const RowTableWay& way : c.ways) {
-        if (!way.Whole())
-            continue;
-        if (c.cut)
-            return true;
-        for (std::size_t g = 0; g < way.groups.size(); ++g) {
-            const auto own = GroupRows(c.rows, c.groupOf, g);
-            for (const RowGroupWay& gw : way.groups[g])
-                if (gw.rows != own)
-                    return true;
-        }
-    }
-    return false;
-}
-
-// Whether the chart's first rows, up to one of them, are another table's first rows of the family with other
-// names or values: the text to that row cannot tell which table wrote it, and a reader that takes the rows in
-// turn may refuse the file there. Each group of rows (those of the same TABs) stands at one indentation: a way
-// reads differently within the rows it takes apart where, in some group, it differs from the writer's rows
-// before it fails, and before any other group, at the indentation that takes it furthest, fails.
+// Whether a table of the family that may stand for the writer's writes the chart's text up to one of its rows
+// with other names or values there: the text to that row cannot tell which table wrote it, and a reader that
+// takes the rows in turn may refuse the file there. Each group of rows stands in one layout: a way of reading
+// differs where, in some group, a layout holds that group's rows to one that it reads otherwise than the writer
+// wrote, and every other group has a layout of the same way that holds its rows before that one.
 inline bool InDoubtAtARow(const RowChart& c)
 {
-    const std::size_t none = SIZE_MAX;
-    const std::size_t groups = c.groupOf.empty() ? 0 : *std::max_element(c.groupOf.begin(), c.groupOf.end()) + 1;
-    for (const RowTableWay& way : c.ways) {
-        // For each group and indentation: the chart's index of the first row that does not come apart, and of
-        // the first that differs from what the writer wrote.
-        std::vector<std::size_t> furthest(groups, none);
+    const RowUnwriting& u = c.unwriting;
+    const std::size_t none = SIZE_MAX, groups = u.layouts.size();
+    for (std::size_t w = 0; w < u.readings.size(); ++w) {
+        // For each group: the chart's index of the first row that the furthest of its layouts does not hold.
+        std::vector<std::size_t> furthest(groups);
         struct Reach {
             std::size_t group, fails, differs;
         };
         std::vector<Reach> reaches;
         for (std::size_t g = 0; g < groups; ++g) {
-            std::vector<std::size_t> members;
-            for (std::size_t i = 0; i < c.groupOf.size(); ++i)
-                if (c.groupOf[i] == g)
-                    members.push_back(i);
-            furthest[g] = members.front(); // no indentation of the family: its first row does not come apart
-            if (g < way.starts.size())
-                for (const RowTableWay::Start& start : way.starts[g]) {
-                    Reach r{g, none, none};
-                    for (std::size_t k = 0; k < members.size(); ++k) {
-                        if (!start.rows[k]) {
-                            r.fails = members[k];
-                            break;
-                        }
-                        if (r.differs == none && *start.rows[k] != c.rows[members[k]])
-                            r.differs = members[k];
+            furthest[g] = u.members[g].front();
+            for (const RowLayout& l : u.layouts[g]) {
+                if (l.reading != w || !MayStandFor(c, g, l))
+                    continue;
+                Reach r{g, none, none};
+                for (std::size_t k = 0; k < l.rows.size(); ++k) {
+                    if (!l.rows[k]) {
+                        r.fails = u.members[g][k];
+                        break;
                     }
-                    furthest[g] = std::max(furthest[g], r.fails);
-                    reaches.push_back(r);
+                    if (r.differs == none && *l.rows[k] != c.rows[u.members[g][k]])
+                        r.differs = u.members[g][k];
                 }
+                furthest[g] = std::max(furthest[g], r.fails);
+                reaches.push_back(r);
+            }
         }
         for (const Reach& r : reaches) {
-            if (r.differs == none || r.differs >= r.fails)
+            if (r.differs == none)
                 continue;
             bool before = true;
             for (std::size_t g = 0; g < groups && before; ++g)
@@ -328,6 +375,20 @@ inline bool InDoubtAtARow(const RowChart& c)
             if (before)
                 return true;
         }
+    }
+    return false;
+}
+
+// Whether a whole table of the family writes the text (for a cut chart, whose own layout does not).
+inline bool AnyWholeWay(const RowUnwriting& u)
+{
+    for (std::size_t w = 0; w < u.readings.size(); ++w) {
+        bool all = true;
+        for (std::size_t g = 0; g < u.layouts.size() && all; ++g)
+            all = std::any_of(u.layouts[g].begin(), u.layouts[g].end(),
+                              [&](const RowLayout& l) { return l.reading == w && l.Whole(); });
+        if (all)
+            return true;
     }
     return false;
 }
@@ -374,7 +435,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.count = static_cast<std::size_t>((end - c.start) / c.step + 1);
 
     // The columns: a nameless first column or the sample number's and the name's named, then the others.
-    const bool nameless = pick(5) == 0;
+    const bool nameless = pick(4) == 0;
     static const char* const pairs[][2] = {{"SampleID", "SAMPLE_NAME"}, {"SampleID", "SAMPLE_NAME"},
                                            {"SAMPLE_ID", "SAMPLE_NAME"}, {"ID", "NAME"},
                                            {"Index", "Label"},           {"Sample", "Label"},
@@ -395,15 +456,29 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         {"spectral", {}},
         {"spectral", {}},
         {"RGB", {"RGB_R", "RGB_G", "RGB_B"}},
+        {"RGB", {"RGB_R", "RGB_G", "RGB_B"}},
         {"CMYK", {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {"CMYK", {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {"some colorants", {"RGB_R"}},
+        {"some colorants", {"CMYK_K"}},
+        {"some colorants", {"RGB_G", "RGB_B"}},
+        {"some colorants", {"CMYK_C", "CMYK_Y"}},
+        {"some colorants", {"RGB_R", "CMYK_K"}},
+        {"colorants in other letters", {"rgb_r", "Rgb_G", "RGB-B"}},
+        {"colorants in other letters", {"cmyk_c", "Cmyk M", "cmyk_y", "CMYK_k"}},
+        {"all colorants", {"RGB_R", "RGB_G", "RGB_B", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
         {"text columns", {"DATE"}},
         {"text columns", {"DATE", "TIME"}},
         {"text columns", {"STATUS"}},
         {"text columns", {"SAMPLE_LOC"}},
         {"text columns", {"DATE", "TIME", "STATUS"}},
-        {"mixed", {"SAMPLE_LOC", "RGB_R", "RGB_G", "RGB_B"}},
-        {"mixed", {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "DATE", "TIME"}},
-        {"mixed", {"STATUS", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {"colorants after text", {"SAMPLE_LOC", "RGB_R", "RGB_G", "RGB_B"}},
+        {"colorants after text", {"STATUS", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {"colorants after text", {"DATE", "CMYK_K"}},
+        {"colorants before text", {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "DATE", "TIME"}},
+        {"colorants before text", {"RGB_R", "STATUS"}},
+        {"colorants around text", {"RGB_R", "SAMPLE_LOC", "RGB_B"}},
+        {"colorants around text", {"CMYK_C", "DATE", "TIME", "CMYK_K"}},
     };
     const Others& other = others[pick(std::size(others))];
     before.insert(before.end(), other.names.begin(), other.names.end());
@@ -425,12 +500,22 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
 
     // Sample numbers, names, values beyond the last name, the rows' indentation.
     const std::size_t numberStyle = pick(4); // 1, A01, "1", 101
-    const bool someEmptyNumbers = !nameless && pick(4) == 0;
-    enum NameStyle { Patch, QuotedPatch, BareNumber, QuotedNumber, BareEmpty, QuotedEmpty, WithQuote, Styles };
+    // Rows with an empty sample number: none, the first alone, some of the later ones, all, or any.
+    enum EmptyNumbers { NoneEmpty, FirstEmpty, LaterEmpty, AllEmpty, AnyEmpty };
+    static const EmptyNumbers emptyDraws[] = {NoneEmpty, NoneEmpty, NoneEmpty, FirstEmpty,
+                                              LaterEmpty, AllEmpty, AnyEmpty};
+    const EmptyNumbers emptyNumbers = emptyDraws[pick(std::size(emptyDraws))];
+    enum NameStyle { Patch, QuotedPatch, BareNumber, QuotedNumber, BareEmpty, QuotedEmpty, WithQuote, QuotedWithQuote,
+                     Styles };
     const std::size_t styleA = pick(Styles), styleB = pick(3) == 0 ? pick(Styles) : styleA;
     const bool extras = pick(3) == 0;
     const std::size_t rowsCount = 1 + pick(4);
-    const std::size_t commonRowTabs = pick(2) == 0 ? formatTabs : indent();
+    // The rows' usual indentation: the format line's, another, or less than the format line's (so that rows with
+    // an empty sample number begin with no more TABs than it).
+    const std::size_t commonDraw = pick(3);
+    const std::size_t commonRowTabs = commonDraw == 0                     ? formatTabs
+                                      : commonDraw == 1 || formatTabs == 0 ? indent()
+                                                                           : pick(formatTabs);
     c.cut = pick(8) == 0;
 
     std::vector<std::string> rowLines;
@@ -442,17 +527,12 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         std::string name, nameField;
         const std::size_t style = pick(2) ? styleA : styleB;
         switch (style) {
-        case Patch: {
-            static const char* const names[] = {"P", "Red patch", "Ω 中 é", "A"};
-            const std::size_t n = pick(std::size(names));
-            name = nameField = std::string(names[n]) + (n == 0 || n == 3 ? rs : "");
-            break;
-        }
+        case Patch:
         case QuotedPatch: {
             static const char* const names[] = {"P", "Red patch", "Ω 中 é", "A"};
             const std::size_t n = pick(std::size(names));
             name = std::string(names[n]) + (n == 0 || n == 3 ? rs : "");
-            nameField = "\"" + name + "\"";
+            nameField = style == QuotedPatch ? "\"" + name + "\"" : name;
             break;
         }
         case BareNumber:
@@ -464,13 +544,22 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         }
         case BareEmpty: break;
         case QuotedEmpty: nameField = "\"\""; break;
-        default: {
+        case WithQuote: {
             static const char* const names[] = {"Tile 12\"", "5\" tile", "A\"B\"C"};
             name = nameField = names[pick(std::size(names))];
+            break;
+        }
+        default: {
+            // In quotes: the pieces between the first and the last quote, a doubled quote one.
+            static const char* const fields[][2] = {{"\"A\"B\"C\"", "ABC"}, {"\"5\"\" tile\"", "5\" tile"}};
+            const auto& f = fields[pick(std::size(fields))];
+            nameField = f[0];
+            name = f[1];
         }
         }
-        std::vector<std::string> fields;
-        bool emptyNumber = someEmptyNumbers && (r == 1 || pick(2) == 0);
+        bool emptyNumber = emptyNumbers == AllEmpty || (emptyNumbers == FirstEmpty && r == 1) ||
+                           (emptyNumbers == LaterEmpty && r > 1 && (r == 2 || pick(2) == 0)) ||
+                           (emptyNumbers == AnyEmpty && pick(2) == 0);
         const auto numberField = [&] {
             switch (numberStyle) {
             case 0: return rs;
@@ -479,36 +568,43 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             default: return "10" + rs;
             }
         };
-        // The row's indentation, redrawn until the row stands in the family and at the indentation of the
-        // rows before it that begin with as many TABs; else at the format line's, with its sample number.
+        // The row's indentation, redrawn until the row stands at the indentation of the rows before it that
+        // begin with as many TABs; else with its sample number, behind TABs no row before it begins with
+        // otherwise.
+        const auto fits = [&](std::size_t tabs, std::size_t empties) {
+            for (std::size_t i = 0; i < leadingTabs.size(); ++i)
+                if (leadingTabs[i] == tabs + empties && rowTabsOf[i] != tabs)
+                    return false;
+            return true;
+        };
         std::size_t rowTabs = 0, empties = 0;
         for (int attempt = 0;; ++attempt) {
             if (attempt == 30) {
                 emptyNumber = false;
-                rowTabs = formatTabs;
-            } else {
-                rowTabs = pick(2) ? commonRowTabs : indent();
+                empties = 0;
+                for (rowTabs = formatTabs; !fits(rowTabs, 0);)
+                    ++rowTabs;
+                break;
             }
+            rowTabs = pick(2) ? commonRowTabs : indent();
             empties = emptyNumber ? (nameField.empty() ? 2 : 1) : 0;
-            bool fits = OfTheFamily(formatTabs, nameless, rowTabs, empties);
-            for (std::size_t i = 0; i < leadingTabs.size(); ++i)
-                fits = fits && (leadingTabs[i] != rowTabs + empties || rowTabsOf[i] == rowTabs);
-            if (fits || attempt == 30)
+            if (fits(rowTabs, empties))
                 break;
         }
+        std::vector<std::string> fields;
         fields.push_back(emptyNumber ? std::string() : numberField());
         fields.push_back(nameField);
         for (std::size_t i = 0; i < other.names.size(); ++i) {
-            const std::string& col = other.names[i];
-            if (col.starts_with("RGB_"))
+            const std::string col = RowPlainName(other.names[i]);
+            if (col.starts_with("rgb"))
                 fields.push_back(std::to_string((ri * 37 + static_cast<int>(i) * 60) % 256));
-            else if (col.starts_with("CMYK_"))
+            else if (col.starts_with("cmyk"))
                 fields.push_back(std::to_string((ri * 10 + static_cast<int>(i) * 25) % 101));
-            else if (col == "DATE")
+            else if (col == "date")
                 fields.push_back(slashDate ? "3/7/2024" : "2024-03-07");
-            else if (col == "TIME")
+            else if (col == "time")
                 fields.push_back("09:0" + rs);
-            else if (col == "STATUS")
+            else if (col == "status")
                 fields.push_back("OK");
             else
                 fields.push_back("R1C" + rs);
@@ -530,6 +626,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         static const char* const values[] = {"0.9", "777"};
         for (std::size_t k = 0; k < beyond; ++k)
             fields.push_back(values[k]);
+        // The empty first fields are the row's TABs after its indentation.
         std::string line = std::string(pick(20) == 0 ? "  " : "") + std::string(rowTabs, '\t');
         for (std::size_t i = 0; i < fields.size(); ++i)
             line += (i ? "\t" : "") + fields[i];
@@ -541,14 +638,6 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
                     (emptyNumber ? "no sample number" : "sample number " + numberField()) + ", name [" + nameField +
                     "]" + (beyond ? ", " + std::to_string(beyond) + " beyond the last name" : "") +
                     (cutHere ? ", cut by " + std::to_string(cutBy) : "");
-    }
-    // The groups: rows that begin with the same number of TABs.
-    std::vector<std::size_t> groupTabs;
-    for (const std::size_t t : leadingTabs) {
-        const auto at = std::find(groupTabs.begin(), groupTabs.end(), t);
-        c.groupOf.push_back(static_cast<std::size_t>(at - groupTabs.begin()));
-        if (at == groupTabs.end())
-            groupTabs.push_back(t);
     }
 
     static const char* const endData[] = {"END_DATA", "\tEND_DATA", "\t\tEND_DATA"};
@@ -565,20 +654,27 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.formatTabs = formatTabs;
     c.nameless = nameless;
     c.rowTabs = rowTabsOf;
-    c.ways = UnwriteChart(formatLine, rowLines, before, c.count, c.groupOf, groupTabs.size());
-    c.marked = InDoubt(c) || InDoubtAtARow(c);
+    c.unwriting = UnwriteChart(formatLine, rowLines, before, c.count);
+    c.marked = c.cut ? AnyWholeWay(c.unwriting) : InDoubtAtARow(c);
 
-    bool deeper = false, shallower = false;
-    for (const std::size_t t : rowTabsOf) {
-        deeper = deeper || t > formatTabs;
-        shallower = shallower || t < formatTabs;
+    bool deeper = false, shallower = false, empty = false, second = false;
+    for (std::size_t i = 0; i < rowTabsOf.size(); ++i) {
+        deeper = deeper || rowTabsOf[i] > formatTabs;
+        shallower = shallower || rowTabsOf[i] < formatTabs;
+        empty = empty || leadingTabs[i] > rowTabsOf[i];
     }
+    for (std::size_t g = 0; g < c.unwriting.layouts.size(); ++g)
+        if (const RowLayout* own = WritersLayout(c, g))
+            second = second || !own->firstClass;
     c.kind = std::string(other.kind) + (nameless ? ", nameless column" : "") +
              (deeper && shallower ? ", rows deeper and shallower"
               : deeper            ? ", rows deeper"
               : shallower         ? ", rows shallower"
               : formatTabs > 0    ? ", table indented"
-                                  : "");
+                                  : "") +
+             (second ? ", empty sample numbers within the format line's TABs"
+              : empty ? ", empty sample numbers"
+                      : "");
     c.description = "format line behind " + std::to_string(formatTabs) + " TABs" + (formatBlanks ? " and blanks" : "") +
                     (nameless ? ", a nameless column" : "") + ", " + std::to_string(c.count) + " spectral columns" +
                     rowsWhat + ", " + (endLine == "END_DATA" ? "" : "END_DATA behind TABs, ") +
@@ -587,30 +683,24 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
 }
 
 // Whether the writer's own layout takes its text apart into the rows it wrote: the generator's check of itself
-// (a cut chart's own layout leaves its last row short).
+// (a cut chart's own layout leaves its last row short, and only that one).
 inline bool UnwritesAsWritten(const RowChart& c)
 {
-    for (const RowTableWay& way : c.ways) {
-        if (way.formatTabs != c.formatTabs || way.nameless != c.nameless)
-            continue;
-        for (std::size_t g = 0; g < way.groups.size(); ++g) {
-            const auto own = GroupRows(c.rows, c.groupOf, g);
-            std::size_t tabs = 0;
-            bool cutGroup = false;
-            for (std::size_t i = 0; i < c.rowTabs.size(); ++i)
-                if (c.groupOf[i] == g) {
-                    tabs = c.rowTabs[i];
-                    cutGroup = cutGroup || (c.cut && i + 1 == c.rowTabs.size());
-                }
-            const bool found = std::any_of(way.groups[g].begin(), way.groups[g].end(), [&](const RowGroupWay& gw) {
-                return gw.rowTabs == tabs && gw.rows == own;
-            });
-            if (found == cutGroup)
+    const RowUnwriting& u = c.unwriting;
+    for (std::size_t g = 0; g < u.layouts.size(); ++g) {
+        const RowLayout* own = WritersLayout(c, g);
+        if (!own || u.readings[own->reading].indent != c.formatTabs)
+            return false;
+        for (std::size_t k = 0; k < own->rows.size(); ++k) {
+            const std::size_t i = u.members[g][k];
+            if (c.rowTabs[i] != c.rowTabs[u.members[g].front()])
+                return false;
+            const bool cutRow = c.cut && i + 1 == c.rows.size();
+            if (cutRow ? own->rows[k].has_value() : own->rows[k] != c.rows[i])
                 return false;
         }
-        return true;
     }
-    return false;
+    return true;
 }
 
 } // namespace kv::testing

@@ -76,7 +76,8 @@ std::string Shown(const std::vector<RowRead>& rows)
 }
 
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
-// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart: index, kind, marked/cut/plain, outcome).
+// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
+// outcome, how it was read or the refusal's message, and what the generator chose).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAnotherLayoutWritesThem)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
@@ -90,7 +91,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         report.open(reportPath);
     std::map<std::string, int> outcomes, byKind;
     int readRight = 0, readAsAnother = 0, readWrong = 0, refusedMarked = 0, refusedCut = 0, refusedPlain = 0,
-        marked = 0, cut = 0, unwritten = 0;
+        marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0;
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
@@ -108,6 +109,9 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         }
         marked += c.marked && !c.cut;
         cut += c.cut;
+        namelessEmpty += c.kind.find("nameless column") != std::string::npos &&
+                         c.kind.find("empty sample numbers") != std::string::npos;
+        withinTabs += c.kind.find("within the format line's TABs") != std::string::npos;
         const TextImportResult r = ReadMeasureToolText(c.text, {});
         // A row of one layout read straight in gives what the choice among layouts gives, row by row.
         const TextImportResult chosen = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = false});
@@ -152,8 +156,8 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         ++outcomes[outcome + ", " + label];
         ++byKind[c.kind + ": " + label + ", " + outcome];
         if (report.is_open())
-            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << (detail.empty() ? "" : "\t") << detail
-                   << "\n";
+            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << "\t"
+                   << (r.document ? detail : r.message) << "\t" << c.description << "\n";
         if (!fault.empty())
             show(faultKind, fault + "\n" + where);
     }
@@ -164,65 +168,151 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
     std::cout << "read right " << readRight + readAsAnother << " (as another layout writes it " << readAsAnother
               << "), read wrong " << readWrong << ", refused " << refusedMarked + refusedCut + refusedPlain
               << " (marked " << refusedMarked << ", cut " << refusedCut << ", neither " << refusedPlain << "); "
-              << marked << " marked and " << cut << " cut of " << count << "\n";
+              << marked << " marked and " << cut << " cut of " << count << "; " << namelessEmpty
+              << " with a nameless column over empty sample numbers, " << withinTabs
+              << " with empty sample numbers within the format line's TABs\n";
     EXPECT_EQ(unwritten, 0);
     EXPECT_EQ(readWrong, 0);
     EXPECT_EQ(refusedPlain, 0);
-    // The draw reaches both kinds of doubt, so that the counts say what the reader was tried on.
+    // The draw reaches both kinds of doubt, and the layouts the rule's second class and the nameless column
+    // read, so that the counts say what the reader was tried on.
     if (count >= 1000) {
         EXPECT_GT(marked, count / 50);
         EXPECT_GT(cut, count / 50);
+        EXPECT_GT(namelessEmpty, count / 50);
+        EXPECT_GT(withinTabs, count / 50);
     }
 }
 
-// The generator's un-writing on texts worked out by hand: a row behind more TABs than its format line reads
-// two ways where its fields allow both, one way where only one fills the table.
+// The generator's un-writing on texts worked out by hand: each layout a row's TABs offer in each way of reading
+// the format line, its class, and what it holds.
 TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
 {
-    const std::vector<std::string> before{"SampleID", "SAMPLE_NAME"};
-    const auto ways = [&](const std::string& format, const std::vector<std::string>& rows) {
-        std::vector<std::size_t> groupOf(rows.size(), 0);
-        return testing::UnwriteChart(format, rows, before, 3, groupOf, 1);
+    const std::vector<std::string> plain{"SampleID", "SAMPLE_NAME"}, nameOnly{"SAMPLE_NAME"};
+    // The layout of a group at `rowTabs` TABs in the way of reading with or without the nameless column.
+    const auto layout = [](const testing::RowUnwriting& u, std::size_t g, bool nameless,
+                           std::size_t rowTabs) -> const testing::RowLayout* {
+        for (const auto& l : u.layouts[g])
+            if (u.readings[l.reading].nameless == nameless && l.rowTabs == rowTabs)
+                return &l;
+        return nullptr;
     };
-    // Sample number "1" and name 11, or an empty sample number, name "1" and 0.3 beyond the last name.
-    const auto two = ways("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t\"1\"\t11\t0.1\t0.2\t0.3"});
-    ASSERT_EQ(two.size(), 1u);
-    ASSERT_EQ(two[0].groups[0].size(), 2u);
-    EXPECT_EQ(two[0].groups[0][0].rowTabs, 1u);
-    EXPECT_EQ(two[0].groups[0][0].rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
-    EXPECT_EQ(two[0].groups[0][1].rowTabs, 0u);
-    EXPECT_EQ(two[0].groups[0][1].rows[0], (RowRead{"1", {11, 0.1, 0.2}}));
-    // A quoted name where the other way needs a number: one way.
-    const auto one = ways("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t2\t\"A2\"\t0.4\t0.5\t0.6"});
-    ASSERT_EQ(one[0].groups[0].size(), 1u);
-    EXPECT_EQ(one[0].groups[0][0].rowTabs, 1u);
-    // The format line's TAB is the table's too: the row stands at it alone.
-    const auto indented = ways("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\tA01\t11\t0.1\t0.2\t0.3"});
-    ASSERT_EQ(indented.size(), 1u);
-    ASSERT_EQ(indented[0].groups[0].size(), 1u);
-    EXPECT_EQ(indented[0].groups[0][0].rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
-    // A format line's TAB before SAMPLE_NAME: a nameless column, or indentation over a table whose first
-    // column is the sample number's and the name's at once.
-    const std::vector<std::string> nameOnly{"SAMPLE_NAME"};
-    const auto bothWays = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t11\t0.1\t0.2\t0.3"},
-                                                nameOnly, 3, {0}, 1);
-    ASSERT_EQ(bothWays.size(), 2u);
-    EXPECT_FALSE(bothWays[0].nameless);
-    ASSERT_EQ(bothWays[0].groups[0].size(), 1u);
-    EXPECT_EQ(bothWays[0].groups[0][0].rows[0], (RowRead{"1", {11, 0.1, 0.2}}));
-    EXPECT_TRUE(bothWays[1].nameless);
-    ASSERT_EQ(bothWays[1].groups[0].size(), 1u);
-    EXPECT_EQ(bothWays[1].groups[0][0].rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
-    // A nameless column over a row deeper than its format line: its TAB is a TAB of both, neither way stands.
-    const auto deeper = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\tA1\t0.1\t0.2\t0.3"},
-                                              nameOnly, 3, {0}, 1);
-    ASSERT_EQ(deeper.size(), 2u);
-    EXPECT_FALSE(deeper[0].Whole());
-    EXPECT_FALSE(deeper[1].Whole());
+    // Sample number "1" and name 11, or an empty sample number, name "1" and 0.3 beyond the last name; both
+    // of the first class (the format line has no TAB), and no third layout for a row of one TAB.
+    const auto two = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                           {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, plain, 3);
+    ASSERT_EQ(two.readings.size(), 1u);
+    ASSERT_EQ(two.layouts[0].size(), 2u);
+    ASSERT_TRUE(layout(two, 0, false, 1) && layout(two, 0, false, 0));
+    EXPECT_TRUE(layout(two, 0, false, 1)->firstClass && layout(two, 0, false, 0)->firstClass);
+    EXPECT_EQ(layout(two, 0, false, 1)->rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(two, 0, false, 0)->rows[0], (RowRead{"1", {11, 0.1, 0.2}}));
+    // A quoted name where the other layout needs a number: one layout holds both rows.
+    const auto one = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                           {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t2\t\"A2\"\t0.4\t0.5\t0.6"}, plain, 3);
+    EXPECT_TRUE(layout(one, 0, false, 1)->Whole());
+    EXPECT_FALSE(layout(one, 0, false, 0)->Whole());
+    // The format line's TAB is the table's too: the row's TAB taken as an empty sample number is of the second
+    // class, and holds the row one column over (A01 the name).
+    const auto indented = testing::UnwriteChart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                                {"\tA01\t11\t0.1\t0.2\t0.3"}, plain, 3);
+    ASSERT_EQ(indented.readings.size(), 1u); // no nameless column beside SampleID
+    EXPECT_TRUE(layout(indented, 0, false, 1)->firstClass);
+    EXPECT_EQ(layout(indented, 0, false, 1)->rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
+    EXPECT_FALSE(layout(indented, 0, false, 0)->firstClass);
+    EXPECT_EQ(layout(indented, 0, false, 0)->rows[0], (RowRead{"A01", {11, 0.1, 0.2}}));
+    // Rows behind fewer TABs than the format line: all of them indentation is of the first class.
+    const auto shallower = testing::UnwriteChart("\t\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                                 {"\tA1\t11\t0.1\t0.2\t0.3"}, plain, 3);
+    EXPECT_TRUE(layout(shallower, 0, false, 1)->firstClass);
+    EXPECT_FALSE(layout(shallower, 0, false, 0)->firstClass);
+    // Three empty first fields are no layout: a row of three TABs is offered 3, 2 and 1.
+    const auto deep = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t\t\t0.1\t0.2\t0.3"},
+                                            plain, 3);
+    EXPECT_EQ(deep.layouts[0].size(), 3u);
+    EXPECT_EQ(layout(deep, 0, false, 0), nullptr);
+    // A format line's TAB before SAMPLE_NAME and RGB_R: a nameless column, or indentation over a table whose
+    // first column is the sample number's and the name's at once.
+    const std::vector<std::string> nameRgb{"SAMPLE_NAME", "RGB_R"};
+    const auto bothWays = testing::UnwriteChart("\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                                {"1\t11\t0.1\t0.2\t0.3\t0.4"}, nameRgb, 3);
+    ASSERT_EQ(bothWays.readings.size(), 2u);
+    EXPECT_EQ(bothWays.readings[0].indent, 1u);
+    EXPECT_EQ(bothWays.readings[1].indent, 0u);
+    EXPECT_EQ(layout(bothWays, 0, false, 0)->rows[0], (RowRead{"1", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(bothWays, 0, true, 0)->rows[0], (RowRead{"11", {0.2, 0.3, 0.4}}));
+    // SAMPLE_NAME alone before the spectrum: no table of one column, the nameless column only.
+    const auto nameAlone = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t11\t0.1\t0.2\t0.3"},
+                                                 nameOnly, 3);
+    ASSERT_EQ(nameAlone.readings.size(), 1u);
+    EXPECT_TRUE(nameAlone.readings[0].nameless);
+    // A nameless column over a row deeper than its format line: the row's TAB its indentation in the nameless
+    // way (of the first class, its indentation none), or an empty sample number in the indented one (of the
+    // second).
+    const auto deeper = testing::UnwriteChart("\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                              {"\t1\tA1\t10\t0.1\t0.2\t0.3"}, nameRgb, 3);
+    EXPECT_TRUE(layout(deeper, 0, true, 1)->firstClass);
+    EXPECT_EQ(layout(deeper, 0, true, 1)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
+    EXPECT_FALSE(layout(deeper, 0, false, 0)->firstClass);
+    EXPECT_FALSE(layout(deeper, 0, false, 0)->Whole());
+    // MeasureTool's colorants hold no text where a row has more than one layout; an empty field is none, and
+    // a row of one layout is held whatever they hold.
+    const std::vector<std::string> rgb{"SampleID", "SAMPLE_NAME", "RGB_R"};
+    const auto colorant = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                                {"\t1\tA1\t10\t0.1\t0.2\t0.3", "\t\tA2\t\t0.4\t0.5\t0.6"}, rgb, 3);
+    EXPECT_EQ(layout(colorant, 0, false, 0)->rows[0], std::nullopt); // RGB_R "A1"
+    EXPECT_EQ(layout(colorant, 1, false, 1)->rows[0], (RowRead{"A2", {0.4, 0.5, 0.6}})); // RGB_R empty
+    const auto black = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tcmyk_k\tnm550\tnm560\tnm570",
+                                             {"\t1\tA1\t10\t0.1\t0.2\t0.3"}, {"SampleID", "SAMPLE_NAME", "cmyk_k"}, 3);
+    EXPECT_EQ(layout(black, 0, false, 0)->rows[0], std::nullopt); // CMYK_K "A1", in any letters
+    const auto lone = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                            {"1\tA1\tx\t0.1\t0.2\t0.3"}, rgb, 3);
+    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
+    // The doubt marked: a twin of the first class, or of the second where the writer's layout is of it too;
+    // never a twin of the second class where the writer's layout is of the first, which the rule never judges.
+    const auto chart = [&](const std::string& format, const std::vector<std::string>& rows, std::size_t formatTabs,
+                           std::vector<std::size_t> rowTabs, std::vector<RowRead> written,
+                           const std::vector<std::string>& before = {"SampleID", "SAMPLE_NAME"}) {
+        RowChart c;
+        c.formatTabs = formatTabs;
+        c.rowTabs = std::move(rowTabs);
+        c.rows = std::move(written);
+        c.unwriting = testing::UnwriteChart(format, rows, before, 3);
+        return c;
+    };
+    const RowRead a{"11", {0.1, 0.2, 0.3}}, b{"12", {0.4, 0.5, 0.6}};
+    // "1" and 11, or "" and "1": both of the first class.
+    EXPECT_TRUE(testing::InDoubtAtARow(chart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                             {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, 0, {1}, {a})));
+    // A01 and 11 behind the format line's TAB; A01 the name, its TAB an empty sample number, is of the second.
+    EXPECT_FALSE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                              {"\tA01\t11\t0.1\t0.2\t0.3"}, 1, {1}, {a})));
+    // Written that way (an empty sample number, the name A01, 11 at 550 nm): the first class reads it otherwise.
+    EXPECT_TRUE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                             {"\tA01\t11\t0.1\t0.2\t0.3"}, 1, {0}, {{"A01", {11, 0.1, 0.2}}})));
+    // In doubt at the first row, though the second settles it: marked, and no whole twin to be read as.
+    const RowChart inTurn = chart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                  {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t\"2\"\t\"12\"\t0.4\t0.5\t0.6"}, 0, {1, 1}, {a, b});
+    EXPECT_TRUE(testing::InDoubtAtARow(inTurn));
+    EXPECT_TRUE(testing::ReadAsAnotherWay(inTurn, {a, b}));
+    EXPECT_FALSE(testing::ReadAsAnotherWay(inTurn, {{"1", {11, 0.1, 0.2}}, {"2", {12, 0.4, 0.5}}}));
+    EXPECT_TRUE(testing::UnwritesAsWritten(inTurn));
+    // A layout of the second class that reads a group's first row as written keeps its way of reading open
+    // beside the writer's: the nameless way, its TAB an empty sample number under the first row, reads the
+    // second row's fields as a table of its own (74 the name).
+    EXPECT_TRUE(testing::InDoubtAtARow(chart("\t\tPatch\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+                                             {"\t1\t\"11\"\t37\t0.1\t0.2\t0.3", "2\t\"12\"\t74\t0.4\t0.5\t0.6\t0.9"},
+                                             2, {1, 0}, {a, b}, {"Patch", "SAMPLE_NAME", "RGB_R"})));
+    // Names as written.
+    EXPECT_EQ(testing::RowName("\"A\"B\"C\""), "ABC");
+    EXPECT_EQ(testing::RowName("\"5\"\" tile\""), "5\" tile");
+    EXPECT_EQ(testing::RowName("5\" tile"), "5\" tile");
+    EXPECT_EQ(testing::RowName("\"\""), "");
 }
 
-// Every reading of a literal file's rows by the generator's un-writing: each whole way, each group at each of
-// its indentations.
+// Every reading of a literal file's rows by the generator's un-writing, by the family's rule: in each group the
+// layouts of the first class that hold its first row, else those of the second; each whole way of reading the
+// format line, each group in one of those layouts.
 std::vector<std::vector<RowRead>> UnwrittenReadings(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -239,27 +329,28 @@ std::vector<std::vector<RowRead>> UnwrittenReadings(const std::string& text)
         if (!f.starts_with("nm"))
             before.emplace_back(f);
     const std::size_t spectral = testing::TakeLine(*format).fields.size() - before.size();
-    std::vector<std::size_t> groupOf, tabs;
-    for (const auto& row : rows) {
-        const std::size_t t = testing::TakeLine(row).tabs;
-        const auto at = std::find(tabs.begin(), tabs.end(), t);
-        groupOf.push_back(static_cast<std::size_t>(at - tabs.begin()));
-        if (at == tabs.end())
-            tabs.push_back(t);
-    }
+    const testing::RowUnwriting u = testing::UnwriteChart(*format, rows, before, spectral);
     std::vector<std::vector<RowRead>> readings;
-    for (const auto& way : testing::UnwriteChart(*format, rows, before, spectral, groupOf, tabs.size())) {
+    for (std::size_t w = 0; w < u.readings.size(); ++w) {
         std::vector<std::vector<RowRead>> partial{std::vector<RowRead>(rows.size())};
-        for (std::size_t g = 0; g < tabs.size(); ++g) {
+        for (std::size_t g = 0; g < u.layouts.size(); ++g) {
+            const bool first = std::any_of(u.layouts[g].begin(), u.layouts[g].end(),
+                                           [](const testing::RowLayout& l) { return l.firstClass && l.rows[0]; });
+            // A layout of the other class that reads the group as one of these does is the same table.
+            const auto taken = [&](const testing::RowLayout& l) {
+                return l.Whole() && std::any_of(u.layouts[g].begin(), u.layouts[g].end(), [&](const auto& o) {
+                           return o.firstClass == first && o.Whole() && o.rows == l.rows;
+                       });
+            };
             std::vector<std::vector<RowRead>> next;
             for (const auto& p : partial)
-                for (const auto& gw : way.groups[g]) {
-                    auto r = p;
-                    for (std::size_t i = 0, k = 0; i < rows.size(); ++i)
-                        if (groupOf[i] == g)
-                            r[i] = gw.rows[k++];
-                    next.push_back(r);
-                }
+                for (const auto& l : u.layouts[g])
+                    if (l.reading == w && taken(l)) {
+                        auto r = p;
+                        for (std::size_t k = 0; k < l.rows.size(); ++k)
+                            r[u.members[g][k]] = *l.rows[k];
+                        next.push_back(r);
+                    }
             partial = next;
         }
         for (const auto& r : partial)
@@ -339,6 +430,65 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         {"names with a quote, bare", file(plain, {"1\tTile 12\"\t" + v1, "2\t5\" tile\t" + v2, "3\tA\"B\"C\t" + v1}),
          {{"Tile 12\"", a}, {"5\" tile", b}, {"A\"B\"C", a}}},
         {"a nameless column", file("\tSAMPLE_NAME\t" + nm, {"1\tA1\t" + v1, "2\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
+        {"a nameless column, the first row's sample number empty",
+         file("\tSAMPLE_NAME\t" + nm, {"\tA1\t" + v1, "2\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
+        {"a nameless column, a later row's sample number empty",
+         file("\tSAMPLE_NAME\t" + nm, {"1\tA1\t" + v1, "\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
+        {"a nameless column, every sample number empty", file("\tSAMPLE_NAME\t" + nm, {"\tA1\t" + v1, "\tA2\t" + v2}),
+         {{"A1", a}, {"A2", b}}},
+        // The nameless column's TAB is RGB_R's in the indented way: text there shows the row one column over.
+        {"a nameless column over RGB, the first row's sample number empty",
+         file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+              {"\tA1\t10\t20\t30\t" + v1, "2\tA2\t40\t50\t60\t" + v2}),
+         {{"A1", a}, {"A2", b}}},
+        {"a nameless column over RGB, rows behind a TAB with sample numbers",
+         file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+              {"\t1\tP1\t100\t110\t120\t" + v1, "\t2\tP2\t130\t140\t150\t" + v2}),
+         {{"P1", a}, {"P2", b}}},
+        // Rows of two TABs: the first an empty sample number and A1, the second (the same TABs, so the same
+        // layout) would put A2 in RGB_R.
+        {"rows behind two TABs over RGB, then a sample number behind as many",
+         file("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+              {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
+         refused},
+        {"rows behind two TABs over SampleID and RGB, then a sample number behind as many",
+         file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+              {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
+         refused},
+        {"a row deeper over CMYK_K alone", file("SampleID\tSAMPLE_NAME\tCMYK_K\t" + nm, {"\t1\tA1\t10\t" + v1}),
+         {{"A1", a}}},
+        {"a row deeper over rgb_r in small letters", file("SampleID\tSAMPLE_NAME\trgb_r\t" + nm, {"\t1\tA1\t10\t" + v1}),
+         {{"A1", a}}},
+        // A row of one layout is read whatever its colorants hold.
+        {"text in CMYK_C, one layout", file(cmyk, {"1\tA1\tx\t0\t0\t0\t" + v1}), {{"A1", a}}},
+        // Empty sample numbers within the format line's TABs: the TAB taken as indentation leaves the row a
+        // value short, so the layout of the second class reads it.
+        {"a format line behind a TAB over empty sample numbers behind it",
+         file("\t" + plain, {"\tP1\t" + v1, "\tP2\t" + v2}), {{"P1", a}, {"P2", b}}},
+        {"the same with quoted names", file("\t" + plain, {"\t\"P1\"\t" + v1, "\t\"P2\"\t" + v2}),
+         {{"P1", a}, {"P2", b}}},
+        {"a format line behind two TABs over empty sample numbers behind one",
+         file("\t\t" + plain, {"\t\tA1\t" + v1, "\t\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
+        {"a nameless column behind a TAB more, an empty sample number, then a sample number",
+         file("\t\tSAMPLE_NAME\t" + nm, {"\tA1\t" + v1, "1\tA2\t" + v2}), {{"A1", a}, {"A2", b}}},
+        // The nameless way is offered the first row, which stands in it (its TAB an empty sample number), though
+        // the indented way's layout of the first class reads it: the nameless way stays open for the second.
+        {"a nameless column behind a TAB more over RGB, an empty sample number, then a sample number",
+         file("\t\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+              {"\tA1\t10\t20\t30\t" + v1, "1\tA2\t40\t50\t60\t" + v2}),
+         {{"A1", a}, {"A2", b}}},
+        // A row behind the nameless column's TAB: its TABs the nameless way's indentation, and the layout that
+        // takes one of them for an empty sample number (the name "", 11 at 550 nm) of the second class.
+        {"a nameless column behind two TABs, a row behind three, name 11",
+         file("\t\t\tSAMPLE_NAME\t" + nm, {"\t\t\t11\t" + v1}), {{"11", a}}},
+        // The nameless way stands under the first row, its TAB an empty sample number, reading it as written;
+        // under the second, sample number 2, the name "12" in Patch and 74 in SAMPLE_NAME, all of the first class.
+        {"a row that keeps the nameless way open, then one it reads otherwise",
+         file("\t\tPatch\tSAMPLE_NAME\tRGB_R\t" + nm,
+              {"\t1\t\"11\"\t37\t" + v1, "2\t\"12\"\t74\t" + v2 + "\t0.9"}),
+         refused},
+        {"names in quotes with quotes inside", file(plain, {"1\t\"A\"B\"C\"\t" + v1, "2\t\"5\"\" tile\"\t" + v2}),
+         {{"ABC", a}, {"5\" tile", b}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
