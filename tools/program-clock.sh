@@ -2,6 +2,18 @@
 # day, polled without starting a process, so that the polling itself costs next to nothing. Sourced by
 # tools/time-window.sh and tools/time-import.sh, each of which sets pid and opens the descriptor never (a fifo
 # open at both ends and never written: read -t on it sleeps without a process) before it waits.
+#
+# Also the check both put on what they write in TMPDIR (their settings, their fifo, the files they time).
+
+# Runs the command that writes what $1 names in TMPDIR, its standard error kept; where it fails, says on
+# standard error what could not be written and why (the end of the command's own message), and fails.
+written() {
+  local what="$1" why
+  shift
+  why="$("$@" 2>&1)" && return 0
+  echo "Could not write $what: ${why##*: }" >&2
+  return 1
+}
 
 # The program's processor time so far, in clock ticks, into now_ticks: utime + stime of every thread (fields
 # 14 and 15, counted after the command name in parentheses).

@@ -80,15 +80,6 @@ finish() {
 }
 kv_window_system_on_exit finish
 kv_window_system_start || exit 1
-# Runs the command that writes what $1 names in TMPDIR, its standard error kept; where it fails, says on
-# standard error what could not be written and why (the end of the command's own message), and fails.
-written() {
-  local what="$1" why
-  shift
-  why="$("$@" 2>&1)" && return 0
-  echo "Could not write $what: ${why##*: }" >&2
-  return 1
-}
 # A fifo that could not be made would be a file, where every wait's read returns at once and polls the
 # program's clock in a loop, beside the program the imports time.
 written "the fifo of the waits $work/never" mkfifo "$work/never" || exit 1

@@ -97,15 +97,6 @@ if [ ! -s "$file" ]; then
   echo "Writing $count specimens to $file"
   "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
 fi
-# Runs the command that writes what $1 names in TMPDIR, its standard error kept; where it fails, says on
-# standard error what could not be written and why (the end of the command's own message), and fails.
-written() {
-  local what="$1" why
-  shift
-  why="$("$@" 2>&1)" && return 0
-  echo "Could not write $what: ${why##*: }" >&2
-  return 1
-}
 # A fifo that could not be made would be a file, where every wait's read returns at once and polls the
 # program's clock in a loop, beside the program the steps time.
 written "the fifo of the waits $work/never" mkfifo "$work/never" || exit 1

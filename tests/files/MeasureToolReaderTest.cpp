@@ -45,6 +45,45 @@ std::string TableFile(const std::string& format, const std::vector<std::string>&
     return text;
 }
 
+// A table of rows and what a file of them reads: each row's name and its values at 550, 560 and 570 nm (the
+// first row 0.1 0.2 0.3 and the second 0.4 0.5 0.6 where none are given), or the refusal's message.
+struct RowsCase {
+    std::string what;
+    std::string text;
+    std::vector<std::string> names = {"A1", "A2"};
+    std::vector<std::vector<double>> values = {};
+    std::string refusal = {}; // not empty: refused with this message
+};
+
+// Reads each case, with every row of one layout read straight in and again through the choice among layouts.
+void ExpectRowsRead(const std::vector<RowsCase>& cases)
+{
+    const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
+    for (const RowsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool straightIn : {true, false}) {
+            const TextImportResult r = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = straightIn});
+            if (!c.refusal.empty()) {
+                EXPECT_FALSE(r.document);
+                EXPECT_EQ(r.message, c.refusal);
+                continue;
+            }
+            if (!r.document || r.document->count() != c.names.size()) {
+                ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
+                continue;
+            }
+            for (std::size_t i = 0; i < c.names.size(); ++i) {
+                const Specimen& s = *r.document->specimen(i);
+                EXPECT_EQ(s.Id1, c.names[i]);
+                EXPECT_EQ(s.DataStart, 550);
+                EXPECT_EQ(s.DataInc, 10);
+                EXPECT_EQ(s.DataEnd, 570);
+                EXPECT_EQ(s.DataOriginal, c.values.empty() ? (i == 0 ? a : b) : c.values[i]);
+            }
+        }
+    }
+}
+
 bool ConversionRefusal(const TextImportResult& r)
 {
     return !r.document && (r.message.starts_with(kMeasureToolConversionError) ||
@@ -534,14 +573,7 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
     const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
     const std::string issueFile = "LGOROWLENGTH\t6\nNUMBER_OF_SETS\t2\nBEGIN_DATA_FORMAT\n" + cmyk +
                                   "\nEND_DATA_FORMAT\nBEGIN_DATA\n\t1\tA1" + k100 + "\n\t2\tA2" + k40 + "\nEND_DATA\n";
-    struct Case {
-        std::string what;
-        std::string text;
-        std::vector<std::string> names = {"A1", "A2"};
-        std::vector<std::vector<double>> values = {};
-        std::string refusal = {}; // not empty: refused with this message
-    };
-    std::vector<Case> cases{
+    std::vector<RowsCase> cases{
         // Rows behind TABs under a format line that is not: each TAB an indentation; read as an empty sample
         // number, the CMYK_C column would hold the name.
         {"CMYK, the rows behind a TAB", issueFile},
@@ -633,27 +665,7 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
                          TableFile("\t" + number + "\t" + name + "\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
                                    {"\t1\tA1" + k100, "\t2\tA2" + k40})});
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TextImportResult r = ReadMeasureToolText(c.text, {});
-        if (!c.refusal.empty()) {
-            EXPECT_FALSE(r.document);
-            EXPECT_EQ(r.message, c.refusal);
-            continue;
-        }
-        if (!r.document || r.document->count() != c.names.size()) {
-            ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
-            continue;
-        }
-        for (std::size_t i = 0; i < c.names.size(); ++i) {
-            const Specimen& s = *r.document->specimen(i);
-            EXPECT_EQ(s.Id1, c.names[i]);
-            EXPECT_EQ(s.DataStart, 550);
-            EXPECT_EQ(s.DataInc, 10);
-            EXPECT_EQ(s.DataEnd, 570);
-            EXPECT_EQ(s.DataOriginal, c.values.empty() ? (i == 0 ? a : b) : c.values[i]);
-        }
-    }
+    ExpectRowsRead(cases);
 }
 
 // Both readings of a format line behind a TAB (its TAB the table's indentation, or the nameless sample-number
@@ -672,14 +684,7 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
     const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
     const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6}, c{0.7, 0.8, 0.9};
     const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line ";
-    struct Case {
-        std::string what;
-        std::string text;
-        std::vector<std::string> names = {"A1", "A2"};
-        std::vector<std::vector<double>> values = {};
-        std::string refusal = {}; // not empty: refused with this message
-    };
-    std::vector<Case> cases{
+    std::vector<RowsCase> cases{
         // The first row behind the TAB, an empty sample number: both readings place it alike; the second stands
         // in the nameless column's alone, and the third, behind the TAB again, there too.
         {"nameless column, the first row without a sample number",
@@ -716,31 +721,10 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
     // Each of MeasureTool's colorants, alone before the spectrum: read as an empty sample number's, the row behind
     // a TAB would hold its name there.
     for (const char* colorant : {"RGB_R", "RGB_G", "RGB_B", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"})
-        cases.push_back({std::string(colorant) + " alone, the rows behind a TAB",
+        cases.push_back(RowsCase{std::string(colorant) + " alone, the rows behind a TAB",
                          TableFile("SampleID\tSAMPLE_NAME\t" + std::string(colorant) + "\tnm550\tnm560\tnm570",
                                    {"\t1\tA1\t40" + first, "\t2\tA2\t60" + second})});
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        for (const bool straightIn : {true, false}) {
-            const TextImportResult r = ReadMeasureToolTextTuned(k.text, {}, {.oneLayoutStraightIn = straightIn});
-            if (!k.refusal.empty()) {
-                EXPECT_FALSE(r.document);
-                EXPECT_EQ(r.message, k.refusal);
-                continue;
-            }
-            if (!r.document || r.document->count() != k.names.size()) {
-                ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
-                continue;
-            }
-            for (std::size_t i = 0; i < k.names.size(); ++i) {
-                const Specimen& s = *r.document->specimen(i);
-                EXPECT_EQ(s.Id1, k.names[i]);
-                EXPECT_EQ(s.DataStart, 550);
-                EXPECT_EQ(s.DataEnd, 570);
-                EXPECT_EQ(s.DataOriginal, k.values.empty() ? (i == 0 ? a : b) : k.values[i]);
-            }
-        }
-    }
+    ExpectRowsRead(cases);
 }
 
 // The reader's limit of 3001 values a spectrum: a row at the limit is read whole, and one column more before
