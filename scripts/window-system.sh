@@ -606,101 +606,141 @@ kv_window_system_end_group() {
   done
 }
 
-# The terminal back to process group $2 (this shell's) where group $1 has it: not where this shell's caller has
-# taken it meanwhile (this shell's job having been stopped and continued in the background).
-kv_window_system_terminal_back() {
-  kv_window_system_stat "$BASHPID" && [ "${kv_window_system_stat[5]}" = "$1" ] || return 0
-  kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$2" || true
+# The keeper of the installation check (kv_window_system_at_terminal), a perl (perl-base, on every Debian
+# system) started beside the shell in its process group: it makes itself the subreaper of what it starts
+# (prctl PR_SET_CHILD_SUBREAPER), so that every process the command leaves, one that has left its parent
+# ((sleep 30 &), a double fork, a daemon in a session of its own) too, comes to it rather than to the
+# machine's reaper, and stays its descendant; then runs the command in a child, in the same process group
+# and at the terminal as the shell has it, INT and QUIT at their defaults. Once the command has ended, or
+# at the shell's word (SIGTERM; or SIGUSR1, the shell's INT, where no Ctrl+C reached this process too, as
+# one does the whole foreground group), or once the shell has gone (its parent is another), its
+# descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), SIGKILL
+# every $1 seconds after while any is left; it ends once none is, writing its status (the command's, 128 +
+# the signal that ended it, or 130 where the shell's INT ended it) and a NUL to descriptor $2. A system
+# whose subreaper cannot be had (a kernel before 3.4, a processor not named here) still ends the
+# command's descendants, but not one that has left them.
+# shellcheck disable=SC2016 # perl's own variables
+kv_window_system_keeper=(perl -MPOSIX -e '
+my ($grace, $report, @command) = @ARGV;
+my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
+sub now { (POSIX::times())[0] / $tick }
+my %prctl = ("x86_64-linux-gnu" => 157, "aarch64-linux-gnu" => 167, "riscv64-linux-gnu" => 167,
+  "i386-linux-gnu" => 172, "i686-linux-gnu" => 172, "arm-linux-gnueabihf" => 172, "arm-linux-gnueabi" => 172,
+  "powerpc64le-linux-gnu" => 171, "s390x-linux-gnu" => 172, "loongarch64-linux-gnu" => 167);
+require Config;
+my ($arch) = $Config::Config{archname} =~ /^([^-]+-linux-gnu[a-z]*)/;
+my $nr = $prctl{$arch // ""};
+syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
+my ($seen_int, $told_int, $told_end) = (0, 0, 0);
+$SIG{INT} = sub { $seen_int++ };
+$SIG{USR1} = sub { $told_int++ };
+$SIG{TERM} = $SIG{HUP} = sub { $told_end++ };
+my $parent = getppid();
+my $child = fork();
+defined $child or exit 1;
+if ($child == 0) {
+  $SIG{$_} = "DEFAULT" for qw(INT QUIT TERM HUP USR1);
+  POSIX::close($report);
+  { exec { $command[0] } @command; }
+  print STDERR "$command[0]: $!\n";
+  POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
-
-# The command of kv_window_system_at_terminal, in process group $1, was stopped (Ctrl+Z at the terminal stops
-# that group): as a shell does when its foreground job stops, this shell's group ($2) takes the terminal back and
-# stops too (SIGTSTP, as Ctrl+Z stopped it when the command ran in it), so that the job the caller's shell sees is
-# stopped and that shell has the terminal. Once this shell runs again, the command's group has the terminal again
-# where this shell's group was given it (fg; not after bg), and is continued.
-kv_window_system_suspend() {
-  kv_window_system_terminal_back "$1" "$2"
-  kill -TSTP -- "-$2" 2>/dev/null || true
-  kv_window_system_foreground_group
-  if [ "$kv_window_system_foreground" = "$2" ]; then
-    kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$1" || true
-  fi
-  kill -CONT -- "-$1" 2>/dev/null || true
+sub descendants {
+  my (%kids, @all);
+  opendir(my $dir, "/proc") or return ();
+  for my $p (grep { /^\d+$/ } readdir $dir) {
+    open(my $f, "<", "/proc/$p/stat") or next;
+    my $s = <$f> // next;
+    my @f = split " ", substr($s, rindex($s, ")") + 2);
+    push @{$kids{$f[1]}}, $p if $f[0] ne "Z";
+  }
+  my @queue = ($$);
+  while (@queue) { for (@{$kids{shift @queue} || []}) { push @all, $_; push @queue, $_ } }
+  return @all;
 }
+sub signal_all { my @d = descendants(); kill $_[0], @d; kill "CONT", @d; }
+my ($status, $deadline, $by_int);
+while (1) {
+  my $p;
+  while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
+  last if defined $status && $p < 0;
+  if ($told_int) {
+    $told_int = 0;
+    if ($seen_int) { $seen_int = 0 } elsif (!defined $deadline) { $by_int = 1; $told_end = 1 }
+  }
+  $told_end = 1 if getppid() != $parent;
+  if (!defined $deadline && ($told_end || defined $status)) {
+    signal_all("TERM");
+    $deadline = now() + $grace;
+  } elsif (defined $deadline && now() >= $deadline) {
+    signal_all("KILL");
+    $deadline = now() + $grace;
+  }
+  select(undef, undef, undef, 0.02);
+}
+$status = $by_int ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
+if (open(my $r, ">&=", $report)) { print $r "$status\0"; close $r; }
+exit $status;')
 
 # Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
-# asking for its password there): in a process group of its own, which is given the terminal while it runs where
-# this shell's group has it, as a shell gives its foreground job the terminal (so that sudo can ask, and Ctrl+C
-# reaches the command; Ctrl+Z stops the script with it, and fg continues both); with the shell's standard input,
-# output and error, INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks
-# every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at
-# once: the command's group is given SIGTERM (TERM, as a shell that waits for a command passes over an INT that
-# the command does not die of), SIGKILL once kv_window_system_grace has passed, and the script ends by the
-# signal once the command has ended. A command that ends by SIGINT while it has the terminal (Ctrl+C) ends the
-# script by SIGINT too, as a shell's loop ends when its foreground job dies of it. What is left in the command's
-# group once it has ended, however it ended and whether or not its parent is still there, is ended
-# (kv_window_system_end_group), and nothing else: what the caller or another process of its group starts
-# meanwhile (a daemon, a helper's server, make's other recipe) runs on. A process that leaves the group (for a
-# session or a group of its own) is not followed. The terminal goes back to this shell's group, and the
-# caller's traps and job control are given back.
+# asking for its password there), as a shell runs a command: in the script's process group, with the terminal
+# as the script has it and its standard input, output and error, INT and QUIT at their defaults; returns its
+# status. A Ctrl+C reaches the command with the script and the rest of its group (a shell's loop that runs the
+# script, make and its other recipes), Ctrl+Z stops it with them and fg or bg goes on, and a read from the
+# terminal in the background stops the group as any command's would. A builtin runs in a child bash; a
+# function too, with its own definition alone. It runs under kv_window_system_keeper, beside the shell, which
+# looks every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is
+# heard at once: at TERM or HUP, or an INT that came to the script alone (kill PID), the command and what it
+# started are given SIGTERM, SIGKILL once kv_window_system_grace has passed, and the script ends by the signal
+# once they have gone. An INT that came to the whole group (Ctrl+C) is the command's to answer: where it ends
+# by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it
+# answers with a status of its own (sudo at its password prompt), that status is returned. What the command
+# left once it has ended, however it ended and wherever it went (a double fork, a session of its own), is
+# ended as at a signal, and nothing else: what the caller or another process of its group starts meanwhile (a
+# daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born count end="" traps monitor terminal
+  local status=1 child born told="" traps monitor record="" definition="" command
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
-  kv_window_system_foreground_group
-  terminal="$kv_window_system_foreground"
   if [ -z "$kv_window_system_signals" ]; then
-    # Under job control, so that the command leads a group of its own (bash makes it so in this shell too,
-    # before $! is known) and INT is not ignored in it. The child takes the terminal itself before the command
-    # runs, so that the command never meets a terminal that is not its own yet.
+    command=("$@")
     kv_window_system_own_command "$1"
-    set -m
     if [ -n "$kv_window_system_own" ]; then
-      {
-        {
-          [ -z "$terminal" ] || "${kv_window_system_terminal_to[@]}" "$BASHPID" 2>/dev/null
-          "$@"
-        } 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- &
-      } 2>/dev/null
-    else
-      {
-        {
-          [ -z "$terminal" ] || "${kv_window_system_terminal_to[@]}" "$BASHPID" 2>/dev/null
-          exec env --default-signal=INT,QUIT "$@"
-        } 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- &
-      } 2>/dev/null
+      if declare -F -- "$1" >/dev/null; then
+        { declare -f -- "$1"; printf '\0'; } >&"$kv_window_system_status_writer"
+        IFS= read -r -d '' -u "$kv_window_system_status_fd" definition || true
+      fi
+      command=("$BASH" -c "$definition"$'\n''"$@"' kv-check "$@")
     fi
+    # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
+    # the shell's, where bash gives /dev/null to a command started beside it.
+    { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" 3 "${command[@]}" 0<&0 \
+      3>&"$kv_window_system_status_writer" 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
     child=$!
-    set +m
+    disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
-    while :; do
-      if [ -n "$kv_window_system_signals" ] && [ -z "$end" ]; then
-        { kill -TERM -- "-$child"; kill -CONT -- "-$child"; } 2>/dev/null || true
-        kv_window_system_clock
-        end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-      fi
-      if kv_window_system_runs "$child" "$born" "$BASHPID"; then
-        if [ -n "$end" ]; then
-          kv_window_system_clock
-          ((kv_window_system_now < end)) || kill -KILL -- "-$child" 2>/dev/null || true
-        elif [ -n "$terminal" ] && [ "${kv_window_system_stat[0]}" = T ]; then
-          kv_window_system_suspend "$child" "$terminal"
+    while kv_window_system_runs "$child" "$born" "$BASHPID"; do
+      # The first signal goes on; a TERM or HUP after an INT goes on too.
+      if [ -n "$kv_window_system_signals" ] && [ "$told" != end ]; then
+        if [[ "$kv_window_system_signals" == *" TERM"* || "$kv_window_system_signals" == *" HUP"* ]]; then
+          kill -TERM "$child" 2>/dev/null || true
+          told=end
+        elif [ -z "$told" ]; then
+          kill -USR1 "$child" 2>/dev/null || true
+          told=int
         fi
-        kv_window_system_pause "$kv_window_system_wait_fd" 0.02
-        continue
       fi
-      count="${#kv_window_system_signals}"
-      status=0
-      wait "$child" || status=$?
-      [ "$count" != "${#kv_window_system_signals}" ] || break
+      kv_window_system_pause "$kv_window_system_wait_fd" 0.02
     done
-    disown "$child" 2>/dev/null || true
-    kv_window_system_end_group "$child" "$end" "$kv_window_system_wait_fd"
-    if [ -n "$terminal" ]; then
-      kv_window_system_terminal_back "$child" "$terminal"
-      ((status != 128 + 2)) || [ -n "$kv_window_system_signals" ] || kv_window_system_signals=" INT"
+    # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
+    # once it has ended.
+    if read -r -t 0 -u "$kv_window_system_status_fd"; then
+      IFS= read -r -d '' -u "$kv_window_system_status_fd" record || true
     fi
+    [[ "$record" =~ ^[0-9]+$ ]] && status="$record" || status=1
+    # A Ctrl+C that the command answered with a status of its own is passed over, as a shell passes it over.
+    [[ ! "$kv_window_system_signals" =~ ^( INT)+$ ]] || ((status == 128 + 2)) || kv_window_system_signals=""
   fi
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"
