@@ -762,10 +762,54 @@ kv_window_system_own_command() {
   done
 }
 
-# In kv_window_system_run, where a sleep of its own holds the terminal for it ($catcher, born at $catcher_born):
-# once that sleep has ended (Ctrl+C ended it), an INT has come.
+# The catcher of kv_window_system_run in an interactive shell that began with SIGINT ignored, run as a command
+# substitution of that shell ($1 its process), so that it is in the shell's process group, takes its Ctrl+C
+# with it, and is waited for. Where it finds INT ignored (the shell began so) and the shell's group holding the
+# terminal, it starts the catcher, a process in a group of its own with INT at its default, and gives it the
+# terminal, then writes its number; where a Ctrl+C came meanwhile (to the shell too, which acts on it once this
+# has ended), the terminal goes back to the shell's group, the catcher is killed and nothing is written. The
+# catcher ends at a Ctrl+C, once it no longer has the terminal (the shell, thrown back to its prompt under job
+# control, has taken it back) or once the shell has gone, and otherwise sleeps.
+# shellcheck disable=SC2016 # perl's own variables
+kv_window_system_catcher=(perl -MPOSIX -e '
+my $shell = $ARGV[0];
+exit 0 unless ($SIG{INT} // "") eq "IGNORE";
+my $int = 0;
+$SIG{INT} = sub { $int = 1 };
+$SIG{TTOU} = "IGNORE";
+open(my $t, "+<", "/dev/tty") or exit 0;
+my $group = getpgrp();
+exit 0 unless tcgetpgrp(fileno($t)) == $group;
+pipe(my $r, my $w) or exit 0;
+my $c = fork();
+defined $c or exit 0;
+if ($c == 0) {
+  close $w;
+  setpgid(0, 0);
+  $SIG{INT} = "DEFAULT";
+  open(STDOUT, ">", "/dev/null");
+  sysread($r, my $go, 1) or POSIX::_exit(0);
+  while (1) {
+    select(undef, undef, undef, 0.02);
+    POSIX::_exit(0) if tcgetpgrp(fileno($t)) != getpgrp() || !kill(0, $shell);
+  }
+}
+close $r;
+setpgid($c, $c);
+if (tcsetpgrp(fileno($t), $c) && !$int) {
+  syswrite($w, "g");
+  print "$c\n";
+  exit 0;
+}
+tcsetpgrp(fileno($t), $group);
+kill "KILL", $c;
+waitpid($c, 0);
+exit 0;')
+
+# In kv_window_system_run, where a catcher holds the terminal for it ($catcher, born at $catcher_born, of
+# parent $catcher_parent: kv_window_system_catcher): once it has ended (Ctrl+C ended it), an INT has come.
 kv_window_system_caught() {
-  if [ -n "$catcher" ] && ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID"; then
+  if [ -n "$catcher" ] && ! kv_window_system_runs "$catcher" "$catcher_born" "$catcher_parent"; then
     catcher=""
     kv_window_system_signals+=" INT"
   fi
@@ -773,46 +817,33 @@ kv_window_system_caught() {
 
 kv_window_system_run() {
   local status=1 dir="" tmp count end traps monitor born="" answered="" tries child made
-  # First of all, before anything runs: the run's traps, so that no signal finds the shell's own handling of
-  # it, which would end it at once (kv_window_system_hold).
+  # An interactive shell that began with SIGINT ignored (a terminal program started from a background job)
+  # cannot trap INT, yet takes Ctrl+C itself, and throws what runs back to its prompt: the run would stop
+  # halfway, its folder left, its traps standing and job control off. There, where the shell holds the
+  # terminal under job control, the terminal is given for the run to a group of the run's own, as to a
+  # foreground job: a catcher, whose end the run takes as an INT that came (kv_window_system_caught). It is
+  # given the terminal first of all, while job control is still on: a Ctrl+C before it has the terminal
+  # throws the shell back to its prompt, under job control, which takes the terminal back for the shell's
+  # group, and the catcher then ends by itself; one that comes meanwhile reaches the catcher's maker too,
+  # which then gives the terminal back itself.
+  local catcher="" catcher_born="" catcher_parent="" shell_group=""
+  if [[ "$-" == *i* && "$-" == *m* ]]; then
+    shell_group="$BASHPID"
+    catcher="$(exec 2>/dev/null "${kv_window_system_catcher[@]}" "$shell_group")"
+    if [[ "$catcher" =~ ^[0-9]+$ ]] && kv_window_system_stat "$catcher"; then
+      catcher_born="${kv_window_system_stat[19]}" catcher_parent="${kv_window_system_stat[1]}"
+      kv_window_system_stat "$shell_group"
+      shell_group="${kv_window_system_stat[2]}"
+    else
+      catcher="" shell_group=""
+    fi
+  fi
+  # Then, before anything runs: the run's traps, so that no signal finds the shell's own handling of it, which
+  # would end it at once (kv_window_system_hold).
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
   local keep_err="$kv_window_system_stderr" status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
-  # An interactive shell that began with SIGINT ignored (a terminal program started from a background job)
-  # cannot trap INT, yet takes Ctrl+C itself, and throws what runs back to its prompt: the run would stop
-  # halfway, its folder left, its traps standing and job control off. There, where the shell holds the
-  # terminal, the terminal is given for the run to a group of the run's own, as to a foreground job: a sleep
-  # with INT at its default, whose end the run takes as an INT that came (kv_window_system_caught).
-  local catcher="" catcher_born="" shell_group=""
-  if [[ "$-" == *i* ]] && [[ $'\n'"$traps"$'\n' == *$'\n'"trap -- '' SIGINT"$'\n'* ]]; then
-    kv_window_system_foreground_group
-    shell_group="$kv_window_system_foreground"
-  fi
-  if [ -n "$shell_group" ]; then
-    set -m
-    {
-      {
-        "${kv_window_system_terminal_to[@]}" "$BASHPID" || exit 1
-        exec env --default-signal=INT sleep infinity
-      } </dev/null >/dev/null 2>&1 &
-    } 2>/dev/null
-    catcher=$!
-    set +m
-    disown "$catcher" 2>/dev/null || true
-    kv_window_system_birth "$catcher"
-    catcher_born="$kv_window_system_born"
-    while kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
-      [ "${kv_window_system_stat[5]}" != "$catcher" ]; do
-      kv_window_system_pause "$wait_fd" 0.001
-    done
-    # A sleep that ended with the terminal still the shell's never had it (the terminal would not be given):
-    # the run goes on without one, its end no INT.
-    if ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
-      [ "${kv_window_system_stat[5]}" = "$shell_group" ]; then
-      catcher="" shell_group=""
-    fi
-  fi
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
@@ -902,15 +933,21 @@ kv_window_system_run() {
     kv_window_system_end_group "$child" "" "$wait_fd"
   fi
   [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
-  # The terminal back to the shell's group, once the sleep that held it has gone.
+  # The terminal back to the shell's group, once the catcher that held it has gone, job control on again
+  # first: a Ctrl+C once the shell has the terminal throws it back to its prompt, which then keeps it.
   if [ -n "$shell_group" ]; then
     kv_window_system_caught
     if [ -n "$catcher" ]; then
       kill -TERM "$catcher" 2>/dev/null || true
       kv_window_system_clock
-      kv_window_system_reap "$catcher" "$catcher_born" "$BASHPID" \
-        $((kv_window_system_now + kv_window_system_grace * 1000000)) "$wait_fd"
+      kv_window_system_outlives "$catcher" "$catcher_born" "$catcher_parent" \
+        $((kv_window_system_now + kv_window_system_grace * 1000000)) "$wait_fd" &&
+        kill -KILL "$catcher" 2>/dev/null || true
+      while kv_window_system_runs "$catcher" "$catcher_born" "$catcher_parent"; do
+        kv_window_system_pause "$wait_fd" 0.001
+      done
     fi
+    set -m
     kv_window_system_beside "$wait_fd" "${kv_window_system_terminal_to[@]}" "$shell_group" || true
   fi
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.
