@@ -44,17 +44,20 @@
 #                            script, its standard input /dev/null: returns its status, the caller's traps as
 #                            they were, or ends the script by the signal that came while it ran (INT before
 #                            TERM before HUP); in an interactive shell that began with SIGINT ignored, which
-#                            cannot trap it, Ctrl+C is heard through a sleep of the run's own that has the
-#                            terminal while the run lasts
+#                            cannot trap it, Ctrl+C is heard through a catcher of the run's own that has the
+#                            terminal while the run lasts (a Ctrl+C before it has it throws the shell back to
+#                            its prompt before anything of the run has begun or changed)
 #   kv_window_system_at_terminal COMMAND [ARG...]
 #                            runs a command before the guard, at the terminal (an installation check, which
-#                            may ask for sudo's password), in a process group of its own, which has the
-#                            terminal while it runs where the script's group has it: returns its status, or
-#                            ends the script by the signal that came (by SIGINT where Ctrl+C ended the
-#                            command); what is left in its group is ended once it has ended, SIGKILL
-#                            kv_window_system_grace after SIGTERM, also where it has left its parent, and
-#                            nothing else (what the caller starts meanwhile runs on; a process that leaves
-#                            the group, for a session or a group of its own, is not followed)
+#                            may ask for sudo's password), as a shell runs a command: in the script's process
+#                            group, with the terminal as the script has it, so that Ctrl+C, Ctrl+Z, fg, bg, a
+#                            read in the background, make and the caller's own reads go as for any command;
+#                            returns its status, or ends the script by the signal that came (by SIGINT where
+#                            Ctrl+C ended the command; one it answers with a status of its own gives that
+#                            status); what it started is ended once it has ended or at a signal, SIGKILL
+#                            kv_window_system_grace after SIGTERM, wherever it went (a double fork, a session
+#                            of its own: kv_window_system_keeper is the subreaper of all of it), and nothing
+#                            else (what the caller starts meanwhile runs on)
 #
 # Each keeps its promise whatever the caller's shell: its IFS (IFS=: or IFS=$'\n\t' too), set -u, its traps
 # (of any length), job control (no job notice, nothing left in the job table).
@@ -560,18 +563,6 @@ kv_window_system_let_go() {
       break
     fi
   done
-}
-
-# The process group of this shell where it is the foreground group of its terminal (where a shell has given the
-# terminal to the job it runs, or an interactive shell holds it), into kv_window_system_foreground; "" where
-# there is no terminal or another group has it.
-kv_window_system_foreground_group() {
-  kv_window_system_foreground=""
-  kv_window_system_stat "$BASHPID" || return 0
-  # [2] the process group, [4] the terminal (0: none), [5] the terminal's foreground group
-  if [ "${kv_window_system_stat[4]}" != 0 ] && [ "${kv_window_system_stat[5]}" = "${kv_window_system_stat[2]}" ]; then
-    kv_window_system_foreground="${kv_window_system_stat[2]}"
-  fi
 }
 
 # Gives the terminal to process group $1 (tcsetpgrp on /dev/tty), as a shell gives it to its foreground job and
