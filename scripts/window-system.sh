@@ -705,8 +705,8 @@ kv_window_system_at_terminal() {
     fi
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it.
-    { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" 3 "${command[@]}" 0<&0 \
-      3>&"$kv_window_system_status_writer" 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+    { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" "${command[@]}" \
+      0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
     child=$!
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
