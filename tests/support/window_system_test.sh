@@ -1523,8 +1523,9 @@ else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
 fi
 
-# The check in one recipe of make -j2 at a terminal, the other recipe reading a line from the terminal while the
-# check runs: the recipe reads its line (the terminal stays make's), the check ends once it has, make ends with 0.
+# The check in one recipe of make -j2, which an interactive shell runs at a terminal, the other recipe reading a
+# line from the terminal while the check runs: the recipe reads its line (the terminal stays make's), the check
+# ends once it has, and make ends with 0.
 printf '%s\n' 'all: check reader' 'check:' '	@bash "$(DIR)/checker" "$(WINDOW_SYSTEM)"' 'reader:' \
   '	@until [ -s "$(DIR)/check.pid" ]; do sleep 0.02; done; printf "Line: "; IFS= read -r line </dev/tty; echo "recipe read: $$line"; : >"$(DIR)/check.go"' \
   >"$work/reading-recipes.mk"
@@ -1534,13 +1535,19 @@ if command -v script >/dev/null && command -v make >/dev/null; then
     if [ "$stage" = ask ] && [[ "$(<"$work/out")" == *"Line: "* ]]; then
       printf 'typed-line\n' >&"$keys"
       stage=typed
+    elif [ "$stage" = typed ] && grep -qx "check 0" <(tr -d '\r' <"$work/out"); then
+      # Typed once the recipe has read its line, so that it reads no other.
+      printf '%s\n' 'echo "make status $?"' 'exit' >&"$keys"
+      stage=sent
     fi
   }
   stage=ask
   rm -f "$work/check.go"
-  at_tty "make -s -j2 -f $(printf %q "$work/reading-recipes.mk") DIR=$(printf %q "$work") WINDOW_SYSTEM=$(printf %q "$window_system")" recipe_step
-  [ "$status" = 0 ] && [ "$stage" = typed ] || fail "make ended with status $status (stage $stage): ${out:0:1000}"
-  for said in "recipe read: typed-line" "check 0"; do
+  typed_first=("make -s -j2 -f $(printf %q "$work/reading-recipes.mk") DIR=$(printf %q "$work") WINDOW_SYSTEM=$(printf %q "$window_system")")
+  at_tty "bash --norc --noprofile -i" recipe_step
+  typed_first=()
+  [ "$stage" = sent ] || fail "make's recipes did not go as typed (stage $stage): ${out:0:1000}"
+  for said in "recipe read: typed-line" "check 0" "make status 0"; do
     grep -qxF "$said" <<<"$out" || fail "make's recipes did not say \"$said\": ${out:0:1000}"
   done
   rm -f "$work/check.go"
