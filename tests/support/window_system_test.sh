@@ -1044,9 +1044,10 @@ echo "install ok installed"
 EOF2
 cp "$work/bin/Xvfb" "$work/check-bin/Xvfb"
 chmod +x "$work/check-bin/dpkg-query"
-# tool_signalled <signal> <stand-in's way>: the tool given the signal once its check runs; sets status, now and
-# sent_at.
+# tool_signalled <signal> <stand-in's way> [group]: the tool given the signal once its check runs (to its group
+# too with "group", as a terminal sends it); sets status, now and sent_at.
 tool_signalled() {
+  local to
   rm -rf "$work"/*.pid "$tmpdir"
   mkdir -p "$tmpdir"
   set -m
@@ -1054,11 +1055,13 @@ tool_signalled() {
     bash "$tool" "$work/picture.xwd" >"$work/out" 2>"$work/err" &
   guarded=$!
   set +m
+  to="$guarded"
+  [ "${3:-}" != group ] || to="-$guarded"
   check_step() {
     if [ -n "$signal_to" ] && [ -s "$work/dpkg-query.pid" ]; then
       now_us
       sent_at="$now"
-      kill -s "$signal_to" "$guarded"
+      kill -s "$signal_to" -- "$to"
       signal_to=""
     fi
   }
@@ -1081,12 +1084,13 @@ for how in "INT" "TERM" "TERM deaf" "INT leaves"; do
   [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
   run_left_nothing
 done
-# HUP, as a terminal that closes sends it, 30 times: each ends the tool by SIGHUP, nothing said, nothing left.
+# HUP 30 times, to the tool alone and to its group as a terminal that closes sends it, in turn: each ends the tool
+# by SIGHUP, nothing said, nothing left.
 case="start-window-picture.sh given HUP while its check runs, 30 times"
 now_us
 t_cases="$now" hup_failed=""
 for ((r = 1; r <= 30; r++)); do
-  tool_signalled HUP ""
+  tool_signalled HUP "" "$( ((r % 2)) && echo group)"
   if [ -n "$signal_to" ] || [ "$status" != 129 ] || [ -s "$work/err" ]; then
     hup_failed+=" run $r: status $status, ${signal_to:+the check never ran, }said: $(cat "$work/err");"
   fi
