@@ -507,9 +507,10 @@ kv_window_system_list_traps() {
   IFS= read -r -d '' -u "$1" kv_window_system_traps || true
 }
 
-# The beginning of kv_window_system_run and kv_window_system_at_terminal, before anything runs: job control
-# off (with it on, as in an interactive shell or under set -m, a command started beside the shell would lead a
-# group of its own, and setsid would then fork and end at once, its command unwaited), the caller's traps
+# The beginning of kv_window_system_run (after its catcher, where it has one) and kv_window_system_at_terminal,
+# before anything runs: job control off (with it on, as in an interactive shell or under set -m, a command
+# started beside the shell would lead a group of its own, and setsid would then fork and end at once, its
+# command unwaited; the check would not be in the script's group), the caller's traps
 # kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Two
 # pipes are opened: the one every wait sleeps on (descriptors kv_window_system_wait_fd, and
 # kv_window_system_wait_writer for its writing end), and the one that gives the status and the words of a
