@@ -22,11 +22,14 @@
 # functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
-# too, and what a caller starts while the check runs (a daemon, a helper's server, make -j2's other recipe)
-# runs on; the stop on a full file system keeps the caller's traps and says nothing; under a terminal, the
-# check reads a line from it unstopped, a Ctrl+C during it ends the script by SIGINT, Ctrl+Z stops the
-# script with it and fg continues both, and an interactive shell that began with SIGINT ignored has its traps,
-# job control and an empty TMPDIR back after a Ctrl+C during a run; last, the real Xvfb (where installed)
+# too, and so is the check's double fork, and what a caller starts while the check runs (a daemon, a helper's
+# server, make -j2's other recipe) runs on; the stop on a full file system keeps the caller's traps and says
+# nothing; under a terminal, the check runs as a shell runs a command: it reads a line unstopped, a Ctrl+C
+# during it ends the script by SIGINT (and the script's caller, unless the check answers it), Ctrl+Z stops the
+# script with it and fg continues both, a read in a job started with & stops it until fg, make's other recipe
+# reads the terminal meanwhile, and the caller of a tool killed during the check reads its own line; an
+# interactive shell that began with SIGINT ignored has its traps, job control and an empty TMPDIR back after
+# a Ctrl+C during a run, and after one at 0 to 60 ms into it too; last, the real Xvfb (where installed)
 # under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
 # display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
@@ -1389,11 +1392,10 @@ else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
 fi
 
-# The installation check at a terminal, run by a script there: its command, in a process group of its own, has
-# the terminal while it runs, as a shell's foreground job has, so that it reads a line from the terminal (as
-# sudo asks for its password) without being stopped, and the terminal is the script's again afterwards. A
-# Ctrl+C during the check (a SIGINT to its group alone, which holds the terminal) ends the script by SIGINT
-# (status 130), what the check left ended.
+# The installation check at a terminal, run by a script there: its command, in the script's process group, has
+# the terminal as the script has it, so that it reads a line from the terminal (as sudo asks for its password)
+# without being stopped, and the terminal is the script's afterwards. A Ctrl+C during the check (a SIGINT to the
+# group, which the check dies of) ends the script by SIGINT (status 130), what the check left ended.
 cat >"$work/terminal-check" <<'EOF'
 . "$1"
 kv_window_system_grace=1
