@@ -44,17 +44,20 @@
 #                            script, its standard input /dev/null: returns its status, the caller's traps as
 #                            they were, or ends the script by the signal that came while it ran (INT before
 #                            TERM before HUP); in an interactive shell that began with SIGINT ignored, which
-#                            cannot trap it, Ctrl+C is heard through a sleep of the run's own that has the
-#                            terminal while the run lasts
+#                            cannot trap it, Ctrl+C is heard through a catcher of the run's own that has the
+#                            terminal while the run lasts (a Ctrl+C before it has it throws the shell back to
+#                            its prompt before anything of the run has begun or changed)
 #   kv_window_system_at_terminal COMMAND [ARG...]
 #                            runs a command before the guard, at the terminal (an installation check, which
-#                            may ask for sudo's password), in a process group of its own, which has the
-#                            terminal while it runs where the script's group has it: returns its status, or
-#                            ends the script by the signal that came (by SIGINT where Ctrl+C ended the
-#                            command); what is left in its group is ended once it has ended, SIGKILL
-#                            kv_window_system_grace after SIGTERM, also where it has left its parent, and
-#                            nothing else (what the caller starts meanwhile runs on; a process that leaves
-#                            the group, for a session or a group of its own, is not followed)
+#                            may ask for sudo's password), as a shell runs a command: in the script's process
+#                            group, with the terminal as the script has it, so that Ctrl+C, Ctrl+Z, fg, bg, a
+#                            read in the background, make and the caller's own reads go as for any command;
+#                            returns its status, or ends the script by the signal that came (by SIGINT where
+#                            Ctrl+C ended the command; one it answers with a status of its own gives that
+#                            status); what it started is ended once it has ended or at a signal, SIGKILL
+#                            kv_window_system_grace after SIGTERM, wherever it went (a double fork, a session
+#                            of its own: kv_window_system_keeper is the subreaper of all of it), and nothing
+#                            else (what the caller starts meanwhile runs on)
 #
 # Each keeps its promise whatever the caller's shell: its IFS (IFS=: or IFS=$'\n\t' too), set -u, its traps
 # (of any length), job control (no job notice, nothing left in the job table).
@@ -504,9 +507,10 @@ kv_window_system_list_traps() {
   IFS= read -r -d '' -u "$1" kv_window_system_traps || true
 }
 
-# The beginning of kv_window_system_run and kv_window_system_at_terminal, before anything runs: job control
-# off (with it on, as in an interactive shell or under set -m, a command started beside the shell would lead a
-# group of its own, and setsid would then fork and end at once, its command unwaited), the caller's traps
+# The beginning of kv_window_system_run (after its catcher, where it has one) and kv_window_system_at_terminal,
+# before anything runs: job control off (with it on, as in an interactive shell or under set -m, a command
+# started beside the shell would lead a group of its own, and setsid would then fork and end at once, its
+# command unwaited; the check would not be in the script's group), the caller's traps
 # kept in kv_window_system_traps, and the traps that record what comes (kv_window_system_signals) set. Two
 # pipes are opened: the one every wait sleeps on (descriptors kv_window_system_wait_fd, and
 # kv_window_system_wait_writer for its writing end), and the one that gives the status and the words of a
@@ -562,18 +566,6 @@ kv_window_system_let_go() {
   done
 }
 
-# The process group of this shell where it is the foreground group of its terminal (where a shell has given the
-# terminal to the job it runs, or an interactive shell holds it), into kv_window_system_foreground; "" where
-# there is no terminal or another group has it.
-kv_window_system_foreground_group() {
-  kv_window_system_foreground=""
-  kv_window_system_stat "$BASHPID" || return 0
-  # [2] the process group, [4] the terminal (0: none), [5] the terminal's foreground group
-  if [ "${kv_window_system_stat[4]}" != 0 ] && [ "${kv_window_system_stat[5]}" = "${kv_window_system_stat[2]}" ]; then
-    kv_window_system_foreground="${kv_window_system_stat[2]}"
-  fi
-}
-
 # Gives the terminal to process group $1 (tcsetpgrp on /dev/tty), as a shell gives it to its foreground job and
 # takes it back after: bash has no builtin for it, perl (perl-base, on every Debian system) has. SIGTTOU is
 # ignored, as a process outside the terminal's foreground group that gives the terminal away is stopped by it.
@@ -606,101 +598,141 @@ kv_window_system_end_group() {
   done
 }
 
-# The terminal back to process group $2 (this shell's) where group $1 has it: not where this shell's caller has
-# taken it meanwhile (this shell's job having been stopped and continued in the background).
-kv_window_system_terminal_back() {
-  kv_window_system_stat "$BASHPID" && [ "${kv_window_system_stat[5]}" = "$1" ] || return 0
-  kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$2" || true
+# The keeper of the installation check (kv_window_system_at_terminal), a perl (perl-base, on every Debian
+# system) started beside the shell in its process group: it makes itself the subreaper of what it starts
+# (prctl PR_SET_CHILD_SUBREAPER), so that every process the command leaves, one that has left its parent
+# ((sleep 30 &), a double fork, a daemon in a session of its own) too, comes to it rather than to the
+# machine's reaper, and stays its descendant; then runs the command in a child, in the same process group
+# and at the terminal as the shell has it, INT and QUIT at their defaults. Once the command has ended, or
+# at the shell's word (SIGTERM; or SIGUSR1, the shell's INT, where no Ctrl+C reached this process too, as
+# one does the whole foreground group), or once the shell has gone (its parent is another), its
+# descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), SIGKILL
+# every $1 seconds after while any is left; it ends once none is, writing its status (the command's, 128 +
+# the signal that ended it, or 130 where the shell's INT ended it) and a NUL to descriptor $2. A system
+# whose subreaper cannot be had (a kernel before 3.4, a processor not named here) still ends the
+# command's descendants, but not one that has left them.
+# shellcheck disable=SC2016 # perl's own variables
+kv_window_system_keeper=(perl -MPOSIX -e '
+my ($grace, $report, @command) = @ARGV;
+my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
+sub now { (POSIX::times())[0] / $tick }
+my %prctl = ("x86_64-linux-gnu" => 157, "aarch64-linux-gnu" => 167, "riscv64-linux-gnu" => 167,
+  "i386-linux-gnu" => 172, "i686-linux-gnu" => 172, "arm-linux-gnueabihf" => 172, "arm-linux-gnueabi" => 172,
+  "powerpc64le-linux-gnu" => 171, "s390x-linux-gnu" => 172, "loongarch64-linux-gnu" => 167);
+require Config;
+my ($arch) = $Config::Config{archname} =~ /^([^-]+-linux-gnu[a-z]*)/;
+my $nr = $prctl{$arch // ""};
+syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
+my ($seen_int, $told_int, $told_end) = (0, 0, 0);
+$SIG{INT} = sub { $seen_int++ };
+$SIG{USR1} = sub { $told_int++ };
+$SIG{TERM} = $SIG{HUP} = sub { $told_end++ };
+my $parent = getppid();
+my $child = fork();
+defined $child or exit 1;
+if ($child == 0) {
+  $SIG{$_} = "DEFAULT" for qw(INT QUIT TERM HUP USR1);
+  POSIX::close($report);
+  { exec { $command[0] } @command; }
+  print STDERR "$command[0]: $!\n";
+  POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
-
-# The command of kv_window_system_at_terminal, in process group $1, was stopped (Ctrl+Z at the terminal stops
-# that group): as a shell does when its foreground job stops, this shell's group ($2) takes the terminal back and
-# stops too (SIGTSTP, as Ctrl+Z stopped it when the command ran in it), so that the job the caller's shell sees is
-# stopped and that shell has the terminal. Once this shell runs again, the command's group has the terminal again
-# where this shell's group was given it (fg; not after bg), and is continued.
-kv_window_system_suspend() {
-  kv_window_system_terminal_back "$1" "$2"
-  kill -TSTP -- "-$2" 2>/dev/null || true
-  kv_window_system_foreground_group
-  if [ "$kv_window_system_foreground" = "$2" ]; then
-    kv_window_system_beside "$kv_window_system_wait_fd" "${kv_window_system_terminal_to[@]}" "$1" || true
-  fi
-  kill -CONT -- "-$1" 2>/dev/null || true
+sub descendants {
+  my (%kids, @all);
+  opendir(my $dir, "/proc") or return ();
+  for my $p (grep { /^\d+$/ } readdir $dir) {
+    open(my $f, "<", "/proc/$p/stat") or next;
+    my $s = <$f> // next;
+    my @f = split " ", substr($s, rindex($s, ")") + 2);
+    push @{$kids{$f[1]}}, $p if $f[0] ne "Z";
+  }
+  my @queue = ($$);
+  while (@queue) { for (@{$kids{shift @queue} || []}) { push @all, $_; push @queue, $_ } }
+  return @all;
 }
+sub signal_all { my @d = descendants(); kill $_[0], @d; kill "CONT", @d; }
+my ($status, $deadline, $by_int);
+while (1) {
+  my $p;
+  while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
+  last if defined $status && $p < 0;
+  if ($told_int) {
+    $told_int = 0;
+    if ($seen_int) { $seen_int = 0 } elsif (!defined $deadline) { $by_int = 1; $told_end = 1 }
+  }
+  $told_end = 1 if getppid() != $parent;
+  if (!defined $deadline && ($told_end || defined $status)) {
+    signal_all("TERM");
+    $deadline = now() + $grace;
+  } elsif (defined $deadline && now() >= $deadline) {
+    signal_all("KILL");
+    $deadline = now() + $grace;
+  }
+  select(undef, undef, undef, 0.02);
+}
+$status = $by_int ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
+if (open(my $r, ">&=", $report)) { print $r "$status\0"; close $r; }
+exit $status;')
 
 # Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
-# asking for its password there): in a process group of its own, which is given the terminal while it runs where
-# this shell's group has it, as a shell gives its foreground job the terminal (so that sudo can ask, and Ctrl+C
-# reaches the command; Ctrl+Z stops the script with it, and fg continues both); with the shell's standard input,
-# output and error, INT and QUIT at their defaults; returns its status. It runs beside the shell, which looks
-# every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at
-# once: the command's group is given SIGTERM (TERM, as a shell that waits for a command passes over an INT that
-# the command does not die of), SIGKILL once kv_window_system_grace has passed, and the script ends by the
-# signal once the command has ended. A command that ends by SIGINT while it has the terminal (Ctrl+C) ends the
-# script by SIGINT too, as a shell's loop ends when its foreground job dies of it. What is left in the command's
-# group once it has ended, however it ended and whether or not its parent is still there, is ended
-# (kv_window_system_end_group), and nothing else: what the caller or another process of its group starts
-# meanwhile (a daemon, a helper's server, make's other recipe) runs on. A process that leaves the group (for a
-# session or a group of its own) is not followed. The terminal goes back to this shell's group, and the
-# caller's traps and job control are given back.
+# asking for its password there), as a shell runs a command: in the script's process group, with the terminal
+# as the script has it and its standard input, output and error, INT and QUIT at their defaults; returns its
+# status. A Ctrl+C reaches the command with the script and the rest of its group (a shell's loop that runs the
+# script, make and its other recipes), Ctrl+Z stops it with them and fg or bg goes on, and a read from the
+# terminal in the background stops the group as any command's would. A builtin runs in a child bash; a
+# function too, with its own definition alone. It runs under kv_window_system_keeper, beside the shell, which
+# looks every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is
+# heard at once: at TERM or HUP, or an INT that came to the script alone (kill PID), the command and what it
+# started are given SIGTERM, SIGKILL once kv_window_system_grace has passed, and the script ends by the signal
+# once they have gone. An INT that came to the whole group (Ctrl+C) is the command's to answer: where it ends
+# by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it
+# answers with a status of its own (sudo at its password prompt), that status is returned. What the command
+# left once it has ended, however it ended and wherever it went (a double fork, a session of its own), is
+# ended as at a signal, and nothing else: what the caller or another process of its group starts meanwhile (a
+# daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born count end="" traps monitor terminal
+  local status=1 child born told="" traps monitor record="" definition="" command
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
-  kv_window_system_foreground_group
-  terminal="$kv_window_system_foreground"
   if [ -z "$kv_window_system_signals" ]; then
-    # Under job control, so that the command leads a group of its own (bash makes it so in this shell too,
-    # before $! is known) and INT is not ignored in it. The child takes the terminal itself before the command
-    # runs, so that the command never meets a terminal that is not its own yet.
+    command=("$@")
     kv_window_system_own_command "$1"
-    set -m
     if [ -n "$kv_window_system_own" ]; then
-      {
-        {
-          [ -z "$terminal" ] || "${kv_window_system_terminal_to[@]}" "$BASHPID" 2>/dev/null
-          "$@"
-        } 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- &
-      } 2>/dev/null
-    else
-      {
-        {
-          [ -z "$terminal" ] || "${kv_window_system_terminal_to[@]}" "$BASHPID" 2>/dev/null
-          exec env --default-signal=INT,QUIT "$@"
-        } 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- &
-      } 2>/dev/null
+      if declare -F -- "$1" >/dev/null; then
+        { declare -f -- "$1"; printf '\0'; } >&"$kv_window_system_status_writer"
+        IFS= read -r -d '' -u "$kv_window_system_status_fd" definition || true
+      fi
+      command=("$BASH" -c "$definition"$'\n''"$@"' kv-check "$@")
     fi
+    # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
+    # the shell's, where bash gives /dev/null to a command started beside it.
+    { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" "${command[@]}" \
+      0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
     child=$!
-    set +m
+    disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
-    while :; do
-      if [ -n "$kv_window_system_signals" ] && [ -z "$end" ]; then
-        { kill -TERM -- "-$child"; kill -CONT -- "-$child"; } 2>/dev/null || true
-        kv_window_system_clock
-        end=$((kv_window_system_now + kv_window_system_grace * 1000000))
-      fi
-      if kv_window_system_runs "$child" "$born" "$BASHPID"; then
-        if [ -n "$end" ]; then
-          kv_window_system_clock
-          ((kv_window_system_now < end)) || kill -KILL -- "-$child" 2>/dev/null || true
-        elif [ -n "$terminal" ] && [ "${kv_window_system_stat[0]}" = T ]; then
-          kv_window_system_suspend "$child" "$terminal"
+    while kv_window_system_runs "$child" "$born" "$BASHPID"; do
+      # The first signal goes on; a TERM or HUP after an INT goes on too.
+      if [ -n "$kv_window_system_signals" ] && [ "$told" != end ]; then
+        if [[ "$kv_window_system_signals" == *" TERM"* || "$kv_window_system_signals" == *" HUP"* ]]; then
+          kill -TERM "$child" 2>/dev/null || true
+          told=end
+        elif [ -z "$told" ]; then
+          kill -USR1 "$child" 2>/dev/null || true
+          told=int
         fi
-        kv_window_system_pause "$kv_window_system_wait_fd" 0.02
-        continue
       fi
-      count="${#kv_window_system_signals}"
-      status=0
-      wait "$child" || status=$?
-      [ "$count" != "${#kv_window_system_signals}" ] || break
+      kv_window_system_pause "$kv_window_system_wait_fd" 0.02
     done
-    disown "$child" 2>/dev/null || true
-    kv_window_system_end_group "$child" "$end" "$kv_window_system_wait_fd"
-    if [ -n "$terminal" ]; then
-      kv_window_system_terminal_back "$child" "$terminal"
-      ((status != 128 + 2)) || [ -n "$kv_window_system_signals" ] || kv_window_system_signals=" INT"
+    # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
+    # once it has ended.
+    if read -r -t 0 -u "$kv_window_system_status_fd"; then
+      IFS= read -r -d '' -u "$kv_window_system_status_fd" record || true
     fi
+    [[ "$record" =~ ^[0-9]+$ ]] && status="$record" || status=1
+    # A Ctrl+C that the command answered with a status of its own is passed over, as a shell passes it over.
+    [[ ! "$kv_window_system_signals" =~ ^( INT)+$ ]] || ((status == 128 + 2)) || kv_window_system_signals=""
   fi
   kv_window_system_let_go "$traps" "$monitor"
   return "$status"
@@ -722,10 +754,54 @@ kv_window_system_own_command() {
   done
 }
 
-# In kv_window_system_run, where a sleep of its own holds the terminal for it ($catcher, born at $catcher_born):
-# once that sleep has ended (Ctrl+C ended it), an INT has come.
+# The catcher of kv_window_system_run in an interactive shell that began with SIGINT ignored, run as a command
+# substitution of that shell ($1 its process), so that it is in the shell's process group, takes its Ctrl+C
+# with it, and is waited for. Where it finds INT ignored (the shell began so) and the shell's group holding the
+# terminal, it starts the catcher, a process in a group of its own with INT at its default, and gives it the
+# terminal, then writes its number; where a Ctrl+C came meanwhile (to the shell too, which acts on it once this
+# has ended), the terminal goes back to the shell's group, the catcher is killed and nothing is written. The
+# catcher ends at a Ctrl+C, once it no longer has the terminal (the shell, thrown back to its prompt under job
+# control, has taken it back) or once the shell has gone, and otherwise sleeps.
+# shellcheck disable=SC2016 # perl's own variables
+kv_window_system_catcher=(perl -MPOSIX -e '
+my $shell = $ARGV[0];
+exit 0 unless ($SIG{INT} // "") eq "IGNORE";
+my $int = 0;
+$SIG{INT} = sub { $int = 1 };
+$SIG{TTOU} = "IGNORE";
+open(my $t, "+<", "/dev/tty") or exit 0;
+my $group = getpgrp();
+exit 0 unless tcgetpgrp(fileno($t)) == $group;
+pipe(my $r, my $w) or exit 0;
+my $c = fork();
+defined $c or exit 0;
+if ($c == 0) {
+  close $w;
+  setpgid(0, 0);
+  $SIG{INT} = "DEFAULT";
+  open(STDOUT, ">", "/dev/null");
+  sysread($r, my $go, 1) or POSIX::_exit(0);
+  while (1) {
+    select(undef, undef, undef, 0.02);
+    POSIX::_exit(0) if tcgetpgrp(fileno($t)) != getpgrp() || !kill(0, $shell);
+  }
+}
+close $r;
+setpgid($c, $c);
+if (tcsetpgrp(fileno($t), $c) && !$int) {
+  syswrite($w, "g");
+  print "$c\n";
+  exit 0;
+}
+tcsetpgrp(fileno($t), $group);
+kill "KILL", $c;
+waitpid($c, 0);
+exit 0;')
+
+# In kv_window_system_run, where a catcher holds the terminal for it ($catcher, born at $catcher_born, of
+# parent $catcher_parent: kv_window_system_catcher): once it has ended (Ctrl+C ended it), an INT has come.
 kv_window_system_caught() {
-  if [ -n "$catcher" ] && ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID"; then
+  if [ -n "$catcher" ] && ! kv_window_system_runs "$catcher" "$catcher_born" "$catcher_parent"; then
     catcher=""
     kv_window_system_signals+=" INT"
   fi
@@ -733,46 +809,33 @@ kv_window_system_caught() {
 
 kv_window_system_run() {
   local status=1 dir="" tmp count end traps monitor born="" answered="" tries child made
-  # First of all, before anything runs: the run's traps, so that no signal finds the shell's own handling of
-  # it, which would end it at once (kv_window_system_hold).
+  # An interactive shell that began with SIGINT ignored (a terminal program started from a background job)
+  # cannot trap INT, yet takes Ctrl+C itself, and throws what runs back to its prompt: the run would stop
+  # halfway, its folder left, its traps standing and job control off. There, where the shell holds the
+  # terminal under job control, the terminal is given for the run to a group of the run's own, as to a
+  # foreground job: a catcher, whose end the run takes as an INT that came (kv_window_system_caught). It is
+  # given the terminal first of all, while job control is still on: a Ctrl+C before it has the terminal
+  # throws the shell back to its prompt, under job control, which takes the terminal back for the shell's
+  # group, and the catcher then ends by itself; one that comes meanwhile reaches the catcher's maker too,
+  # which then gives the terminal back itself.
+  local catcher="" catcher_born="" catcher_parent="" shell_group=""
+  if [[ "$-" == *i* && "$-" == *m* ]]; then
+    shell_group="$BASHPID"
+    catcher="$(exec 2>/dev/null "${kv_window_system_catcher[@]}" "$shell_group")"
+    if [[ "$catcher" =~ ^[0-9]+$ ]] && kv_window_system_stat "$catcher"; then
+      catcher_born="${kv_window_system_stat[19]}" catcher_parent="${kv_window_system_stat[1]}"
+      kv_window_system_stat "$shell_group"
+      shell_group="${kv_window_system_stat[2]}"
+    else
+      catcher="" shell_group=""
+    fi
+  fi
+  # Then, before anything runs: the run's traps, so that no signal finds the shell's own handling of it, which
+  # would end it at once (kv_window_system_hold).
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
   local keep_err="$kv_window_system_stderr" status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
-  # An interactive shell that began with SIGINT ignored (a terminal program started from a background job)
-  # cannot trap INT, yet takes Ctrl+C itself, and throws what runs back to its prompt: the run would stop
-  # halfway, its folder left, its traps standing and job control off. There, where the shell holds the
-  # terminal, the terminal is given for the run to a group of the run's own, as to a foreground job: a sleep
-  # with INT at its default, whose end the run takes as an INT that came (kv_window_system_caught).
-  local catcher="" catcher_born="" shell_group=""
-  if [[ "$-" == *i* ]] && [[ $'\n'"$traps"$'\n' == *$'\n'"trap -- '' SIGINT"$'\n'* ]]; then
-    kv_window_system_foreground_group
-    shell_group="$kv_window_system_foreground"
-  fi
-  if [ -n "$shell_group" ]; then
-    set -m
-    {
-      {
-        "${kv_window_system_terminal_to[@]}" "$BASHPID" || exit 1
-        exec env --default-signal=INT sleep infinity
-      } </dev/null >/dev/null 2>&1 &
-    } 2>/dev/null
-    catcher=$!
-    set +m
-    disown "$catcher" 2>/dev/null || true
-    kv_window_system_birth "$catcher"
-    catcher_born="$kv_window_system_born"
-    while kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
-      [ "${kv_window_system_stat[5]}" != "$catcher" ]; do
-      kv_window_system_pause "$wait_fd" 0.001
-    done
-    # A sleep that ended with the terminal still the shell's never had it (the terminal would not be given):
-    # the run goes on without one, its end no INT.
-    if ! kv_window_system_runs "$catcher" "$catcher_born" "$BASHPID" && kv_window_system_stat "$BASHPID" &&
-      [ "${kv_window_system_stat[5]}" = "$shell_group" ]; then
-      catcher="" shell_group=""
-    fi
-  fi
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
   # whatever has come. An absolute path, whatever TMPDIR holds. Only a name that another has taken is
   # passed over: a full disk or inode table, a quota or a read-only file system stays as it is however
@@ -862,15 +925,21 @@ kv_window_system_run() {
     kv_window_system_end_group "$child" "" "$wait_fd"
   fi
   [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
-  # The terminal back to the shell's group, once the sleep that held it has gone.
+  # The terminal back to the shell's group, once the catcher that held it has gone, job control on again
+  # first: a Ctrl+C once the shell has the terminal throws it back to its prompt, which then keeps it.
   if [ -n "$shell_group" ]; then
     kv_window_system_caught
     if [ -n "$catcher" ]; then
       kill -TERM "$catcher" 2>/dev/null || true
       kv_window_system_clock
-      kv_window_system_reap "$catcher" "$catcher_born" "$BASHPID" \
-        $((kv_window_system_now + kv_window_system_grace * 1000000)) "$wait_fd"
+      kv_window_system_outlives "$catcher" "$catcher_born" "$catcher_parent" \
+        $((kv_window_system_now + kv_window_system_grace * 1000000)) "$wait_fd" &&
+        kill -KILL "$catcher" 2>/dev/null || true
+      while kv_window_system_runs "$catcher" "$catcher_born" "$catcher_parent"; do
+        kv_window_system_pause "$wait_fd" 0.001
+      done
     fi
+    set -m
     kv_window_system_beside "$wait_fd" "${kv_window_system_terminal_to[@]}" "$shell_group" || true
   fi
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.

@@ -22,11 +22,14 @@
 # functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
-# too, and what a caller starts while the check runs (a daemon, a helper's server, make -j2's other recipe)
-# runs on; the stop on a full file system keeps the caller's traps and says nothing; under a terminal, the
-# check reads a line from it unstopped, a Ctrl+C during it ends the script by SIGINT, Ctrl+Z stops the
-# script with it and fg continues both, and an interactive shell that began with SIGINT ignored has its traps,
-# job control and an empty TMPDIR back after a Ctrl+C during a run; last, the real Xvfb (where installed)
+# too, and so is the check's double fork, and what a caller starts while the check runs (a daemon, a helper's
+# server, make -j2's other recipe) runs on; the stop on a full file system keeps the caller's traps and says
+# nothing; under a terminal, the check runs as a shell runs a command: it reads a line unstopped, a Ctrl+C
+# during it ends the script by SIGINT (and the script's caller, unless the check answers it), Ctrl+Z stops the
+# script with it and fg continues both, a read in a job started with & stops it until fg, make's other recipe
+# reads the terminal meanwhile, and the caller of a tool killed during the check reads its own line; an
+# interactive shell that began with SIGINT ignored has its traps, job control and an empty TMPDIR back after
+# a Ctrl+C during a run, and after one at 0 to 60 ms into it too; last, the real Xvfb (where installed)
 # under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
 # display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
@@ -1044,28 +1047,36 @@ echo "install ok installed"
 EOF2
 cp "$work/bin/Xvfb" "$work/check-bin/Xvfb"
 chmod +x "$work/check-bin/dpkg-query"
+# tool_signalled <signal> <stand-in's way> [group]: the tool given the signal once its check runs (to its group
+# too with "group", as a terminal sends it); sets status, now and sent_at.
+tool_signalled() {
+  local to
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK="$2" TMPDIR="$tmpdir" \
+    bash "$tool" "$work/picture.xwd" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  to="$guarded"
+  [ "${3:-}" != group ] || to="-$guarded"
+  check_step() {
+    if [ -n "$signal_to" ] && [ -s "$work/dpkg-query.pid" ]; then
+      now_us
+      sent_at="$now"
+      kill -s "$signal_to" -- "$to"
+      signal_to=""
+    fi
+  }
+  signal_to="$1" sent_at=""
+  await_bounded "$guarded" "the tool" check_step
+}
 for how in "INT" "TERM" "TERM deaf" "INT leaves"; do
   s="${how%% *}" standin="${how#"$s"}" standin="${standin# }"
   case="start-window-picture.sh given $s while its check runs"
   [ "$standin" != deaf ] || case+=", the stand-in deaf to TERM"
   [ "$standin" != leaves ] || case+=", the stand-in leaving (sleep 30 &)"
-  rm -rf "$work"/*.pid "$tmpdir"
-  mkdir -p "$tmpdir"
-  set -m
-  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK="$standin" TMPDIR="$tmpdir" \
-    bash "$tool" "$work/picture.xwd" >"$work/out" 2>"$work/err" &
-  guarded=$!
-  set +m
-  check_step() {
-    if [ -n "$signal_to" ] && [ -s "$work/dpkg-query.pid" ]; then
-      now_us
-      sent_at="$now"
-      kill -s "$signal_to" "$guarded"
-      signal_to=""
-    fi
-  }
-  signal_to="$s" sent_at=""
-  await_bounded "$guarded" "the tool" check_step
+  tool_signalled "$s" "$standin"
   printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   [ -z "$signal_to" ] || fail "the check never ran (status $status): $(cat "$work/out" "$work/err")"
   [ "$status" = $((128 + $(kill -l "$s"))) ] || fail "the tool ended with status $status: $(cat "$work/out" "$work/err")"
@@ -1076,6 +1087,21 @@ for how in "INT" "TERM" "TERM deaf" "INT leaves"; do
   [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
   run_left_nothing
 done
+# HUP 30 times, to the tool alone and to its group as a terminal that closes sends it, in turn: each ends the tool
+# by SIGHUP, nothing said, nothing left.
+case="start-window-picture.sh given HUP while its check runs, 30 times"
+now_us
+t_cases="$now" hup_failed=""
+for ((r = 1; r <= 30; r++)); do
+  tool_signalled HUP "" "$( ((r % 2)) && echo group)"
+  if [ -n "$signal_to" ] || [ "$status" != 129 ] || [ -s "$work/err" ]; then
+    hup_failed+=" run $r: status $status, ${signal_to:+the check never ran, }said: $(cat "$work/err");"
+  fi
+  run_left_nothing
+done
+now_us
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
+[ -z "$hup_failed" ] || fail "$hup_failed"
 rm -f "$work/picture.xwd" "$work/picture.log"
 
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
@@ -1175,14 +1201,16 @@ for shell in "${shells[@]}"; do
 done
 
 # What a check or a run started that has left its parent, (sleep 30 &), and ignores SIGTERM, is killed once the
-# grace has passed (1 s here) after the command itself has ended by itself: nothing of it outlives the call. So
-# too where the caller's shell does not expand paths (set -f): the look at what stays in the command's group
+# grace has passed (1 s here) after the command itself has ended by itself: nothing of it outlives the call; so is
+# what the check started in a session of its own, a double fork (setsid sleep in a subshell), as a daemon leaves.
+# So too where the caller's shell does not expand paths (set -f): the look at what stays in the command's group
 # reads the process table all the same.
 cat >"$work/leaves-behind" <<'EOF'
 . "$1"
 eval "$2"
 kv_window_system_grace=1
-kv_window_system_at_terminal bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-check.pid"); exit 4'
+kv_window_system_at_terminal bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-check.pid")
+(setsid sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-check-session.pid"); exit 4'
 echo "check $?"
 kv_window_system_run bash -c 'trap "" TERM; (sleep 30 & echo $! >"$KV_STANDIN_DIR/orphan-run.pid"); exit 5'
 echo "run $?"
@@ -1203,7 +1231,8 @@ for shell in "" "set -f"; do
   printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   out="$(cat "$work/out")"
   [ "$out" = $'check 4\nrun 5' ] || fail "the calls gave $(tr '\n' ' ' <<<"$out"), not check 4 run 5: $(cat "$work/err")"
-  [ -s "$work/orphan-check.pid" ] && [ -s "$work/orphan-run.pid" ] || fail "what the commands were to leave did not start"
+  [ -s "$work/orphan-check.pid" ] && [ -s "$work/orphan-check-session.pid" ] && [ -s "$work/orphan-run.pid" ] ||
+    fail "what the commands were to leave did not start"
   [ ! -s "$work/err" ] || fail "the calls wrote to standard error: $(cat "$work/err")"
   run_left_nothing
 done
@@ -1363,11 +1392,10 @@ else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
 fi
 
-# The installation check at a terminal, run by a script there: its command, in a process group of its own, has
-# the terminal while it runs, as a shell's foreground job has, so that it reads a line from the terminal (as
-# sudo asks for its password) without being stopped, and the terminal is the script's again afterwards. A
-# Ctrl+C during the check (a SIGINT to its group alone, which holds the terminal) ends the script by SIGINT
-# (status 130), what the check left ended.
+# The installation check at a terminal, run by a script there: its command, in the script's process group, has
+# the terminal as the script has it, so that it reads a line from the terminal (as sudo asks for its password)
+# without being stopped, and the terminal is the script's afterwards. A Ctrl+C during the check (a SIGINT to the
+# group, which the check dies of) ends the script by SIGINT (status 130), what the check left ended.
 cat >"$work/terminal-check" <<'EOF'
 . "$1"
 kv_window_system_grace=1
@@ -1464,6 +1492,216 @@ if command -v script >/dev/null; then
   run_left_nothing
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# The check run as a shell runs a command, in the caller's process group with the terminal as the caller has it.
+# A script that an interactive shell starts in the background (script &): the check's read of the terminal stops
+# the whole job, as any command's read would (the shell says so), and fg gives the job the terminal, the check
+# reading its line.
+case="the check in a job started with &, its read, then fg"
+if command -v script >/dev/null; then
+  background_step() {
+    local state holds
+    if [ "$stage" = ask ] && state_of "$work/asker.pid" && [ "$state" = T ] && state_of "$work/caller.pid" &&
+      [ "$state" = T ]; then
+      printf 'jobs\n' >&"$keys"
+      stage=listed
+    elif [ "$stage" = listed ] && grep -q "Stopped" "$work/out"; then
+      printf 'fg\n' >&"$keys"
+      stage=resumed
+    elif [ "$stage" = resumed ] && state_of "$work/asker.pid" && [ "$state" != T ] && [ -n "$holds" ]; then
+      printf 'typed-line\n' >&"$keys"
+      stage=typed
+    elif [ "$stage" = typed ] && grep -qx "check 4" <(tr -d '\r' <"$work/out"); then
+      printf 'exit\n' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=ask
+  typed_first=("bash $(printf %q "$work/stopping-check") $(printf %q "$window_system") &")
+  at_tty "bash --norc --noprofile -i" background_step
+  typed_first=()
+  [ "$stage" = sent ] || fail "the job did not stop at the check's read and go on at fg (stage $stage): ${out:0:1000}"
+  grep -qxF "read from the terminal: typed-line" <<<"$out" || fail "the check did not read its line: ${out:0:1000}"
+  grep -q "Stopped" <<<"$out" || fail "the shell did not say that its job stopped: ${out:0:1000}"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# The check in one recipe of make -j2, which an interactive shell runs at a terminal, the other recipe reading a
+# line from the terminal while the check runs: the recipe reads its line (the terminal stays make's), the check
+# ends once it has, and make ends with 0.
+printf '%s\n' 'all: check reader' 'check:' '	@bash "$(DIR)/checker" "$(WINDOW_SYSTEM)"' 'reader:' \
+  '	@until [ -s "$(DIR)/check.pid" ]; do sleep 0.02; done; printf "Line: "; IFS= read -r line </dev/tty; echo "recipe read: $$line"; : >"$(DIR)/check.go"' \
+  >"$work/reading-recipes.mk"
+case="make -j2 at a terminal, the check in one recipe, a read in the other"
+if command -v script >/dev/null && command -v make >/dev/null; then
+  recipe_step() {
+    if [ "$stage" = ask ] && [[ "$(<"$work/out")" == *"Line: "* ]]; then
+      printf 'typed-line\n' >&"$keys"
+      stage=typed
+    elif [ "$stage" = typed ] && grep -qx "check 0" <(tr -d '\r' <"$work/out"); then
+      # Typed once the recipe has read its line, so that it reads no other.
+      printf '%s\n' 'echo "make status $?"' 'exit' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=ask
+  rm -f "$work/check.go"
+  typed_first=("make -s -j2 -f $(printf %q "$work/reading-recipes.mk") DIR=$(printf %q "$work") WINDOW_SYSTEM=$(printf %q "$window_system")")
+  at_tty "bash --norc --noprofile -i" recipe_step
+  typed_first=()
+  [ "$stage" = sent ] || fail "make's recipes did not go as typed (stage $stage): ${out:0:1000}"
+  for said in "recipe read: typed-line" "check 0" "make status 0"; do
+    grep -qxF "$said" <<<"$out" || fail "make's recipes did not say \"$said\": ${out:0:1000}"
+  done
+  rm -f "$work/check.go"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) or make here\n' "$case"
+fi
+
+# A script that runs a tool at a terminal, the tool's check running when Ctrl+C comes, which reaches the script,
+# the tool and the check alike: a check that dies of it ends the tool by SIGINT, and the script with it, as a
+# shell's loop ends at Ctrl+C; a check that answers it with a status of its own (as sudo at its password prompt
+# does) gives that status, and the script goes on.
+cat >"$work/interrupted" <<'EOF2'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c "$KV_STANDIN_CHECK"
+echo "check $?"
+EOF2
+cat >"$work/tool-caller" <<'EOF2'
+bash "$KV_STANDIN_DIR/interrupted" "$1"
+echo "after the tool: $?"
+EOF2
+# interrupted_check <how the check takes INT: dies | answers>
+interrupted_check() {
+  local check='echo $$ >"$KV_STANDIN_DIR/check.pid"; exec sleep 600'
+  [ "$1" = dies ] || check='trap "exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
+echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
+  case="Ctrl+C during a tool's check, which $1"
+  [ "$1" = dies ] && case+=" of it" || case+=" it"
+  takes="$1"
+  interrupt_step() {
+    if [ "$stage" = check ] && [ -s "$work/check.pid" ] && { [ "$takes" = dies ] && sleeps "$work/check.pid" ||
+      { [ "$takes" = answers ] && sleeps "$work/check-left.pid"; }; }; then
+      nap 0.2 # well inside the check's wait
+      printf '\003' >&"$keys"
+      stage=sent
+    fi
+  }
+  stage=check
+  KV_STANDIN_CHECK="$check" at_tty "bash $(printf %q "$work/tool-caller") $(printf %q "$window_system")" interrupt_step
+  [ "$stage" = sent ] || fail "the check did not run (stage $stage): ${out:0:1000}"
+  if [ "$1" = dies ]; then
+    [ "$status" = 130 ] || fail "the script ended with status $status, not 130 (SIGINT's): ${out:0:1000}"
+    [[ "$out" != *"after the tool"* && "$out" != *"check "[0-9]* ]] || fail "the tool or its script went on: ${out:0:1000}"
+  else
+    [ "$status" = 0 ] || fail "the script ended with status $status, not 0: ${out:0:1000}"
+    # (The terminal echoes the Ctrl+C before the check's line.)
+    [[ "$out" == *"check 7"$'\n'"after the tool: 0"* ]] || fail "the script did not say check 7, then go on: ${out:0:1000}"
+  fi
+  run_left_nothing
+}
+if command -v script >/dev/null; then
+  interrupted_check dies
+  interrupted_check answers
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C during a tool's check"
+fi
+
+# A tool ended by SIGKILL while its check reads the terminal: the check and what it started end all the same
+# (the keeper sees its parent go), and the script that ran the tool reads its own line from the terminal.
+cat >"$work/killed-tool" <<'EOF2'
+. "$1"
+echo $$ >"$KV_STANDIN_DIR/tool.pid"
+kv_window_system_at_terminal bash -c '(sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid")
+echo $$ >"$KV_STANDIN_DIR/asker.pid"
+exec 3<>/dev/tty && printf "Password: " >&3 && IFS= read -r line <&3 && echo "read from the terminal: $line"'
+EOF2
+cat >"$work/killed-tool-caller" <<'EOF2'
+bash "$KV_STANDIN_DIR/killed-tool" "$1"
+printf 'Line: '
+if IFS= read -r line; then echo "caller read: $line"; else echo "the caller's read failed"; fi
+EOF2
+case="a tool killed during its check, then its caller's read"
+if command -v script >/dev/null; then
+  killed_step() {
+    if [ "$stage" = ask ] && [[ "$(<"$work/out")" == *"Password: "* ]]; then
+      kill -KILL "$(cat "$work/tool.pid")"
+      stage=killed
+    elif [ "$stage" = killed ] && ! stand_in_runs "$work/asker.pid" && ! stand_in_runs "$work/check-left.pid" &&
+      [[ "$(<"$work/out")" == *"Line: "* ]]; then
+      printf 'typed-line\n' >&"$keys"
+      stage=typed
+    fi
+  }
+  stage=ask
+  at_tty "bash $(printf %q "$work/killed-tool-caller") $(printf %q "$window_system")" killed_step
+  [ "$stage" = typed ] || fail "the check or what it left did not end once the tool was killed (stage $stage): ${out:0:1000}"
+  grep -qxF "caller read: typed-line" <<<"$out" || fail "the caller did not read its line: ${out:0:1000}"
+  run_left_nothing
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
+fi
+
+# An interactive bash that began with SIGINT ignored, Ctrl+C at 0, 5, ... 60 ms into kv_window_system_run and
+# during its command: the shell answers after each, with the terminal, job control on and its traps as before,
+# TMPDIR empty, and no process of the run (its command, the catcher that holds the terminal for it) left.
+# Processes of this test's shell that are not the shell, nor script, nor one of the test's own processes.
+run_processes() {
+  local p shell
+  shell="$(cat "$work/shell.pid" 2>/dev/null)"
+  left=()
+  for p in /proc/[0-9]*; do
+    p="${p#/proc/}"
+    [ "$p" != "$shell" ] && [ "$p" != "$guarded" ] || continue
+    tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qxF "KV_STANDIN_DIR=$work" && left+=("$p")
+  done
+}
+if command -v script >/dev/null; then
+  for delay_ms in 0 5 10 15 20 25 30 35 40 45 50 55 60 300; do
+    case="Ctrl+C ${delay_ms} ms into a run, in a shell begun with SIGINT ignored"
+    cut_step() {
+      local t0 left
+      if [ "$stage" = run ] && [ -e "$work/go" ]; then
+        now_us
+        t0="$now"
+        while ((now - t0 < delay_ms * 1000)); do now_us; done
+        printf '\003' >&"$keys"
+        printf '%s\n' 's="$(</proc/$$/stat)"; s="${s##*) }"; set -- $s; [ "$3" = "$6" ] && echo "the shell has the terminal"' \
+          '[[ "$-" == *m* ]] && echo "job control on"; [ "$(trap -p INT TERM HUP)" = "$before" ] && echo "traps as before"' \
+          'echo "the shell answers $((6 * 7))"' >&"$keys"
+        stage=sent
+      elif [ "$stage" = sent ] && grep -qx "the shell answers 42" <(tr -d '\r' <"$work/out"); then
+        run_processes
+        if [ ${#left[@]} = 0 ]; then
+          printf 'exit\n' >&"$keys"
+          stage=answered
+        fi
+      fi
+    }
+    stage=run
+    typed_first=(". $(printf %q "$window_system")" 'echo $$ >"$KV_STANDIN_DIR/shell.pid"' "trap 'echo caller TERM' TERM"
+      'before="$(trap -p INT TERM HUP)"'
+      ": >\"\$KV_STANDIN_DIR/go\"; kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; exec sleep 600'")
+    rm -f "$work/go" "$work/shell.pid"
+    await_turn_s=0.001 at_tty "env --ignore-signal=INT bash --norc --noprofile -i" cut_step
+    typed_first=()
+    if [ "$stage" != answered ]; then
+      run_processes
+      fail "the shell did not answer, or a process of the run was left (stage $stage, left: ${left[*]}): ${out:0:1000}"
+      [ ${#left[@]} = 0 ] || kill -KILL "${left[@]}" 2>/dev/null
+    fi
+    for said in "the shell has the terminal" "job control on" "traps as before"; do
+      grep -qxF "$said" <<<"$out" || fail "the shell did not say \"$said\": ${out:0:1000}"
+    done
+    run_left_nothing
+  done
+else
+  printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C early in a run, in a shell begun with SIGINT ignored"
 fi
 
 if command -v Xvfb >/dev/null; then
