@@ -45,8 +45,10 @@
 #                            they were, or ends the script by the signal that came while it ran (INT before
 #                            TERM before HUP); in an interactive shell that began with SIGINT ignored, which
 #                            cannot trap it, Ctrl+C is heard through a catcher of the run's own that has the
-#                            terminal while the run lasts (a Ctrl+C before it has it throws the shell back to
-#                            its prompt before anything of the run has begun or changed)
+#                            terminal while the run lasts (a Ctrl+C before it has it ends the run before its
+#                            command, or throws the shell back to its prompt, which takes the terminal back,
+#                            before anything of the run has begun or changed; one before the catcher's maker
+#                            has begun reaches nothing that hears it, and the run goes on)
 #   kv_window_system_at_terminal COMMAND [ARG...]
 #                            runs a command before the guard, at the terminal (an installation check, which
 #                            may ask for sudo's password), as a shell runs a command: in the script's process
@@ -759,7 +761,9 @@ kv_window_system_own_command() {
 # with it, and is waited for. Where it finds INT ignored (the shell began so) and the shell's group holding the
 # terminal, it starts the catcher, a process in a group of its own with INT at its default, and gives it the
 # terminal, then writes its number; where a Ctrl+C came meanwhile (to the shell too, which acts on it once this
-# has ended), the terminal goes back to the shell's group, the catcher is killed and nothing is written. The
+# has ended where it waited for this, and passes it over where it was still starting this), the terminal goes
+# back to the shell's group, the catcher is killed and "int" is written. It is started with INT blocked (env
+# --block-signal), so that a Ctrl+C while perl starts waits for its handler. The
 # catcher ends at a Ctrl+C, once it no longer has the terminal (the shell, thrown back to its prompt under job
 # control, has taken it back) or once the shell has gone, and otherwise sleeps.
 # shellcheck disable=SC2016 # perl's own variables
@@ -768,6 +772,8 @@ my $shell = $ARGV[0];
 exit 0 unless ($SIG{INT} // "") eq "IGNORE";
 my $int = 0;
 $SIG{INT} = sub { $int = 1 };
+# Started with INT blocked, so that a Ctrl+C while perl started is kept for this handler.
+POSIX::sigprocmask(POSIX::SIG_UNBLOCK(), POSIX::SigSet->new(POSIX::SIGINT()));
 $SIG{TTOU} = "IGNORE";
 open(my $t, "+<", "/dev/tty") or exit 0;
 my $group = getpgrp();
@@ -796,6 +802,7 @@ if (tcsetpgrp(fileno($t), $c) && !$int) {
 tcsetpgrp(fileno($t), $group);
 kill "KILL", $c;
 waitpid($c, 0);
+print "int\n" if $int;
 exit 0;')
 
 # In kv_window_system_run, where a catcher holds the terminal for it ($catcher, born at $catcher_born, of
@@ -805,6 +812,43 @@ kv_window_system_caught() {
     catcher=""
     kv_window_system_signals+=" INT"
   fi
+}
+
+# Where a Ctrl+C in the first moment of kv_window_system_run reaches the shell before the catcher's maker can
+# hear it (while perl starts), the shell goes back to its prompt once the maker has ended, and the maker will
+# have given the terminal to the catcher all the same. The shell's next prompt takes it back: for the time of
+# the maker, PROMPT_COMMAND is this hook, which puts the caller's PROMPT_COMMAND back as it was (unset, a
+# string or an array, exported or not), gives the terminal to the shell's group (the catcher, having lost it,
+# then ends by itself) and runs the caller's prompt commands. kv_window_system_prompt_held says whether the
+# hook stands (a readonly PROMPT_COMMAND is left alone).
+kv_window_system_prompt_held=""
+kv_window_system_prompt_hold() {
+  kv_window_system_prompt_held=""
+  [[ "${PROMPT_COMMAND@a}" != *r* ]] || return 0
+  kv_window_system_prompt_kind="${PROMPT_COMMAND@a}" kv_window_system_prompt_set="${PROMPT_COMMAND+set}"
+  kv_window_system_prompt_saved=("${PROMPT_COMMAND[@]}")
+  kv_window_system_prompt_held=1
+  unset PROMPT_COMMAND
+  PROMPT_COMMAND=kv_window_system_prompt_hook
+}
+kv_window_system_prompt_back() {
+  [ -n "$kv_window_system_prompt_held" ] || return 0
+  kv_window_system_prompt_held=""
+  unset PROMPT_COMMAND
+  [ -n "$kv_window_system_prompt_set" ] || return 0
+  if [[ "$kv_window_system_prompt_kind" == *a* ]]; then
+    PROMPT_COMMAND=("${kv_window_system_prompt_saved[@]}")
+  else
+    PROMPT_COMMAND="${kv_window_system_prompt_saved[0]}"
+  fi
+  [[ "$kv_window_system_prompt_kind" != *x* ]] || export PROMPT_COMMAND
+}
+kv_window_system_prompt_hook() {
+  local kv_window_system_command
+  kv_window_system_prompt_back
+  kv_window_system_stat "$BASHPID" && "${kv_window_system_terminal_to[@]}" "${kv_window_system_stat[2]}" 2>/dev/null
+  [ -z "$kv_window_system_prompt_set" ] ||
+    for kv_window_system_command in "${kv_window_system_prompt_saved[@]}"; do eval "$kv_window_system_command"; done
 }
 
 kv_window_system_run() {
@@ -818,21 +862,26 @@ kv_window_system_run() {
   # throws the shell back to its prompt, under job control, which takes the terminal back for the shell's
   # group, and the catcher then ends by itself; one that comes meanwhile reaches the catcher's maker too,
   # which then gives the terminal back itself.
-  local catcher="" catcher_born="" catcher_parent="" shell_group=""
+  local catcher="" catcher_born="" catcher_parent="" shell_group="" cut=""
   if [[ "$-" == *i* && "$-" == *m* ]]; then
     shell_group="$BASHPID"
-    catcher="$(exec 2>/dev/null "${kv_window_system_catcher[@]}" "$shell_group")"
+    kv_window_system_prompt_hold
+    catcher="$(exec 2>/dev/null env --block-signal=INT "${kv_window_system_catcher[@]}" "$shell_group")"
+    kv_window_system_prompt_back
     if [[ "$catcher" =~ ^[0-9]+$ ]] && kv_window_system_stat "$catcher"; then
       catcher_born="${kv_window_system_stat[19]}" catcher_parent="${kv_window_system_stat[1]}"
       kv_window_system_stat "$shell_group"
       shell_group="${kv_window_system_stat[2]}"
     else
+      # A Ctrl+C that the maker heard before the catcher had the terminal, which the shell passed over.
+      [ "$catcher" != int ] || cut=1
       catcher="" shell_group=""
     fi
   fi
   # Then, before anything runs: the run's traps, so that no signal finds the shell's own handling of it, which
   # would end it at once (kv_window_system_hold).
   kv_window_system_hold
+  [ -z "$cut" ] || kv_window_system_signals+=" INT"
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
   local keep_err="$kv_window_system_stderr" status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"

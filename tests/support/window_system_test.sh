@@ -1664,6 +1664,8 @@ run_processes() {
 if command -v script >/dev/null; then
   for delay_ms in 0 5 10 15 20 25 30 35 40 45 50 55 60 300; do
     case="Ctrl+C ${delay_ms} ms into a run, in a shell begun with SIGINT ignored"
+    # A Ctrl+C that comes before the catcher's maker has begun goes unheard (the README says so), and the run's
+    # command then runs to its end: it ends by itself, so that the shell answers after every one.
     cut_step() {
       local t0 left
       if [ "$stage" = run ] && [ -e "$work/go" ]; then
@@ -1686,13 +1688,13 @@ if command -v script >/dev/null; then
     stage=run
     typed_first=(". $(printf %q "$window_system")" 'echo $$ >"$KV_STANDIN_DIR/shell.pid"' "trap 'echo caller TERM' TERM"
       'before="$(trap -p INT TERM HUP)"'
-      ": >\"\$KV_STANDIN_DIR/go\"; kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; exec sleep 600'")
+      ": >\"\$KV_STANDIN_DIR/go\"; kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; exec sleep 3'")
     rm -f "$work/go" "$work/shell.pid"
     await_turn_s=0.001 at_tty "env --ignore-signal=INT bash --norc --noprofile -i" cut_step
     typed_first=()
     if [ "$stage" != answered ]; then
       run_processes
-      fail "the shell did not answer, or a process of the run was left (stage $stage, left: ${left[*]}): ${out:0:1000}"
+      fail "the shell did not answer, or a process of the run was left (stage $stage, left: ${left[*]}; the shell: $(cut -d' ' -f3-8 "/proc/$(cat "$work/shell.pid" 2>/dev/null)/stat" 2>&1)): ${out:0:1000}"
       [ ${#left[@]} = 0 ] || kill -KILL "${left[@]}" 2>/dev/null
     fi
     for said in "the shell has the terminal" "job control on" "traps as before"; do
