@@ -822,7 +822,7 @@ if command -v script >/dev/null; then
   exec {keys}<>"$work/keys"
   typed="" stopped=""
   set -m
-  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "bash $(printf %q "$work/asks") $(printf %q "$window_system")" \
+  SHELL="$BASH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "bash $(printf %q "$work/asks") $(printf %q "$window_system")" \
     /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
   guarded=$!
   set +m
@@ -1323,7 +1323,7 @@ EOF
   rm -rf "$tmpdir"
   mkdir -p "$tmpdir"
   set -m
-  TERM=dumb TMPDIR="$tmpdir" script -qefc "bash --norc --noprofile -i" /dev/null <"$work/interactive.in" \
+  SHELL="$BASH" TERM=dumb TMPDIR="$tmpdir" script -qefc "bash --norc --noprofile -i" /dev/null <"$work/interactive.in" \
     >"$work/out" 2>"$work/err" &
   set +m
   await_bounded $! "the interactive shell"
@@ -1339,7 +1339,9 @@ else
 fi
 
 # Under a pseudo-terminal, the test typing at it (keys written to script's standard input, a fifo):
-# at_tty <command line> <step> starts it and waits under the bound; sets status and out (CRs taken out).
+# at_tty <command line> <step> starts it and waits under the bound; sets status and out (CRs taken out). The
+# command line is run by bash, as a user's terminal runs it (script runs it with $SHELL, which a clean
+# environment leaves unset, and then with /bin/sh, which dies of the Ctrl+C that bash passes over).
 at_tty() {
   rm -rf "$work"/*.pid "$tmpdir" "$work/keys"
   mkdir -p "$tmpdir"
@@ -1347,7 +1349,7 @@ at_tty() {
   mkfifo "$work/keys"
   exec {keys}<>"$work/keys"
   set -m
-  TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
+  SHELL="$BASH" TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
   guarded=$!
   set +m
   [ -z "${typed_first:-}" ] || printf '%s\n' "${typed_first[@]}" >&"$keys"
