@@ -175,7 +175,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
     std::ofstream report;
     if (reportPath)
         report.open(reportPath);
-    std::map<std::string, int> outcomes, byKind;
+    std::map<std::string, int> outcomes, byKind, splitOutcomes;
     int readRight = 0, readAsAnother = 0, readWrong = 0, refusedMarked = 0, refusedCut = 0, refusedPlain = 0,
         marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, split = 0, splitOtherwise = 0,
         twinUnmarked = 0;
@@ -250,6 +250,18 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
             const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
             const SplitChart s = SplitIntoBlocks(c.text, c.rows.size(), blocks, true);
             const TextImportResult sr = ReadMeasureToolText(s.text, {});
+            if (sr.document) {
+                const std::vector<RowRead> rows = RowsOf(*sr.document);
+                const bool grid = OnGrid(*sr.document, c.start, c.step, c.count);
+                ++splitOutcomes[grid && !c.cut && rows == c.rows                       ? "read as written"
+                                : grid && c.marked && testing::ReadAsAnotherWay(c, rows) ? "read as a twin"
+                                                                                         : "read wrong"];
+            } else {
+                ++splitOutcomes[!RowRefusal(sr) ? "refused with another message"
+                                : c.cut         ? "refused cut"
+                                : c.marked      ? "refused marked"
+                                                : "refused plain"];
+            }
             const std::string one = r.document ? Shown(RowsOf(*r.document)) : AtRow(r.message, oneBlock);
             const std::string several = sr.document ? Shown(RowsOf(*sr.document)) : AtRow(sr.message, s.rowLines);
             if (one != several || (r.document && sr.document &&
@@ -273,6 +285,10 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         std::cout << n << " " << what << "\n";
     for (const auto& [what, n] : byKind)
         std::cout << "  " << n << " " << what << "\n";
+    std::cout << "split into blocks:";
+    for (const auto& [what, n] : splitOutcomes)
+        std::cout << " " << what << " " << n << ";";
+    std::cout << "\n";
     std::cout << "read right " << readRight + readAsAnother << " (as another layout writes it " << readAsAnother
               << "), read wrong " << readWrong << ", refused " << refusedMarked + refusedCut + refusedPlain
               << " (marked " << refusedMarked << ", cut " << refusedCut << ", neither " << refusedPlain << "); "
