@@ -161,7 +161,7 @@ bool OtherWholeTable(const RowChart& c)
 
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
 // KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
-// outcome, how it was read or the refusal's message, and what the generator chose).
+// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAnotherLayoutWritesThem)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
@@ -245,6 +245,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
             show("twin", "a whole table of the family writes the same bytes, and the chart is not marked\n" + where);
         }
         // The same rows in two or three blocks read the same, or are refused at the same row.
+        std::string splitOutcome;
         if (c.rows.size() > 1) {
             ++split;
             const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
@@ -253,15 +254,16 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
             if (sr.document) {
                 const std::vector<RowRead> rows = RowsOf(*sr.document);
                 const bool grid = OnGrid(*sr.document, c.start, c.step, c.count);
-                ++splitOutcomes[grid && !c.cut && rows == c.rows                       ? "read as written"
-                                : grid && c.marked && testing::ReadAsAnotherWay(c, rows) ? "read as a twin"
-                                                                                         : "read wrong"];
+                splitOutcome = grid && !c.cut && rows == c.rows                       ? "read as written"
+                               : grid && c.marked && testing::ReadAsAnotherWay(c, rows) ? "read as a twin"
+                                                                                        : "read wrong";
             } else {
-                ++splitOutcomes[!RowRefusal(sr) ? "refused with another message"
-                                : c.cut         ? "refused cut"
-                                : c.marked      ? "refused marked"
-                                                : "refused plain"];
+                splitOutcome = !RowRefusal(sr) ? "refused with another message"
+                               : c.cut         ? "refused cut"
+                               : c.marked      ? "refused marked"
+                                               : "refused plain";
             }
+            ++splitOutcomes[splitOutcome];
             const std::string one = r.document ? Shown(RowsOf(*r.document)) : AtRow(r.message, oneBlock);
             const std::string several = sr.document ? Shown(RowsOf(*sr.document)) : AtRow(sr.message, s.rowLines);
             if (one != several || (r.document && sr.document &&
@@ -277,7 +279,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         ++byKind[c.kind + ": " + label + ", " + outcome];
         if (report.is_open())
             report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << "\t"
-                   << (r.document ? detail : r.message) << "\t" << c.description << "\n";
+                   << (r.document ? detail : r.message) << "\t" << c.description << "\t" << splitOutcome << "\n";
         if (!fault.empty())
             show(faultKind, fault + "\n" + where);
     }
