@@ -727,13 +727,13 @@ bool MeasureToolReader::readRow(Specimen& s)
             return refuse(dataFormatAt());
     // Text in a colorant that every layout placing the row holds rules nothing out, but it shows the row written
     // otherwise than the rows before it with its TABs, whose colorants held numbers there: what they settled is
-    // no guide to it. It is read only where the layouts its own fields leave (every layout offered to it, rank
-    // by rank) read it as the group's do.
+    // no guide to it. It is read only where the layouts its own fields leave (every layout offered to it in the
+    // readings still open, rank by rank) read it as the group's do.
     if (colorantText(standings_.front().layout, *standings_.front().table)) {
         bool own = false;
         for (int rank = 0; rank <= 2 && !own; ++rank)
             for (const Layout& l : group.offered)
-                if (l.rank == rank)
+                if (l.rank == rank && open(l.numberColumn))
                     if (const Standing st = standing(l, group); st.placed()) {
                         if (!same(st, standings_.front()))
                             return refuse(dataFormatAt());

@@ -803,6 +803,11 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
          TableFile("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
                    {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t40\t50\t60" + second}),
          {}, {}, std::string(kMeasureToolConversionError) + "the data format. Line 8."},
+        // ... but a reading that a row before it gave up stays given up.
+        {"text in every layout, the other reading given up",
+         TableFile("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tnm550\tnm560\tnm570",
+                   {"1\tA1\t0\t0" + first, "2\tPaper\tn/a\t7\t0.91\t0.92\t0.93\t0.94"}),
+         {"A1", "Paper"}, {{0.1, 0.2, 0.3}, paper}},
         // Two layouts placing the row with the name 5: values that differ in the last, a middle or the first.
         {"agreement but the last value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t5\t0.7"}), {}, {}, doubt},
         {"agreement but a middle value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t0.6\t0.6"}), {}, {}, doubt},
