@@ -306,12 +306,12 @@ private:
         std::size_t indent = 0;
         int rank = 0;
     };
-    // The rows of a block that begin with the same number of TABs: the layouts open to them (every layout the
-    // format line and those TABs offer, until a row has stood in some of them), and how many layouts the
-    // format line and the TABs offer in all.
+    // The rows of a file that begin with the same number of TABs, in every block: the layouts open to them
+    // (every layout the format line and those TABs offer, until a row has stood in some of them), and every
+    // layout the format line and the TABs offer, open or not.
     struct Group {
         std::vector<Layout> layouts;
-        std::size_t offered = 0;
+        std::vector<Layout> offered;
     };
     std::unordered_map<std::size_t, Group> groups_;
     Group& groupOf(std::size_t tabs);
@@ -321,11 +321,16 @@ private:
         Layout layout;
         const Table* table = nullptr;
         std::size_t bad = 0; // the first value with no number; table->grid.count when every value is there
-        bool colorantText = false; // text where MeasureTool's own colorant columns hold numbers
+        // Text where MeasureTool's own colorant columns hold numbers, while another layout offered to the row
+        // places it with numbers or nothing there.
+        bool colorantText = false;
         bool placed() const { return bad == table->grid.count && !colorantText; }
     };
-    Standing standing(const Layout& l, bool several);
+    Standing standing(const Layout& l, const Group& g);
     bool colorantText(const Layout& l, const Table& t) const;
+    bool placedWithoutColorantText(const Group& g);
+    void newRow();
+    std::optional<bool> placedWithoutText_; // placedWithoutColorantText's answer for the present row
     std::optional<double> number(std::size_t field);
     bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
@@ -548,7 +553,7 @@ MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
             g.layouts.push_back({numberColumn, k, rank});
         }
     }
-    g.offered = g.layouts.size();
+    g.offered = g.layouts;
     return g;
 }
 
@@ -570,11 +575,40 @@ bool MeasureToolReader::colorantText(const Layout& l, const Table& t) const
                        [&](std::size_t c) { return HoldsText(FieldAt(fields_, l.indent + c)); });
 }
 
-// How the row stands in a layout; `several` where the format line and the row's TABs offer it other layouts.
-MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, bool several)
+// The present row's fields not yet read as numbers.
+void MeasureToolReader::newRow()
+{
+    numbers_.assign(fields_.size() + 1, std::nullopt);
+    parsed_.assign(fields_.size() + 1, false);
+    placedWithoutText_.reset();
+}
+
+// Whether any layout the format line and the row's TABs offer (both readings, every rank, whatever the rows
+// before closed) reads the row with numbers or nothing in MeasureTool's colorant columns and numbers in its
+// spectrum, the whole spectrum or as far as the row goes (a row cut short): text in a colorant then shows
+// the layouts that hold it wrong. Where none does, the text rules nothing out (device values the import does
+// not read, such as n/a on a paper patch).
+bool MeasureToolReader::placedWithoutColorantText(const Group& g)
+{
+    if (!placedWithoutText_)
+        placedWithoutText_ = std::any_of(g.offered.begin(), g.offered.end(), [&](const Layout& l) {
+            const Table& t = table(l.numberColumn);
+            if (colorantText(l, t))
+                return false;
+            const std::size_t from = l.indent + t.grid.first;
+            for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size(); ++k)
+                if (!number(from + k))
+                    return false;
+            return true;
+        });
+    return *placedWithoutText_;
+}
+
+// How the row stands in a layout of the group.
+MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, const Group& g)
 {
     Standing st{l, &table(l.numberColumn), 0};
-    st.colorantText = several && colorantText(l, *st.table);
+    st.colorantText = colorantText(l, *st.table) && placedWithoutColorantText(g);
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
@@ -598,25 +632,27 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 
 // The name and the values of the data row in fields_, in the one layout its fields leave (groupOf gives the
 // layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
-// text, never a number), the row fills its table (fields beyond it are values beyond the last name) and, where
-// the format line and the row's TABs offer more than one layout, MeasureTool's own colorant columns (RGB_R ...
-// CMYK_K) hold no text: a colorant "A1" beside a colorant 0 shows the layout wrong. The sample number and the
-// name hold what they may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing,
-// since such a column holds text in one file and numbers in another. A rank of layouts is judged only where
-// none before it places the row. Where the layouts that place the row give different names or
-// values, the file is refused at the row; where one places it, or all agree, the row is read. The rows of a
-// block that begin with the same TABs stand in one layout: the layouts left by the first of them are the only
-// ones open to the rows after it with those TABs, so that a row cut short is refused rather than read one
-// column over; a row that begins with other TABs is judged by its own fields. Both readings of the format line
-// are open to every row; one that a row did not stand in is given up for the rest of the block. A row with one
-// layout open is read by the same rule, its values straight in.
+// text, never a number), the row fills its table (fields beyond it are values beyond the last name) and
+// MeasureTool's own colorant columns (RGB_R ... CMYK_K) hold no text, or hold text in every layout offered to
+// the row that fills its spectrum with numbers: a colorant "A1" where another layout puts a number shows the
+// layout wrong, a colorant "n/a" that every such layout holds shows nothing. The sample number and the name
+// hold what they may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing, since
+// such a column holds text in one file and numbers in another. A rank of layouts is judged only where none
+// before it places the row. Where the layouts that place the row give different names or values, the file is
+// refused at the row; where one places it, or all agree, the row is read.
+//
+// One reading for the whole file, in every block: the rows that begin with the same TABs stand in the layouts
+// the row before them with those TABs stood in (and the layouts of a later rank that read that row alike), so
+// that a row cut short is refused rather than read one column over; a row that begins with other TABs is
+// judged by its own fields. Both readings of the format line are open to the first row; one that a row did not
+// stand in is given up for the rest of the file. A row with one layout open is read by the same rule, its
+// values straight in.
 bool MeasureToolReader::readRow(Specimen& s)
 {
     Group& group = groupOf(LeadingTabs(line_));
     std::erase_if(group.layouts, [&](const Layout& l) { return !open(l.numberColumn); });
     if (group.layouts.empty())
         return refuse(dataFormatAt());
-    const bool several = group.offered > 1;
     const auto refuseAt = [&](const Standing& st) {
         const ColumnGrid& g = st.table->grid;
         return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
@@ -646,11 +682,11 @@ bool MeasureToolReader::readRow(Specimen& s)
     };
 
     // One layout open, as in most files: its values read straight into the specimen.
-    if (group.layouts.size() == 1 && tuning_.oneLayoutStraightIn) {
+    // Only a row with text in a colorant needs the other layouts looked at.
+    if (group.layouts.size() == 1 && tuning_.oneLayoutStraightIn &&
+        !colorantText(group.layouts.front(), table(group.layouts.front().numberColumn))) {
         const Layout l = group.layouts.front();
         Standing st{l, &table(l.numberColumn), 0};
-        if (several && colorantText(l, *st.table))
-            return refuse(dataFormatAt());
         if (!take(st))
             return false;
         const std::size_t from = l.indent + st.table->grid.first;
@@ -664,15 +700,14 @@ bool MeasureToolReader::readRow(Specimen& s)
         return true;
     }
 
-    numbers_.assign(fields_.size() + 1, std::nullopt);
-    parsed_.assign(fields_.size() + 1, false);
+    newRow();
     standings_.clear();
     // A rank is judged only where none before it places the row.
     int placing = 0;
     for (; placing <= 2; ++placing) {
         for (const Layout& l : group.layouts)
             if (l.rank == placing)
-                standings_.push_back(standing(l, several));
+                standings_.push_back(standing(l, group));
         if (std::any_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); }))
             break;
     }
@@ -690,6 +725,21 @@ bool MeasureToolReader::readRow(Specimen& s)
     for (const Standing& st : standings_)
         if (!same(st, standings_.front()))
             return refuse(dataFormatAt());
+    // Text in a colorant that every layout placing the row holds rules nothing out, but it shows the row written
+    // otherwise than the rows before it with its TABs, whose colorants held numbers there: what they settled is
+    // no guide to it. It is read only where the layouts its own fields leave (every layout offered to it in the
+    // readings still open, rank by rank) read it as the group's do.
+    if (colorantText(standings_.front().layout, *standings_.front().table)) {
+        bool own = false;
+        for (int rank = 0; rank <= 2 && !own; ++rank)
+            for (const Layout& l : group.offered)
+                if (l.rank == rank && open(l.numberColumn))
+                    if (const Standing st = standing(l, group); st.placed()) {
+                        if (!same(st, standings_.front()))
+                            return refuse(dataFormatAt());
+                        own = true;
+                    }
+    }
 
     // The layouts of a later rank that read the row as the one that placed it does stay open to the rows after
     // it with these TABs, for a row that the earlier rank no longer places (its reading given up by a row
@@ -699,7 +749,7 @@ bool MeasureToolReader::readRow(Specimen& s)
         stood_.push_back(st.layout);
     for (const Layout& l : group.layouts)
         if (l.rank > placing)
-            if (const Standing st = standing(l, several); st.placed() && same(st, standings_.front()))
+            if (const Standing st = standing(l, group); st.placed() && same(st, standings_.front()))
                 stood_.push_back(l);
     leave(stood_);
     const Standing& st = standings_.front();
@@ -713,10 +763,8 @@ bool MeasureToolReader::readRow(Specimen& s)
 bool MeasureToolReader::dataRows()
 {
     blockRead_ = true;
-    // Every block begins with both readings of the format line open and every layout open to its rows.
-    groups_.clear();
-    indentedOpen_ = indented_.has_value();
-    numberColumnOpen_ = numberColumn_.has_value();
+    // The blocks share the file's one format line and its one writer: what the rows of earlier blocks settled
+    // (a reading given up, the layouts of a group) holds for this block's rows as well.
     auto& specimens = document_->specimens();
     for (; rowsRead_ < sets_; ++rowsRead_) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.

@@ -714,9 +714,10 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
          TableFile(idFirst, {"x\t1\tA1" + first, "\t\t0.4\t0.5\t0.6"}), {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
-        // ... and the next block begins with both readings again.
-        {"both readings again in the next block",
-         TableFile(idFirst, {"x\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {"A1", ""}},
+        // ... and in the next block too: the blocks share the format line.
+        {"a reading given up for the file",
+         TableFile(idFirst, {"x\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {}, {},
+         RefusalAt(kCgatsNotANumber, 10, "nm570")},
     };
     // Each of MeasureTool's colorants, alone before the spectrum: read as an empty sample number's, the row behind
     // a TAB would hold its name there.
@@ -724,6 +725,95 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         cases.push_back(RowsCase{std::string(colorant) + " alone, the rows behind a TAB",
                          TableFile("SampleID\tSAMPLE_NAME\t" + std::string(colorant) + "\tnm550\tnm560\tnm570",
                                    {"\t1\tA1\t40" + first, "\t2\tA2\t60" + second})});
+    ExpectRowsRead(cases);
+}
+
+// The blocks of a file share its one format line: what a row settles (a reading given up, the layouts of the
+// rows with its TABs) holds in every block after it, so the rows read the same, or are refused at the same row,
+// in one block or in several.
+TEST_F(MeasureToolReader, TheRowsOfEveryBlockAreReadAsOneTable)
+{
+    const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
+    const std::string spectral = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    struct BlockCase {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::vector<std::string> names;
+        int refusedRow = -1; // from 0; -1: read
+        std::string field = "nm570";
+    };
+    const std::vector<BlockCase> blockCases{
+        // The nameless column's reading alone places the first row (its TIME a name otherwise): the second, its
+        // sample number empty, is read in it, never with its TIME for its name.
+        {"a TIME column", "\tName\tTIME\tComment\tnm550\tnm560\tnm570",
+         {"1\tM\t14:03:22\tglossy" + first, "\tBlue\t1403\t" + second}, {"M", "Blue"}},
+        {"a colorant and a spot colour", "\tLabel\tRGB_R\tRGB_G\tRGB_B\tSPOT1\tnm550\tnm560\tnm570",
+         {"1\tTile 12\"\t10\t20\t30\t5" + first, "\tTile 15\"\t20\t30\t40\t6" + second}, {"Tile 12\"", "Tile 15\""}},
+        {"a row cut short behind two TABs", "\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tSTATUS\tnm550\tnm560\tnm570",
+         {"1\tA1\t10\t20\t30\tOK" + first, "\t\t103\t213\t134\t0\t0.4\t0.5"}, {}, 1},
+        {"a format line behind two TABs, an empty name", "\t\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
+         {"\t1\tRed\t255\t0\t0" + first, "2\t\t0\t0\t255" + second}, {"Red", ""}},
+        // A row that would be in doubt on its own (an empty sample number, a value beyond the last name) stands
+        // where the row before it with its TABs stood.
+        {"an empty sample number and a value beyond, after a row of the same TABs", spectral,
+         {"\t\"A1\"" + first, "\t11" + second + "\t0.9"}, {"A1", "11"}},
+    };
+    std::vector<RowsCase> cases;
+    for (const BlockCase& c : blockCases)
+        for (const bool split : {false, true}) {
+            std::vector<std::string> rows = c.rows;
+            if (split)
+                rows.insert(rows.begin() + 1, {"END_DATA", "BEGIN_DATA"});
+            const int line = 7 + c.refusedRow + (split && c.refusedRow > 0 ? 2 : 0);
+            cases.push_back({c.what + (split ? ", in two blocks" : ", in one block"),
+                             TableFile(c.format, rows, static_cast<int>(c.rows.size())), c.names, {},
+                             c.refusedRow < 0 ? "" : RefusalAt(kCgatsNotANumber, line, c.field)});
+        }
+    ExpectRowsRead(cases);
+}
+
+// Text in MeasureTool's colorants rules out the layouts that hold it where another layout offered to the row
+// holds numbers or nothing there; where every layout holds text there, it shows nothing and the row is read as
+// without it. Layouts that place a row alike agree only with the same name and every value the same.
+TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
+{
+    const std::string cmyk = "\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
+    const std::string rgb = "\tSampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
+    const std::vector<double> paper{0.91, 0.92, 0.93};
+    const std::string patch = "\tSAMPLE_NAME\tnm550\tnm560\tnm570";
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
+    const std::vector<RowsCase> cases{
+        {"n/a in every colorant of the paper patch", TableFile(cmyk, {"\t1\tPaper\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93"}),
+         {"Paper"}, {paper}},
+        {"- in the paper patch's colorants, a later row",
+         TableFile(cmyk, {"\t1\tA1\t0\t10\t20\t30" + first, "\t2\tPaper\t-\t-\t-\t-\t0.91\t0.92\t0.93"}),
+         {"A1", "Paper"}, {{0.1, 0.2, 0.3}, paper}},
+        {"100% in CMYK_C", TableFile(cmyk, {"\t1\tA1\t100%\t0\t0\t0" + first, "\t2\tA2\t0\t100%\t0\t0" + second})},
+        {"\"100\" in RGB_R", TableFile(rgb, {"\t1\tA1\t\"100\"\t0\t0" + first, "\t2\tA2\t\"100\"\t0\t0" + second})},
+        {"ff in RGB_G", TableFile(rgb, {"\t1\tA1\t0\tff\t0" + first, "\t2\tA2\t0\tff\t0" + second})},
+        // Where another layout holds numbers there, even one the row is too short for, the text rules its own out.
+        {"a name in CMYK_C where the row is cut short as written",
+         TableFile(cmyk.substr(1), {"\t1\tA1\t0\t0\t0\t100\t0.1\t0.2"}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"a name in RGB_R where the row's own layout holds numbers",
+         TableFile(rgb.substr(1), {"\t1\tA1\t10\t20\t30" + first}), {"A1"}},
+        // Every layout holds text in a colorant and they read the row otherwise: the rows before it with its TABs
+        // are no guide to it.
+        {"text in every layout, which read it otherwise",
+         TableFile("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
+                   {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t40\t50\t60" + second}),
+         {}, {}, std::string(kMeasureToolConversionError) + "the data format. Line 8."},
+        // ... but a reading that a row before it gave up stays given up.
+        {"text in every layout, the other reading given up",
+         TableFile("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tnm550\tnm560\tnm570",
+                   {"1\tA1\t0\t0" + first, "2\tPaper\tn/a\t7\t0.91\t0.92\t0.93\t0.94"}),
+         {"A1", "Paper"}, {{0.1, 0.2, 0.3}, paper}},
+        // Two layouts placing the row with the name 5: values that differ in the last, a middle or the first.
+        {"agreement but the last value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t5\t0.7"}), {}, {}, doubt},
+        {"agreement but a middle value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t0.6\t0.6"}), {}, {}, doubt},
+        {"agreement but the first value", TableFile("\tPatch" + patch, {"1\t5\t5\t0.6\t0.6\t0.6"}), {}, {}, doubt},
+        {"agreement in the name and every value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t5\t5"}), {"5"}, {{5, 5, 5}}},
+    };
     ExpectRowsRead(cases);
 }
 

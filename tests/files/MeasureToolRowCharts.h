@@ -14,16 +14,14 @@
 // indentation (J = I), and, where I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless
 // first column (J = I - 1). A row of t TABs stands in each of them at k = t, t - 1 or t - 2 TABs of indentation,
 // the TABs after those its empty first fields; the layout is of the first class where k >= min(t, J) (only TABs
-// beyond the table's indentation taken as empty fields), else of the second. A layout holds a row where every
-// spectral column holds a number (a field in quotes is text) and, where the row is offered more than one layout
-// by both ways together, no column of MeasureTool's colorants holds text (an empty field is none).
+// beyond the table's indentation taken as empty fields), else of the second (the class is told for the counts
+// only). A layout holds a row where every spectral column holds a number (a field in quotes is text) and no
+// column of MeasureTool's colorants holds text (an empty field is none): the family writes numbers or nothing
+// there.
 //
 // A chart is in doubt where another table of the family, with other names or values, is the same text, whole or
-// up to one of its rows: found by taking the text apart as each layout would have written it, never by asking
-// the reader how it would choose. Within a group of rows whose writer's layout is of the first class, a layout
-// of the second class that reads the group's first row otherwise is no such table: the writer's layout holds
-// that row, and the second class is judged only where no layout of the first holds a group's first row (one
-// that reads it as the writer wrote it stands beside the writer's, and may read a later row otherwise).
+// up to one of its rows: found from the bytes alone, by taking the text apart as each layout of either class
+// would have written it, never by asking the reader how it would choose.
 #pragma once
 
 #include "files/CgatsLine.h"
@@ -171,9 +169,9 @@ inline std::optional<RowReading> ReadingOf(std::size_t formatTabs, const std::ve
 }
 
 // A row taken apart at `rowTabs` of its leading TABs in a way of reading: its name and values, or nothing where
-// the layout does not hold it. `several`: the row is offered more than one layout.
+// the layout does not hold it.
 inline std::optional<RowRead> UnwriteRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way,
-                                         std::size_t spectral, bool several)
+                                         std::size_t spectral)
 {
     if (rowTabs > line.tabs || line.tabs - rowTabs > 2)
         return std::nullopt;
@@ -181,10 +179,9 @@ inline std::optional<RowRead> UnwriteRow(const TakenLine& line, std::size_t rowT
     fields.insert(fields.end(), line.fields.begin(), line.fields.end());
     if (fields.size() < way.before + spectral)
         return std::nullopt;
-    if (several)
-        for (const std::size_t c : way.colorants)
-            if (RowText(fields[c]))
-                return std::nullopt;
+    for (const std::size_t c : way.colorants)
+        if (RowText(fields[c]))
+            return std::nullopt;
     RowRead r{RowName(fields[way.nameColumn]), {}};
     for (std::size_t k = 0; k < spectral; ++k) {
         const auto v = RowNumber(fields[way.before + k]);
@@ -241,12 +238,11 @@ inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<
     for (std::size_t g = 0; g < u.groupTabs.size(); ++g) {
         const std::size_t t = u.groupTabs[g];
         const std::size_t perReading = std::min<std::size_t>(t, 2) + 1;
-        const bool several = u.readings.size() * perReading > 1;
         for (std::size_t w = 0; w < u.readings.size(); ++w)
             for (std::size_t k = t + 1; k-- > t - (perReading - 1);) {
                 RowLayout l{w, k, k >= std::min(t, u.readings[w].indent), {}};
                 for (const std::size_t i : u.members[g])
-                    l.rows.push_back(UnwriteRow(rows[i], k, u.readings[w], spectral, several));
+                    l.rows.push_back(UnwriteRow(rows[i], k, u.readings[w], spectral));
                 u.layouts[g].push_back(std::move(l));
             }
     }
@@ -280,19 +276,6 @@ inline const RowLayout* WritersLayout(const RowChart& c, std::size_t g)
         if (u.readings[l.reading].nameless == c.nameless && l.rowTabs == tabs)
             return &l;
     return nullptr;
-}
-
-// Whether a layout of a group may be read in place of the writer's, or beside it: any layout of a cut chart,
-// or of a group whose writer's layout is of the second class. In a group whose writer's layout is of the
-// first class, a layout of the first class, or one of the second that reads the group's first row as the
-// writer wrote it (the row stood in its way of reading too, which stays open beside the writer's); never one
-// of the second class that reads that row otherwise, which is judged only where the first class holds nothing.
-inline bool MayStandFor(const RowChart& c, std::size_t g, const RowLayout& l)
-{
-    if (c.cut || l.firstClass)
-        return true;
-    const RowLayout* own = WritersLayout(c, g);
-    return own && (!own->firstClass || l.rows.front() == c.rows[c.unwriting.members[g].front()]);
 }
 
 // The rows of one group out of a chart's rows.
@@ -332,7 +315,7 @@ inline bool ReadAsAnotherWay(const RowChart& c, const std::vector<RowRead>& rows
     return false;
 }
 
-// Whether a table of the family that may stand for the writer's writes the chart's text up to one of its rows
+// Whether another table of the family, of either class, writes the chart's text up to one of its rows
 // with other names or values there: the text to that row cannot tell which table wrote it, and a reader that
 // takes the rows in turn may refuse the file there. Each group of rows stands in one layout: a way of reading
 // differs where, in some group, a layout holds that group's rows to one that it reads otherwise than the writer
@@ -351,7 +334,7 @@ inline bool InDoubtAtARow(const RowChart& c)
         for (std::size_t g = 0; g < groups; ++g) {
             furthest[g] = u.members[g].front();
             for (const RowLayout& l : u.layouts[g]) {
-                if (l.reading != w || !MayStandFor(c, g, l))
+                if (l.reading != w)
                     continue;
                 Reach r{g, none, none};
                 for (std::size_t k = 0; k < l.rows.size(); ++k) {

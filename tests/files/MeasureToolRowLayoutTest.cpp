@@ -75,9 +75,93 @@ std::string Shown(const std::vector<RowRead>& rows)
     return out;
 }
 
+// A chart's rows split into two or three blocks before rows drawn at random, and the line of each row in the
+// text split so (from 1).
+struct SplitChart {
+    std::string text;
+    std::vector<std::size_t> rowLines;
+};
+
+SplitChart SplitIntoBlocks(const std::string& text, std::size_t rows, std::mt19937_64& random, bool inBlocks)
+{
+    const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find(lineEnd, at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + lineEnd.size();
+    }
+    const std::size_t begin = static_cast<std::size_t>(std::find(lines.begin(), lines.end(), "BEGIN_DATA") - lines.begin());
+    // Blocks begin before rows 1 .. rows - 1 (from 0): one or two of them.
+    std::vector<std::size_t> before;
+    for (std::size_t r = 1; r < rows && inBlocks; ++r)
+        before.push_back(r);
+    std::shuffle(before.begin(), before.end(), random);
+    if (inBlocks)
+        before.resize(std::min<std::size_t>(before.size(), 1 + random() % 2));
+    SplitChart split;
+    std::size_t line = 0;
+    const auto add = [&](const std::string& l) {
+        split.text += l + lineEnd;
+        ++line;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > begin && i <= begin + rows) {
+            if (std::find(before.begin(), before.end(), i - begin - 1) != before.end()) {
+                add("END_DATA");
+                add("BEGIN_DATA");
+            }
+            split.rowLines.push_back(line + 1);
+        }
+        add(lines[i]);
+    }
+    return split;
+}
+
+// A refusal's message with its line told as the row it stands at ("row 2"), where it is one of rowLines.
+std::string AtRow(const std::string& message, const std::vector<std::size_t>& rowLines)
+{
+    const std::size_t at = message.find(" Line ");
+    if (at == std::string::npos)
+        return message;
+    std::size_t end = at + 6;
+    while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
+        ++end;
+    const std::size_t line = std::stoul(message.substr(at + 6, end - at - 6));
+    const auto row = std::find(rowLines.begin(), rowLines.end(), line);
+    return message.substr(0, at) +
+           (row == rowLines.end() ? " line " + std::to_string(line)
+                                  : " row " + std::to_string(row - rowLines.begin())) +
+           message.substr(end);
+}
+
+// Whether a whole table of the family, in one way of reading the format line, writes the chart's bytes with other
+// names or values than it wrote: some group has a whole layout that reads it otherwise, and every group one.
+bool OtherWholeTable(const RowChart& c)
+{
+    const testing::RowUnwriting& u = c.unwriting;
+    for (std::size_t w = 0; w < u.readings.size(); ++w) {
+        bool all = true, other = false;
+        for (std::size_t g = 0; g < u.layouts.size() && all; ++g) {
+            bool whole = false;
+            for (const testing::RowLayout& l : u.layouts[g]) {
+                if (l.reading != w || !l.Whole())
+                    continue;
+                whole = true;
+                for (std::size_t k = 0; k < l.rows.size(); ++k)
+                    other = other || *l.rows[k] != c.rows[u.members[g][k]];
+            }
+            all = whole;
+        }
+        if (all && other)
+            return true;
+    }
+    return false;
+}
+
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
 // KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
-// outcome, how it was read or the refusal's message, and what the generator chose).
+// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAnotherLayoutWritesThem)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
@@ -86,12 +170,15 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
     const int count = charts ? std::atoi(charts) : 5000;
     std::mt19937_64 random(seed);
+    // The blocks are drawn apart from the charts, so that the charts are those of the seed.
+    std::mt19937_64 blocks(seed + 1);
     std::ofstream report;
     if (reportPath)
         report.open(reportPath);
-    std::map<std::string, int> outcomes, byKind;
+    std::map<std::string, int> outcomes, byKind, splitOutcomes;
     int readRight = 0, readAsAnother = 0, readWrong = 0, refusedMarked = 0, refusedCut = 0, refusedPlain = 0,
-        marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0;
+        marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, split = 0, splitOtherwise = 0,
+        twinUnmarked = 0;
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
@@ -152,12 +239,47 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
                 fault = "refused, and no other layout writes it: " + r.message + "\nwritten" + Shown(c.rows);
             }
         }
+        // A whole table of the family that writes the same bytes with other names or values marks the chart.
+        if (!c.marked && !c.cut && OtherWholeTable(c)) {
+            ++twinUnmarked;
+            show("twin", "a whole table of the family writes the same bytes, and the chart is not marked\n" + where);
+        }
+        // The same rows in two or three blocks read the same, or are refused at the same row.
+        std::string splitOutcome;
+        if (c.rows.size() > 1) {
+            ++split;
+            const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
+            const SplitChart s = SplitIntoBlocks(c.text, c.rows.size(), blocks, true);
+            const TextImportResult sr = ReadMeasureToolText(s.text, {});
+            if (sr.document) {
+                const std::vector<RowRead> rows = RowsOf(*sr.document);
+                const bool grid = OnGrid(*sr.document, c.start, c.step, c.count);
+                splitOutcome = grid && !c.cut && rows == c.rows                       ? "read as written"
+                               : grid && c.marked && testing::ReadAsAnotherWay(c, rows) ? "read as a twin"
+                                                                                        : "read wrong";
+            } else {
+                splitOutcome = !RowRefusal(sr) ? "refused with another message"
+                               : c.cut         ? "refused cut"
+                               : c.marked      ? "refused marked"
+                                               : "refused plain";
+            }
+            ++splitOutcomes[splitOutcome];
+            const std::string one = r.document ? Shown(RowsOf(*r.document)) : AtRow(r.message, oneBlock);
+            const std::string several = sr.document ? Shown(RowsOf(*sr.document)) : AtRow(sr.message, s.rowLines);
+            if (one != several || (r.document && sr.document &&
+                                   !OnGrid(*sr.document, r.document->specimen(0)->DataStart,
+                                           r.document->specimen(0)->DataInc, r.document->specimen(0)->DataOriginal.size()))) {
+                ++splitOtherwise;
+                show("blocks", "in one block: " + one + "\nin blocks: " + several + "\n" + testing::ShownText(s.text) +
+                                   "\n" + where);
+            }
+        }
         const std::string label = c.cut ? "cut" : c.marked ? "marked" : "plain";
         ++outcomes[outcome + ", " + label];
         ++byKind[c.kind + ": " + label + ", " + outcome];
         if (report.is_open())
             report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << "\t"
-                   << (r.document ? detail : r.message) << "\t" << c.description << "\n";
+                   << (r.document ? detail : r.message) << "\t" << c.description << "\t" << splitOutcome << "\n";
         if (!fault.empty())
             show(faultKind, fault + "\n" + where);
     }
@@ -165,15 +287,23 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
         std::cout << n << " " << what << "\n";
     for (const auto& [what, n] : byKind)
         std::cout << "  " << n << " " << what << "\n";
+    std::cout << "split into blocks:";
+    for (const auto& [what, n] : splitOutcomes)
+        std::cout << " " << what << " " << n << ";";
+    std::cout << "\n";
     std::cout << "read right " << readRight + readAsAnother << " (as another layout writes it " << readAsAnother
               << "), read wrong " << readWrong << ", refused " << refusedMarked + refusedCut + refusedPlain
               << " (marked " << refusedMarked << ", cut " << refusedCut << ", neither " << refusedPlain << "); "
               << marked << " marked and " << cut << " cut of " << count << "; " << namelessEmpty
               << " with a nameless column over empty sample numbers, " << withinTabs
-              << " with empty sample numbers within the format line's TABs\n";
+              << " with empty sample numbers within the format line's TABs; " << split
+              << " split into blocks, read otherwise so " << splitOtherwise << "; " << twinUnmarked
+              << " with a whole twin not marked\n";
     EXPECT_EQ(unwritten, 0);
     EXPECT_EQ(readWrong, 0);
     EXPECT_EQ(refusedPlain, 0);
+    EXPECT_EQ(splitOtherwise, 0);
+    EXPECT_EQ(twinUnmarked, 0);
     // The draw reaches both kinds of doubt, and the layouts the rule's second class and the nameless column
     // read, so that the counts say what the reader was tried on.
     if (count >= 1000) {
@@ -255,8 +385,7 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_EQ(layout(deeper, 0, true, 1)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
     EXPECT_FALSE(layout(deeper, 0, false, 0)->firstClass);
     EXPECT_FALSE(layout(deeper, 0, false, 0)->Whole());
-    // MeasureTool's colorants hold no text where a row has more than one layout; an empty field is none, and
-    // a row of one layout is held whatever they hold.
+    // MeasureTool's colorants hold no text in any table of the family; an empty field is none.
     const std::vector<std::string> rgb{"SampleID", "SAMPLE_NAME", "RGB_R"};
     const auto colorant = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
                                                 {"\t1\tA1\t10\t0.1\t0.2\t0.3", "\t\tA2\t\t0.4\t0.5\t0.6"}, rgb, 3);
@@ -267,9 +396,8 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_EQ(layout(black, 0, false, 0)->rows[0], std::nullopt); // CMYK_K "A1", in any letters
     const auto lone = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
                                             {"1\tA1\tx\t0.1\t0.2\t0.3"}, rgb, 3);
-    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
-    // The doubt marked: a twin of the first class, or of the second where the writer's layout is of it too;
-    // never a twin of the second class where the writer's layout is of the first, which the rule never judges.
+    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0], std::nullopt); // one layout, RGB_R "x"
+    // The doubt marked: a twin of either class, whatever the writer's layout.
     const auto chart = [&](const std::string& format, const std::vector<std::string>& rows, std::size_t formatTabs,
                            std::vector<std::size_t> rowTabs, std::vector<RowRead> written,
                            const std::vector<std::string>& before = {"SampleID", "SAMPLE_NAME"}) {
@@ -285,7 +413,7 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_TRUE(testing::InDoubtAtARow(chart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
                                              {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, 0, {1}, {a})));
     // A01 and 11 behind the format line's TAB; A01 the name, its TAB an empty sample number, is of the second.
-    EXPECT_FALSE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+    EXPECT_TRUE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
                                               {"\tA01\t11\t0.1\t0.2\t0.3"}, 1, {1}, {a})));
     // Written that way (an empty sample number, the name A01, 11 at 550 nm): the first class reads it otherwise.
     EXPECT_TRUE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
@@ -384,6 +512,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         std::string text;
         std::vector<RowRead> rows;
         bool whole = false; // refused at a row whose text to there is another table's, though the whole is not
+        bool family = true; // false: text in a colorant, which no table of the family writes
     };
     const Case cases[] = {
         {"table behind a TAB, sample numbers A01", file("\t" + plain, {"\tA01\t11\t" + v1, "\tA02\t12\t" + v2}),
@@ -460,7 +589,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         {"a row deeper over rgb_r in small letters", file("SampleID\tSAMPLE_NAME\trgb_r\t" + nm, {"\t1\tA1\t10\t" + v1}),
          {{"A1", a}}},
         // A row of one layout is read whatever its colorants hold.
-        {"text in CMYK_C, one layout", file(cmyk, {"1\tA1\tx\t0\t0\t0\t" + v1}), {{"A1", a}}},
+        {"text in CMYK_C, one layout", file(cmyk, {"1\tA1\tx\t0\t0\t0\t" + v1}), {{"A1", a}}, false, false},
         // Empty sample numbers within the format line's TABs: the TAB taken as indentation leaves the row a
         // value short, so the layout of the second class reads it.
         {"a format line behind a TAB over empty sample numbers behind it",
@@ -493,7 +622,9 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
         const auto unwritten = UnwrittenReadings(c.text);
-        if (c.rows.empty())
+        if (!c.family)
+            EXPECT_TRUE(unwritten.empty()) << "the un-writing finds " << unwritten.size() << " readings";
+        else if (c.rows.empty())
             EXPECT_EQ(unwritten.size() == 1, c.whole) << "the un-writing finds " << unwritten.size() << " readings";
         else
             EXPECT_EQ(unwritten, std::vector<std::vector<RowRead>>{c.rows}) << "the un-writing disagrees";
