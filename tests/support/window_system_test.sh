@@ -54,20 +54,19 @@ trap cleanup EXIT
 . "$(dirname "$0")/shell_checks.sh"
 # Every process that a row started, in whatever group or session it went (a guarded child has a session of its
 # own, which the bound's kill of the row's group does not reach), holds this test's folder in its environment:
-# each such process but this shell is killed, again while any is left. Run at the exit, and after any wait that
-# reached its bound, so that no row leaves what it started running.
+# each such process but this shell is killed, again while any is left. Run once each row has looked at what is
+# left, at the exit, and after any wait that reached its bound, so that no row leaves what it started running
+# whatever its end (a stand-in that a script's loop starts again once the one named in its pid file is killed
+# too).
 end_strays() {
-  local p found=1 rounds=0
+  local f p found=1 rounds=0
   while ((found && rounds++ < 50)); do
     found=0
-    for p in /proc/[0-9]*; do
-      p="${p#/proc/}"
+    while IFS= read -r f; do
+      p="${f#/proc/}" p="${p%/environ}"
       [ "$p" != "$$" ] && [ "$p" != "$BASHPID" ] || continue
-      if runs_from_here "$p"; then
-        kill -KILL "$p" 2>/dev/null
-        found=1
-      fi
-    done
+      kill -KILL "$p" 2>/dev/null && found=1
+    done < <(grep -lsaF -- "$work" /proc/[0-9]*/environ 2>/dev/null)
   done
 }
 eval "$(declare -f await_bounded | sed '1s/^await_bounded /await_bounded_once /')"
@@ -218,6 +217,7 @@ start() {
 # Every stand-in that was started has been ended, and the start's folder is gone.
 nothing_left() {
   stand_ins_ended
+  end_strays
   local entries e
   entries=("$tmpdir"/* "$tmpdir"/.* "$work/tmp"/* "$work/tmp"/.*)
   for e in "${entries[@]}"; do
@@ -693,6 +693,7 @@ run_guarded() {
 # TMPDIR is empty and no process of the run is left.
 run_left_nothing() {
   stand_ins_ended
+  end_strays
   local e
   for e in "$tmpdir"/* "$tmpdir"/.*; do
     [ -e "$e" ] || [ -L "$e" ] || continue
