@@ -693,19 +693,21 @@ if ($child == 0) {
   print STDERR "$command[0]: $!\n";
   POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
-# Each descendant that runs, with its birth.
-sub birth {
-  open(my $f, "<", "/proc/$_[0]/stat") or return undef;
-  my $s = <$f> // return undef;
+# The parent and birth of process $_[0], where it runs (not ended unreaped).
+sub parent_birth {
+  open(my $f, "<", "/proc/$_[0]/stat") or return ();
+  my $s = <$f> // return ();
   my @f = split " ", substr($s, rindex($s, ")") + 2);
-  return $f[0] eq "Z" ? undef : "$f[1] $f[19]";
+  return $f[0] eq "Z" ? () : ($f[1], $f[19]);
 }
+sub birth { return (parent_birth($_[0]))[1] }
+# Each descendant that runs, with its birth.
 sub descendants {
   my (%kids, %born, @all);
   opendir(my $dir, "/proc") or return ();
   for my $p (grep { /^\d+$/ } readdir $dir) {
-    my $b = birth($p) // next;
-    push @{$kids{(split " ", $b)[0]}}, $p;
+    my ($parent, $b) = parent_birth($p) or next;
+    push @{$kids{$parent}}, $p;
     $born{$p} = $b;
   }
   my @queue = ($$);
