@@ -727,7 +727,6 @@ sub signal_all {
     }
   }
 }
-my $told = "";
 while (1) {
   my $p;
   while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
@@ -775,7 +774,7 @@ exit 0;')
 # another process of its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The
 # caller's traps and job control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born told=0 traps monitor ignored record="" answered=0 letter w words IFS=' '
+  local status=1 child born told=0 traps monitor ignored record="" answered=0 letter words IFS=' '
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
   kv_window_system_own_command "$1"
