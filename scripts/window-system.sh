@@ -44,22 +44,25 @@
 #                            script, its standard input /dev/null: returns its status, the caller's traps as
 #                            they were, or ends the script by the signal that came while it ran (INT before
 #                            TERM before HUP); in an interactive shell that began with SIGINT ignored, which
-#                            cannot trap it, Ctrl+C is heard through a catcher of the run's own that has the
-#                            terminal while the run lasts (a Ctrl+C before it has it ends the run before its
-#                            command, or throws the shell back to its prompt, which takes the terminal back,
-#                            before anything of the run has begun or changed; one before the catcher's maker
-#                            has begun reaches nothing that hears it, and the run goes on)
-#   kv_window_system_at_terminal COMMAND [ARG...]
-#                            runs a command before the guard, at the terminal (an installation check, which
+#                            cannot trap it yet takes Ctrl+C itself, the run is a subshell of its own, a
+#                            foreground job as any command, and keeps SIGINT ignored for its command: a Ctrl+C
+#                            ends nothing, the run goes to its end
+#   kv_window_system_at_terminal PROGRAM [ARG...]
+#                            runs a program before the guard, at the terminal (an installation check, which
 #                            may ask for sudo's password), as a shell runs a command: in the script's process
 #                            group, with the terminal as the script has it, so that Ctrl+C, Ctrl+Z, fg, bg, a
 #                            read in the background, make and the caller's own reads go as for any command;
 #                            returns its status, or ends the script by the signal that came (by SIGINT where
-#                            Ctrl+C ended the command; one it answers with a status of its own gives that
-#                            status); what it started is ended once it has ended or at a signal, SIGKILL
-#                            kv_window_system_grace after SIGTERM, wherever it went (a double fork, a session
-#                            of its own: kv_window_system_keeper is the subreaper of all of it), and nothing
-#                            else (what the caller starts meanwhile runs on)
+#                            Ctrl+C ended the command; one it answers with a status of its own while it runs
+#                            gives that status; any other INT, TERM or HUP, at any moment, ends the script by
+#                            it); a function or builtin is refused at once (status 2); what it started is ended
+#                            once it has ended or at a signal, SIGKILL kv_window_system_grace after SIGTERM,
+#                            wherever it went (a double fork, a session of its own: kv_window_system_keeper is
+#                            the subreaper of all of it), and nothing else (what the caller starts meanwhile
+#                            runs on)
+#
+# A signal that the caller's shell ignores (nohup's HUP, a background job's INT and QUIT, a trap '' of its own)
+# stays ignored for all that kv_window_system_run and kv_window_system_at_terminal run, and ends nothing.
 #
 # Each keeps its promise whatever the caller's shell: its IFS (IFS=: or IFS=$'\n\t' too), set -u, its traps
 # (of any length), job control (no job notice, nothing left in the job table).
@@ -297,19 +300,19 @@ kv_window_system_stop() {
   # The caller's traps, held in the shell (kv_window_system_list_traps), through the folder's fifo where there
   # is one (its reading end opened again on its own, so that the lister's end is seen): no file is written,
   # which a full disk would refuse. A command substitution only where the start made no fifo.
-  local traps s me="$BASHPID" fifo_fd="" reader="" writer=""
+  local traps s me="$BASHPID" fifo_fd="" reader="" writer="" ignored=""
   if [ -p "$kv_window_system_dir/never" ] && { exec {fifo_fd}<>"$kv_window_system_dir/never"; } 2>/dev/null; then
     # shellcheck disable=SC2094 # the fifo's two ends, opened apart
     exec {reader}<"/proc/$me/fd/$fifo_fd" {writer}>"/proc/$me/fd/$fifo_fd" {fifo_fd}>&-
     kv_window_system_list_traps "$reader" "$writer"
     exec {reader}<&-
-    traps="$kv_window_system_traps"
+    traps="$kv_window_system_traps" ignored="$kv_window_system_ignored"
   else
     traps="$(trap -p INT TERM HUP)"
   fi
   kv_window_system_held=""
   for s in INT TERM HUP; do
-    trap "kv_window_system_held+=' $s'" "$s"
+    [[ "$ignored" == *" $s"* ]] || trap "kv_window_system_held+=' $s'" "$s"
   done
   local i p left=() wait_fd="" grace_end
   local pids=("$kv_window_system_wm" "$kv_window_system_xvfb")
@@ -350,7 +353,9 @@ kv_window_system_stop() {
   kv_window_system_xvfb=""
   kv_window_system_wm_born=""
   kv_window_system_xvfb_born=""
-  trap - INT TERM HUP
+  for s in INT TERM HUP; do
+    [[ "$ignored" == *" $s"* ]] || trap - "$s"
+  done
   eval "$traps"
   kv_window_system_remove "$kv_window_system_dir"
   kv_window_system_dir=""
@@ -501,15 +506,25 @@ kv_window_system_list_traps() {
   local monitor="" writer="$2"
   [[ "$-" != *m* ]] || monitor=1
   kv_window_system_traps=""
+  kv_window_system_ignored=""
   set -m
-  { { trap -p INT TERM HUP; printf '\0'; } >&"$writer" & } 2>/dev/null
+  # shellcheck disable=SC2016 # the child's own expansions
+  { {
+    trap -p INT TERM HUP
+    printf '\0'
+    for kv_window_system_s in INT QUIT TERM HUP; do
+      [ "$(trap -p "$kv_window_system_s")" != "trap -- '' SIG$kv_window_system_s" ] || printf ' %s' "$kv_window_system_s"
+    done
+    printf '\0'
+  } >&"$writer" & } 2>/dev/null
   [ -n "$monitor" ] || set +m
   disown "$!" 2>/dev/null || true
   exec {writer}>&-
   IFS= read -r -d '' -u "$1" kv_window_system_traps || true
+  IFS= read -r -d '' -u "$1" kv_window_system_ignored || true
 }
 
-# The beginning of kv_window_system_run (after its catcher, where it has one) and kv_window_system_at_terminal,
+# The beginning of kv_window_system_run and kv_window_system_at_terminal,
 # before anything runs: job control off (with it on, as in an interactive shell or under set -m, a command
 # started beside the shell would lead a group of its own, and setsid would then fork and end at once, its
 # command unwaited; the check would not be in the script's group), the caller's traps
@@ -542,22 +557,49 @@ kv_window_system_hold() {
   # error at /dev/null, where an interactive shell says the job's number and process ("[1] 4242"), even
   # with job control off.
   exec {kv_window_system_stderr}>&2
+  # What the caller's shell ignores (kv_window_system_ignored: nohup's HUP, a background job's INT and QUIT,
+  # a trap '' of its own) stays ignored, here and in all that runs: no trap of the run's own for it (a shell
+  # that began with it ignored takes none, and bash 5.2's trap - would then set it at its default), and env's
+  # options (kv_window_system_defaults) set INT and QUIT at their defaults for the command only where the
+  # caller does not ignore them (bash ignores both in a command started beside it without job control).
+  local d=""
+  kv_window_system_defaults=()
+  for s in INT QUIT; do
+    [[ "$kv_window_system_ignored" == *" $s"* ]] || d+=",$s"
+  done
+  [ -z "$d" ] || kv_window_system_defaults=("--default-signal=${d#,}")
+  # And the pipe through which kv_window_system_at_terminal tells its keeper of each signal that came.
+  exec {kv_window_system_tell_fd}< <(:)
+  exec {kv_window_system_tell_writer}>"/proc/$me/fd/$kv_window_system_tell_fd"
   kv_window_system_signals=""
   kv_window_system_forwarded=""
   for s in INT TERM HUP; do
-    trap "kv_window_system_signals+=' $s'" "$s"
+    [[ "$kv_window_system_ignored" == *" $s"* ]] || trap "kv_window_system_signals+=' $s'" "$s"
   done
 }
 
 # The end of kv_window_system_run and kv_window_system_at_terminal: the pipes closed, the caller's traps and
 # job control as they were, and the shell ended by the signal that came (INT before TERM before HUP, as the
-# stop gives them again). $1 the traps (kept by the caller: a command of the run may itself run
+# stop gives them again), the first $4 INTs passed over (a Ctrl+C that the check answered). $1 the traps and
+# $3 the signals the caller ignores (kept by the caller: a command of the run may itself run
 # kv_window_system_hold), $2 the job control.
 kv_window_system_let_go() {
-  local s
+  local s w pass="${4:-0}" left="" IFS=' '
   exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&- {kv_window_system_stderr}>&-
   exec {kv_window_system_status_fd}<&- {kv_window_system_status_writer}>&-
-  trap - INT TERM HUP
+  exec {kv_window_system_tell_fd}<&- {kv_window_system_tell_writer}>&-
+  for s in INT TERM HUP; do
+    [[ "$3" == *" $s"* ]] || trap - "$s"
+  done
+  # No trap of the run's stands now: what came is all in kv_window_system_signals.
+  for w in $kv_window_system_signals; do
+    if [ "$w" = INT ] && ((pass > 0)); then
+      pass=$((pass - 1))
+    else
+      left+=" $w"
+    fi
+  done
+  kv_window_system_signals="$left"
   eval "$1"
   [ -z "$2" ] || set -m
   for s in INT TERM HUP; do
@@ -567,13 +609,6 @@ kv_window_system_let_go() {
     fi
   done
 }
-
-# Gives the terminal to process group $1 (tcsetpgrp on /dev/tty), as a shell gives it to its foreground job and
-# takes it back after: bash has no builtin for it, perl (perl-base, on every Debian system) has. SIGTTOU is
-# ignored, as a process outside the terminal's foreground group that gives the terminal away is stopped by it.
-# shellcheck disable=SC2016 # perl's own variables
-kv_window_system_terminal_to=(perl -MPOSIX=tcsetpgrp -e
-  '$SIG{TTOU} = "IGNORE"; open(my $t, "+<", "/dev/tty") or exit 1; tcsetpgrp(fileno($t), $ARGV[0]) or exit 1')
 
 # Ends what is left in process group $1, whose leader (a child of this shell) has ended and been reaped: SIGTERM
 # (and SIGCONT) where any of it runs, unless $2 is the deadline of a SIGTERM it has had already; SIGKILL once
@@ -605,17 +640,27 @@ kv_window_system_end_group() {
 # (prctl PR_SET_CHILD_SUBREAPER), so that every process the command leaves, one that has left its parent
 # ((sleep 30 &), a double fork, a daemon in a session of its own) too, comes to it rather than to the
 # machine's reaper, and stays its descendant; then runs the command in a child, in the same process group
-# and at the terminal as the shell has it, INT and QUIT at their defaults. Once the command has ended, or
-# at the shell's word (SIGTERM; or SIGUSR1, the shell's INT, where no Ctrl+C reached this process too, as
-# one does the whole foreground group), or once the shell has gone (its parent is another), its
-# descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), SIGKILL
-# every $1 seconds after while any is left; it ends once none is, writing its status (the command's, 128 +
-# the signal that ended it, or 130 where the shell's INT ended it) and a NUL to descriptor $2. A system
-# whose subreaper cannot be had (a kernel before 3.4, a processor not named here) still ends the
-# command's descendants, but not one that has left them.
+# and at the terminal as the shell has it. Arguments: the grace in seconds, the descriptor its status goes
+# to, the descriptor the shell tells it on, the signals the caller ignores (" INT QUIT HUP"), the command.
+# A signal the caller ignores stays ignored, here and in the command; INT and QUIT not ignored are at their
+# defaults in the command. The shell writes a letter for each signal it takes (i INT, t TERM, h HUP). An INT
+# that this process takes too while the command runs is a Ctrl+C to the whole group, the command's to answer;
+# the shell's INT that it matches is passed over where the command answers it with a status of its own (the
+# count of such INTs is reported). Any other INT (one to the shell alone, or any once the command has ended),
+# and TERM or HUP, ends the check. Once the command has ended, at such a signal, or once the shell has gone
+# (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
+# (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled
+# through a pidfd taken as it is found (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once
+# the pidfd is held, so that a number freed and taken by another process meanwhile is never signalled;
+# where there is no pidfd (Linux before 5.3), by number, its birth read again just before. It ends once
+# none is left, writing its status (the command's, 128 + the signal that ended it, or 130 where an INT ended
+# the check), a space, the count of INTs answered and a NUL to its descriptor. A system whose subreaper
+# cannot be had (a kernel before 3.4, a processor not named here) still ends the command's descendants, but
+# not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
 kv_window_system_keeper=(perl -MPOSIX -e '
-my ($grace, $report, @command) = @ARGV;
+my ($grace, $report, $tell, $ignored, @command) = @ARGV;
+my %ignored = map { $_ => 1 } split " ", $ignored;
 my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
 sub now { (POSIX::times())[0] / $tick }
 my %prctl = ("x86_64-linux-gnu" => 157, "aarch64-linux-gnu" => 167, "riscv64-linux-gnu" => 167,
@@ -625,106 +670,140 @@ require Config;
 my ($arch) = $Config::Config{archname} =~ /^([^-]+-linux-gnu[a-z]*)/;
 my $nr = $prctl{$arch // ""};
 syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
-my ($seen_int, $told_int, $told_end) = (0, 0, 0);
-$SIG{INT} = sub { $seen_int++ };
-$SIG{USR1} = sub { $told_int++ };
-$SIG{TERM} = $SIG{HUP} = sub { $told_end++ };
+my ($child, $status, $deadline, $end_by);
+my ($running_ints, $answered) = (0, 0);
+# The command runs until it has been reaped, or has ended unreaped.
+sub command_runs {
+  return 0 if defined $status;
+  open(my $f, "<", "/proc/$child/stat") or return 0;
+  my $s = <$f> // return 0;
+  return substr($s, rindex($s, ")") + 2, 1) ne "Z";
+}
+$SIG{$_} = "IGNORE" for grep { $ignored{$_} } qw(INT QUIT TERM HUP);
+$SIG{INT} = sub { if (command_runs()) { $running_ints++ } else { $end_by //= "INT" } } unless $ignored{INT};
+$SIG{TERM} = sub { $end_by //= "TERM" } unless $ignored{TERM};
+$SIG{HUP} = sub { $end_by //= "HUP" } unless $ignored{HUP};
 my $parent = getppid();
-my $child = fork();
+$child = fork();
 defined $child or exit 1;
 if ($child == 0) {
-  $SIG{$_} = "DEFAULT" for qw(INT QUIT TERM HUP USR1);
-  POSIX::close($report);
+  $SIG{$_} = "DEFAULT" for grep { !$ignored{$_} } qw(INT QUIT TERM HUP);
+  POSIX::close($_) for $report, $tell;
   { exec { $command[0] } @command; }
   print STDERR "$command[0]: $!\n";
   POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
+# The parent and birth of process $_[0], where it runs (not ended unreaped).
+sub parent_birth {
+  open(my $f, "<", "/proc/$_[0]/stat") or return ();
+  my $s = <$f> // return ();
+  my @f = split " ", substr($s, rindex($s, ")") + 2);
+  return $f[0] eq "Z" ? () : ($f[1], $f[19]);
+}
+sub birth { return (parent_birth($_[0]))[1] }
+# Each descendant that runs, with its birth.
 sub descendants {
-  my (%kids, @all);
+  my (%kids, %born, @all);
   opendir(my $dir, "/proc") or return ();
   for my $p (grep { /^\d+$/ } readdir $dir) {
-    open(my $f, "<", "/proc/$p/stat") or next;
-    my $s = <$f> // next;
-    my @f = split " ", substr($s, rindex($s, ")") + 2);
-    push @{$kids{$f[1]}}, $p if $f[0] ne "Z";
+    my ($parent, $b) = parent_birth($p) or next;
+    push @{$kids{$parent}}, $p;
+    $born{$p} = $b;
   }
   my @queue = ($$);
-  while (@queue) { for (@{$kids{shift @queue} || []}) { push @all, $_; push @queue, $_ } }
+  while (@queue) { for (@{$kids{shift @queue} || []}) { push @all, [$_, $born{$_}]; push @queue, $_ } }
   return @all;
 }
-sub signal_all { my @d = descendants(); kill $_[0], @d; kill "CONT", @d; }
-my ($status, $deadline, $by_int);
+sub signal_all {
+  my @signals = @_;
+  for (descendants()) {
+    my ($p, $b) = @$_;
+    my $fd = syscall(434, $p + 0, 0);
+    if ($fd >= 0) {
+      if ((birth($p) // "") eq $b) { syscall(424, $fd, $_, 0, 0) for @signals; }
+      POSIX::close($fd);
+    } elsif ((birth($p) // "") eq $b) {
+      kill $_, $p for @signals;
+    }
+  }
+}
 while (1) {
   my $p;
   while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
   last if defined $status && $p < 0;
-  if ($told_int) {
-    $told_int = 0;
-    if ($seen_int) { $seen_int = 0 } elsif (!defined $deadline) { $by_int = 1; $told_end = 1 }
+  my ($letters, $rin) = ("", "");
+  vec($rin, $tell, 1) = 1;
+  POSIX::read($tell, $letters, 64) if select(my $rout = $rin, undef, undef, 0) > 0;
+  for my $l (split //, $letters) {
+    if ($l eq "i") {
+      if ($running_ints > $answered) { $answered++ } else { $end_by //= "INT" }
+    } elsif ($l eq "t") { $end_by //= "TERM" } elsif ($l eq "h") { $end_by //= "HUP" }
   }
-  $told_end = 1 if getppid() != $parent;
-  if (!defined $deadline && ($told_end || defined $status)) {
-    signal_all("TERM");
+  $end_by //= "parent" if getppid() != $parent;
+  if (!defined $deadline && (defined $end_by || defined $status)) {
+    signal_all(POSIX::SIGTERM(), POSIX::SIGCONT());
     $deadline = now() + $grace;
   } elsif (defined $deadline && now() >= $deadline) {
-    signal_all("KILL");
-    $deadline = now() + $grace;
+    signal_all(POSIX::SIGKILL());
   }
-  select(undef, undef, undef, 0.02);
+  select(my $rout = $rin, undef, undef, 0.02);
 }
-$status = $by_int ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
-if (open(my $r, ">&=", $report)) { print $r "$status\0"; close $r; }
-exit $status;')
+my $answers = $running_ints;
+$status = ($end_by // "") eq "INT" ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
+if (open(my $r, ">&=", $report)) { print $r "$status $answers\0"; close $r; }
+exit 0;')
 
-# Runs a command at the terminal before the guard (a check of what is installed, which may install with sudo,
-# asking for its password there), as a shell runs a command: in the script's process group, with the terminal
-# as the script has it and its standard input, output and error, INT and QUIT at their defaults; returns its
-# status. A Ctrl+C reaches the command with the script and the rest of its group (a shell's loop that runs the
-# script, make and its other recipes), Ctrl+Z stops it with them and fg or bg goes on, and a read from the
-# terminal in the background stops the group as any command's would. A builtin runs in a child bash; a
-# function too, with its own definition alone. It runs under kv_window_system_keeper, beside the shell, which
-# looks every 20 ms whether it still runs, so that INT, TERM or HUP to the script, alone or to its group, is
-# heard at once: at TERM or HUP, or an INT that came to the script alone (kill PID), the command and what it
-# started are given SIGTERM, SIGKILL once kv_window_system_grace has passed, and the script ends by the signal
-# once they have gone. An INT that came to the whole group (Ctrl+C) is the command's to answer: where it ends
-# by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it
-# answers with a status of its own (sudo at its password prompt), that status is returned. What the command
-# left once it has ended, however it ended and wherever it went (a double fork, a session of its own), is
-# ended as at a signal, and nothing else: what the caller or another process of its group starts meanwhile (a
-# daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given back.
+# Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
+# with sudo, asking for its password there), as a shell runs a command: in the script's process group, with the
+# terminal as the script has it and its standard input, output and error; returns its status. A function or a
+# builtin is refused at once (status 2), as the command runs in a process of its own, which has none of the
+# shell's functions and variables: shell code runs as "$BASH" -c CODE. A signal that the script began with
+# ignored (nohup's HUP, a background job's INT and QUIT), or that its caller ignores, stays ignored for the
+# command and here; INT and QUIT are otherwise at their defaults. A Ctrl+C reaches the command with the script
+# and the rest of its group (a shell's loop that runs the script, make and its other recipes), Ctrl+Z stops it
+# with them and fg or bg goes on, and a read from the terminal in the background stops the group as any
+# command's would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it
+# still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells
+# the keeper of each. A Ctrl+C while the command runs is the command's to answer: where it ends by SIGINT, the
+# script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status
+# of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script
+# alone, to its group once the command has ended, after a Ctrl+C that the command answered too) ends the
+# command and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by
+# that signal once they have gone. What the command left once it has ended, however it ended and wherever it
+# went (a double fork, a session of its own), is ended as at a signal, and nothing else: what the caller or
+# another process of its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The
+# caller's traps and job control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born told="" traps monitor record="" definition="" command
+  local status=1 child born told=0 traps monitor ignored record="" answered=0 letter words IFS=' '
   kv_window_system_hold
-  traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
-  if [ -z "$kv_window_system_signals" ]; then
-    command=("$@")
-    kv_window_system_own_command "$1"
-    if [ -n "$kv_window_system_own" ]; then
-      if declare -F -- "$1" >/dev/null; then
-        { declare -f -- "$1"; printf '\0'; } >&"$kv_window_system_status_writer"
-        IFS= read -r -d '' -u "$kv_window_system_status_fd" definition || true
-      fi
-      command=("$BASH" -c "$definition"$'\n''"$@"' kv-check "$@")
-    fi
+  traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
+  kv_window_system_own_command "$1"
+  if [ -n "$kv_window_system_own" ]; then
+    echo "kv_window_system_at_terminal: $1 is the shell's own (a function or builtin), not a program; shell code runs as \"\$BASH\" -c CODE" >&2
+    status=2
+  elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it.
-    { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" "${command[@]}" \
-      0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } 2>/dev/null
+    { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
+      "$kv_window_system_tell_fd" "$ignored" "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } \
+      2>/dev/null
     child=$!
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
     while kv_window_system_runs "$child" "$born" "$BASHPID"; do
-      # The first signal goes on; a TERM or HUP after an INT goes on too.
-      if [ -n "$kv_window_system_signals" ] && [ "$told" != end ]; then
-        if [[ "$kv_window_system_signals" == *" TERM"* || "$kv_window_system_signals" == *" HUP"* ]]; then
-          kill -TERM "$child" 2>/dev/null || true
-          told=end
-        elif [ -z "$told" ]; then
-          kill -USR1 "$child" 2>/dev/null || true
-          told=int
-        fi
-      fi
+      # Each signal that came is told, once, in its turn.
+      # shellcheck disable=SC2206 # INT, TERM and HUP: split at spaces, never globbed
+      words=($kv_window_system_signals)
+      while ((told < ${#words[@]})); do
+        case "${words[told]}" in
+          INT) letter=i ;;
+          TERM) letter=t ;;
+          *) letter=h ;;
+        esac
+        printf %s "$letter" >&"$kv_window_system_tell_writer"
+        told=$((told + 1))
+      done
       kv_window_system_pause "$kv_window_system_wait_fd" 0.02
     done
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
@@ -732,11 +811,13 @@ kv_window_system_at_terminal() {
     if read -r -t 0 -u "$kv_window_system_status_fd"; then
       IFS= read -r -d '' -u "$kv_window_system_status_fd" record || true
     fi
-    [[ "$record" =~ ^[0-9]+$ ]] && status="$record" || status=1
-    # A Ctrl+C that the command answered with a status of its own is passed over, as a shell passes it over.
-    [[ ! "$kv_window_system_signals" =~ ^( INT)+$ ]] || ((status == 128 + 2)) || kv_window_system_signals=""
+    if [[ "$record" =~ ^([0-9]+)\ ([0-9]+)$ ]]; then
+      status="${BASH_REMATCH[1]}"
+      # A Ctrl+C that the command answered with a status of its own is passed over, as a shell passes it over.
+      ((status == 128 + 2)) || answered="${BASH_REMATCH[2]}"
+    fi
   fi
-  kv_window_system_let_go "$traps" "$monitor"
+  kv_window_system_let_go "$traps" "$monitor" "$ignored" "$answered"
   return "$status"
 }
 
@@ -756,133 +837,26 @@ kv_window_system_own_command() {
   done
 }
 
-# The catcher of kv_window_system_run in an interactive shell that began with SIGINT ignored, run as a command
-# substitution of that shell ($1 its process), so that it is in the shell's process group, takes its Ctrl+C
-# with it, and is waited for. Where it finds INT ignored (the shell began so) and the shell's group holding the
-# terminal, it starts the catcher, a process in a group of its own with INT at its default, and gives it the
-# terminal, then writes its number; where a Ctrl+C came meanwhile (to the shell too, which acts on it once this
-# has ended where it waited for this, and passes it over where it was still starting this), the terminal goes
-# back to the shell's group, the catcher is killed and "int" is written. It is started with INT blocked (env
-# --block-signal), so that a Ctrl+C while perl starts waits for its handler. The
-# catcher ends at a Ctrl+C, once it no longer has the terminal (the shell, thrown back to its prompt under job
-# control, has taken it back) or once the shell has gone, and otherwise sleeps.
-# shellcheck disable=SC2016 # perl's own variables
-kv_window_system_catcher=(perl -MPOSIX -e '
-my $shell = $ARGV[0];
-exit 0 unless ($SIG{INT} // "") eq "IGNORE";
-my $int = 0;
-$SIG{INT} = sub { $int = 1 };
-# Started with INT blocked, so that a Ctrl+C while perl started is kept for this handler.
-POSIX::sigprocmask(POSIX::SIG_UNBLOCK(), POSIX::SigSet->new(POSIX::SIGINT()));
-$SIG{TTOU} = "IGNORE";
-open(my $t, "+<", "/dev/tty") or exit 0;
-my $group = getpgrp();
-exit 0 unless tcgetpgrp(fileno($t)) == $group;
-pipe(my $r, my $w) or exit 0;
-my $c = fork();
-defined $c or exit 0;
-if ($c == 0) {
-  close $w;
-  setpgid(0, 0);
-  $SIG{INT} = "DEFAULT";
-  open(STDOUT, ">", "/dev/null");
-  sysread($r, my $go, 1) or POSIX::_exit(0);
-  while (1) {
-    select(undef, undef, undef, 0.02);
-    POSIX::_exit(0) if tcgetpgrp(fileno($t)) != getpgrp() || !kill(0, $shell);
-  }
-}
-close $r;
-setpgid($c, $c);
-if (tcsetpgrp(fileno($t), $c) && !$int) {
-  syswrite($w, "g");
-  print "$c\n";
-  exit 0;
-}
-tcsetpgrp(fileno($t), $group);
-kill "KILL", $c;
-waitpid($c, 0);
-print "int\n" if $int;
-exit 0;')
-
-# In kv_window_system_run, where a catcher holds the terminal for it ($catcher, born at $catcher_born, of
-# parent $catcher_parent: kv_window_system_catcher): once it has ended (Ctrl+C ended it), an INT has come.
-kv_window_system_caught() {
-  if [ -n "$catcher" ] && ! kv_window_system_runs "$catcher" "$catcher_born" "$catcher_parent"; then
-    catcher=""
-    kv_window_system_signals+=" INT"
-  fi
-}
-
-# Where a Ctrl+C in the first moment of kv_window_system_run reaches the shell before the catcher's maker can
-# hear it (while perl starts), the shell goes back to its prompt once the maker has ended, and the maker will
-# have given the terminal to the catcher all the same. The shell's next prompt takes it back: for the time of
-# the maker, PROMPT_COMMAND is this hook, which puts the caller's PROMPT_COMMAND back as it was (unset, a
-# string or an array, exported or not), gives the terminal to the shell's group (the catcher, having lost it,
-# then ends by itself) and runs the caller's prompt commands. kv_window_system_prompt_held says whether the
-# hook stands (a readonly PROMPT_COMMAND is left alone).
-kv_window_system_prompt_held=""
-kv_window_system_prompt_hold() {
-  kv_window_system_prompt_held=""
-  [[ "${PROMPT_COMMAND@a}" != *r* ]] || return 0
-  kv_window_system_prompt_kind="${PROMPT_COMMAND@a}" kv_window_system_prompt_set="${PROMPT_COMMAND+set}"
-  kv_window_system_prompt_saved=("${PROMPT_COMMAND[@]}")
-  kv_window_system_prompt_held=1
-  unset PROMPT_COMMAND
-  PROMPT_COMMAND=kv_window_system_prompt_hook
-}
-kv_window_system_prompt_back() {
-  [ -n "$kv_window_system_prompt_held" ] || return 0
-  kv_window_system_prompt_held=""
-  unset PROMPT_COMMAND
-  [ -n "$kv_window_system_prompt_set" ] || return 0
-  if [[ "$kv_window_system_prompt_kind" == *a* ]]; then
-    PROMPT_COMMAND=("${kv_window_system_prompt_saved[@]}")
-  else
-    PROMPT_COMMAND="${kv_window_system_prompt_saved[0]}"
-  fi
-  [[ "$kv_window_system_prompt_kind" != *x* ]] || export PROMPT_COMMAND
-}
-kv_window_system_prompt_hook() {
-  local kv_window_system_command
-  kv_window_system_prompt_back
-  kv_window_system_stat "$BASHPID" && "${kv_window_system_terminal_to[@]}" "${kv_window_system_stat[2]}" 2>/dev/null
-  [ -z "$kv_window_system_prompt_set" ] ||
-    for kv_window_system_command in "${kv_window_system_prompt_saved[@]}"; do eval "$kv_window_system_command"; done
-}
-
 kv_window_system_run() {
-  local status=1 dir="" tmp count end traps monitor born="" answered="" tries child made
-  # An interactive shell that began with SIGINT ignored (a terminal program started from a background job)
-  # cannot trap INT, yet takes Ctrl+C itself, and throws what runs back to its prompt: the run would stop
-  # halfway, its folder left, its traps standing and job control off. There, where the shell holds the
-  # terminal under job control, the terminal is given for the run to a group of the run's own, as to a
-  # foreground job: a catcher, whose end the run takes as an INT that came (kv_window_system_caught). It is
-  # given the terminal first of all, while job control is still on: a Ctrl+C before it has the terminal
-  # throws the shell back to its prompt, under job control, which takes the terminal back for the shell's
-  # group, and the catcher then ends by itself; one that comes meanwhile reaches the catcher's maker too,
-  # which then gives the terminal back itself.
-  local catcher="" catcher_born="" catcher_parent="" shell_group="" cut=""
-  if [[ "$-" == *i* && "$-" == *m* ]]; then
-    shell_group="$BASHPID"
-    kv_window_system_prompt_hold
-    catcher="$(exec 2>/dev/null env --block-signal=INT "${kv_window_system_catcher[@]}" "$shell_group")"
-    kv_window_system_prompt_back
-    if [[ "$catcher" =~ ^[0-9]+$ ]] && kv_window_system_stat "$catcher"; then
-      catcher_born="${kv_window_system_stat[19]}" catcher_parent="${kv_window_system_stat[1]}"
-      kv_window_system_stat "$shell_group"
-      shell_group="${kv_window_system_stat[2]}"
-    else
-      # A Ctrl+C that the maker heard before the catcher had the terminal, which the shell passed over.
-      [ "$catcher" != int ] || cut=1
-      catcher="" shell_group=""
-    fi
+  # An interactive shell takes Ctrl+C itself even where it began with SIGINT ignored (it cannot trap it then,
+  # nor ignore it), and throws what runs back to its prompt: the run would stop halfway, its folder left, its
+  # traps standing and job control off. There the run is a subshell of its own, which has SIGINT ignored as the
+  # shell began with it, a foreground job under job control as any command the shell runs: a Ctrl+C ends
+  # nothing, and the run goes to its end.
+  if [[ "$-" == *i* ]] && [ "$(trap -p INT)" = "trap -- '' SIGINT" ]; then
+    (kv_window_system_run_here "$@")
+    return
   fi
+  kv_window_system_run_here "$@"
+}
+
+kv_window_system_run_here() {
+  local status=1 dir="" tmp count end traps monitor ignored born="" answered="" tries child made
   # Then, before anything runs: the run's traps, so that no signal finds the shell's own handling of it, which
   # would end it at once (kv_window_system_hold).
   kv_window_system_hold
-  [ -z "$cut" ] || kv_window_system_signals+=" INT"
-  traps="$kv_window_system_traps" monitor="$kv_window_system_monitor"
+  traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
+  local defaults=("${kv_window_system_defaults[@]}")
   local wait_fd="$kv_window_system_wait_fd" wait_writer="$kv_window_system_wait_writer"
   local keep_err="$kv_window_system_stderr" status_fd="$kv_window_system_status_fd" status_writer="$kv_window_system_status_writer"
   # The folder's name is chosen here, not by a command whose output a signal may cut off: it can be removed
@@ -903,12 +877,12 @@ kv_window_system_run() {
   done
   made=0
   [ -z "$dir" ] || kv_window_system_make "$dir/tmp" "" "$wait_fd" || made=$?
-  kv_window_system_caught
   if ((made != 0)); then
     ((made == 2)) || echo "No folder for the run can be made in TMPDIR ($tmp): ${kv_window_system_reason:-its name was taken}" >&2
   elif [ -n "$dir" ] && [ -z "$kv_window_system_signals" ]; then
-    # A process group of its own, so that what the command starts can be ended with it, and INT not ignored
-    # (bash ignores it in a command started in the background without job control). A program is started in
+    # A process group of its own, so that what the command starts can be ended with it, and INT and QUIT at
+    # their defaults where the caller does not ignore them (bash ignores both in a command started in the
+    # background without job control). A program is started in
     # a session of its own too, without a controlling terminal: one that asks the terminal for a line (sudo
     # for its password) fails at once, where a background group of the terminal would be stopped by it, and
     # stay stopped, what is typed meanwhile echoed. A function or a builtin (eval, source, exit, let: setsid
@@ -918,7 +892,7 @@ kv_window_system_run() {
     kv_window_system_own_command "$1"
     if [ -z "$kv_window_system_own" ]; then
       {
-        TMPDIR="$dir/tmp" env --default-signal=INT,QUIT setsid -- "$@" </dev/null 2>&"$kv_window_system_stderr" \
+        TMPDIR="$dir/tmp" env "${defaults[@]}" setsid -- "$@" </dev/null 2>&"$kv_window_system_stderr" \
           {kv_window_system_stderr}>&- &
       } 2>/dev/null
       child=$!
@@ -943,7 +917,6 @@ kv_window_system_run() {
     # comes during that wait cuts it short: it is made again, so that a child slow to end at a signal is
     # waited for to its end.
     while :; do
-      kv_window_system_caught
       kv_window_system_forward "$child"
       # A Ctrl+C given on can be passed over: a shell that gets SIGINT while it waits for a command that
       # then ends of itself (status 0) takes the command to have answered the key, and goes on. A child
@@ -974,28 +947,11 @@ kv_window_system_run() {
     kv_window_system_end_group "$child" "" "$wait_fd"
   fi
   [ -z "$dir" ] || kv_window_system_beside "$wait_fd" rm -rf -- "$dir" || kv_window_system_remove "$dir"
-  # The terminal back to the shell's group, once the catcher that held it has gone, job control on again
-  # first: a Ctrl+C once the shell has the terminal throws it back to its prompt, which then keeps it.
-  if [ -n "$shell_group" ]; then
-    kv_window_system_caught
-    if [ -n "$catcher" ]; then
-      kill -TERM "$catcher" 2>/dev/null || true
-      kv_window_system_clock
-      kv_window_system_outlives "$catcher" "$catcher_born" "$catcher_parent" \
-        $((kv_window_system_now + kv_window_system_grace * 1000000)) "$wait_fd" &&
-        kill -KILL "$catcher" 2>/dev/null || true
-      while kv_window_system_runs "$catcher" "$catcher_born" "$catcher_parent"; do
-        kv_window_system_pause "$wait_fd" 0.001
-      done
-    fi
-    set -m
-    kv_window_system_beside "$wait_fd" "${kv_window_system_terminal_to[@]}" "$shell_group" || true
-  fi
   # Whatever a command of the run left in the shared names, the pipes of this run are closed.
   kv_window_system_wait_fd="$wait_fd" kv_window_system_wait_writer="$wait_writer"
   kv_window_system_stderr="$keep_err"
   kv_window_system_status_fd="$status_fd" kv_window_system_status_writer="$status_writer"
-  kv_window_system_let_go "$traps" "$monitor"
+  kv_window_system_let_go "$traps" "$monitor" "$ignored" 0
   return "$status"
 }
 

@@ -23,13 +23,18 @@
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
 # too, and so is the check's double fork, and what a caller starts while the check runs (a daemon, a helper's
-# server, make -j2's other recipe) runs on; the stop on a full file system keeps the caller's traps and says
-# nothing; under a terminal, the check runs as a shell runs a command: it reads a line unstopped, a Ctrl+C
-# during it ends the script by SIGINT (and the script's caller, unless the check answers it), Ctrl+Z stops the
-# script with it and fg continues both, a read in a job started with & stops it until fg, make's other recipe
-# reads the terminal meanwhile, and the caller of a tool killed during the check reads its own line; an
-# interactive shell that began with SIGINT ignored has its traps, job control and an empty TMPDIR back after
-# a Ctrl+C during a run, and after one at 0 to 60 ms into it too; last, the real Xvfb (where installed)
+# server, make -j2's other recipe) runs on; the check keeps a signal its caller began with ignored (nohup's
+# HUP, a background job's INT), ends the tool by every other INT (0-100 ms after its command has ended, in the
+# grace of what it left, after a Ctrl+C it answered) or TERM, refuses a function or builtin, and lets what it
+# left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system keeps the
+# caller's traps and says nothing; under a terminal, the check runs as a shell runs a command: it reads a line
+# unstopped, a Ctrl+C during it ends the script by SIGINT (and the script's caller, unless the check answers
+# it), Ctrl+Z stops the script with it and fg continues both, a read in a job started with & stops it until fg,
+# make's other recipe reads the terminal meanwhile, and the caller of a tool killed during the check reads its
+# own line; an interactive shell under set -u with PROMPT_COMMAND unset runs its commands; one that began with
+# SIGINT ignored keeps it ignored for a run, whose command goes to its end at a Ctrl+C 0 to 300 ms into it,
+# and has its traps, job control, PROMPT_COMMAND and an empty TMPDIR back; no row leaves what it started
+# running, whatever its end; last, the real Xvfb (where installed)
 # under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
 # display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
@@ -42,10 +47,33 @@ cleanup() {
   for p in "$work"/*.pid; do
     [ -f "$p" ] && stand_in_runs "$p" && kill -KILL "$(cat "$p")" 2>/dev/null
   done
+  end_strays
   rm -rf "$work"
 }
 trap cleanup EXIT
 . "$(dirname "$0")/shell_checks.sh"
+# Every process that a row started, in whatever group or session it went (a guarded child has a session of its
+# own, which the bound's kill of the row's group does not reach), holds this test's folder in its environment:
+# each such process but this shell is killed, again while any is left. Run once each row has looked at what is
+# left, at the exit, and after any wait that reached its bound, so that no row leaves what it started running
+# whatever its end (a stand-in that a script's loop starts again once the one named in its pid file is killed
+# too).
+end_strays() {
+  local f p found=1 rounds=0
+  while ((found && rounds++ < 50)); do
+    found=0
+    while IFS= read -r f; do
+      p="${f#/proc/}" p="${p%/environ}"
+      [ "$p" != "$$" ] && [ "$p" != "$BASHPID" ] || continue
+      kill -KILL "$p" 2>/dev/null && found=1
+    done < <(grep -lsaF -- "$work" /proc/[0-9]*/environ 2>/dev/null)
+  done
+}
+eval "$(declare -f await_bounded | sed '1s/^await_bounded /await_bounded_once /')"
+await_bounded() {
+  await_bounded_once "$@"
+  ((took <= bound_us)) || end_strays
+}
 
 # The stand-ins take their way of writing from the environment. Each stays, as a server does, once it has
 # written its line, and keeps its process id where the test can see that it was ended.
@@ -189,6 +217,7 @@ start() {
 # Every stand-in that was started has been ended, and the start's folder is gone.
 nothing_left() {
   stand_ins_ended
+  end_strays
   local entries e
   entries=("$tmpdir"/* "$tmpdir"/.* "$work/tmp"/* "$work/tmp"/.*)
   for e in "${entries[@]}"; do
@@ -664,6 +693,7 @@ run_guarded() {
 # TMPDIR is empty and no process of the run is left.
 run_left_nothing() {
   stand_ins_ended
+  end_strays
   local e
   for e in "$tmpdir"/* "$tmpdir"/.*; do
     [ -e "$e" ] || [ -L "$e" ] || continue
@@ -946,34 +976,45 @@ namespace=""
 # run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
 # run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
 # times, TERM 60. Bash 5.2 itself now and then never runs the trap of a signal that comes just as a child of
-# the shell ends (a TERM about 1 run in 3,000, an INT about 1 in 10,000, the command then running to its end):
-# of each signal's runs one may be lost so, none may leave a folder or say anything; two lost would come about
-# once in 5,000 runs of this test for TERM, and far more seldom for INT. 15f6308 left a folder in about 1 run
-# in 50.
-for s in INT TERM; do
-  per_batch=100 lost_at_most=1
-  [ "$s" = INT ] || per_batch=20
-  case="$s to the group 0-1.5 ms after the run's folder appears, $((3 * per_batch)) times"
-  now_us
-  t_cases="$now"
-  batches=()
+# the shell ends (the command then running to its end): the README states the rate, an INT 1 run in 10,000 and
+# a TERM 3 in 24,000. Of each signal's runs one may be lost so, none may leave a folder or say anything; where
+# more are lost, the rate is measured again on ten times the runs, which at the README's rate lose more than
+# one TERM or three INT in fewer than 4 of 1,000 such rounds (and such a round comes in fewer than 1 of 1,000
+# runs of this test): the row fails where the stated rate is exceeded, not by chance. 15f6308 left a folder in about 1 run in 50.
+# first_moment_round <signal> <runs per batch>: sets f_runs, f_lost, f_left and f_said.
+first_moment_round() {
+  local batch batches=() counts
   for batch in 1 2 3; do
-    "$(dirname "$0")/first_moment_runs.sh" "$window_system" "$s" "$per_batch" "$work/first$s$batch" \
-      >"$work/first$s$batch.out" 2>"$work/first$s$batch.err" &
+    "$(dirname "$0")/first_moment_runs.sh" "$window_system" "$1" "$2" "$work/first$1$batch" \
+      >"$work/first$1$batch.out" 2>"$work/first$1$batch.err" &
     batches+=($!)
   done
   for batch in "${!batches[@]}"; do
     wait "${batches[batch]}"
-    grep -qE "^$s: $per_batch runs, [0-9]+ lost, [0-9]+ left a folder, [0-9]+ wrote" "$work/first$s$((batch + 1)).out" ||
-      fail "first_moment_runs.sh gave no count: $(cat "$work/first$s$((batch + 1)).out" "$work/first$s$((batch + 1)).err")"
+    grep -qE "^$1: $2 runs, [0-9]+ lost, [0-9]+ left a folder, [0-9]+ wrote" "$work/first$1$((batch + 1)).out" ||
+      fail "first_moment_runs.sh gave no count: $(cat "$work/first$1$((batch + 1)).out" "$work/first$1$((batch + 1)).err")"
   done
-  now_us
-  counts="$(cat "$work"/first"$s"?.out | awk '{ r += $2; l += $4; f += $6; e += $10 } END { print r, l, f, e }')"
+  counts="$(cat "$work"/first"$1"?.out | awk '{ r += $2; l += $4; f += $6; e += $10 } END { print r, l, f, e }')"
   read -r f_runs f_lost f_left f_said <<<"$counts"
-  ((f_lost <= lost_at_most && f_left == 0 && f_said == 0)) ||
-    fail "$s in the first moment: $f_runs runs, $f_lost lost, $f_left folders left, $f_said said: $(cat "$work"/first"$s"?.err)"
-  printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" \
-    "$f_runs runs, $f_lost lost, $f_left folders left, $f_said said"
+}
+for s in INT TERM; do
+  per_batch=100 lost_at_most=1 again_at_most=3
+  [ "$s" = INT ] || per_batch=20 again_at_most=1
+  case="$s to the group 0-1.5 ms after the run's folder appears, $((3 * per_batch)) times"
+  now_us
+  t_cases="$now"
+  first_moment_round "$s" "$per_batch"
+  said="$f_runs runs, $f_lost lost, $f_left folders left, $f_said said"
+  ((f_left == 0 && f_said == 0)) ||
+    fail "$s in the first moment: $said: $(cat "$work"/first"$s"?.err)"
+  if ((f_lost > lost_at_most && f_left == 0 && f_said == 0)); then
+    first_moment_round "$s" $((10 * per_batch))
+    said+="; again: $f_runs runs, $f_lost lost, $f_left folders left, $f_said said"
+    ((f_lost <= again_at_most && f_left == 0 && f_said == 0)) ||
+      fail "$s in the first moment, more lost than the README's rate: $said: $(cat "$work"/first"$s"?.err)"
+  fi
+  now_us
+  printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" "$said"
 done
 
 # A run under job control (set -m, as in an interactive shell that sources this): bash makes each command
@@ -1124,7 +1165,7 @@ TMPDIR="/proc/$$/fd" kv_window_system_run true 2>/dev/null
 [ "$(trap -p INT TERM HUP)" = "$before" ] && echo "given back where no folder was made"
 given=0
 for run in 1 2 3 4 5 6; do
-  kv_window_system_at_terminal true
+  kv_window_system_at_terminal env true
   [ "$(trap -p INT TERM HUP)" = "$before" ] && given=$((given + 1))
 done
 [ "$given" = 6 ] && echo "given back after the check"
@@ -1147,7 +1188,7 @@ done
 # The guard's functions in the caller's shell, whatever it is: an IFS without a space (IFS=:, the common
 # IFS=$'\n\t', IFS=$'\n'), set -u, set -e, and commands that are the shell's own (eval, source, let, exit),
 # run in the child shell: each run gives its command's status, the command saw its TMPDIR, nothing is said,
-# nothing left.
+# nothing left; the check runs programs in that shell too.
 printf '[ -d "$TMPDIR" ] || return 9\nreturn 7\n' >"$work/sourced"
 cat >"$work/callers-shell" <<'EOF'
 . "$1"
@@ -1157,7 +1198,7 @@ in_function() { [ -d "$TMPDIR" ] && return "${1:-4}"; }
 # Under set -e too, a call whose command succeeds goes on.
 kv_window_system_run true
 kv_window_system_run in_function 0
-kv_window_system_at_terminal true
+kv_window_system_at_terminal bash -c 'exit 0'
 echo "went on"
 s=0; kv_window_system_run bash -c '[ -d "$TMPDIR" ] && exit 3' || s=$?
 echo "program $s"
@@ -1171,7 +1212,7 @@ s=0; kv_window_system_run let 0 || s=$?
 echo "let $s"
 s=0; kv_window_system_run exit 6 || s=$?
 echo "exit $s"
-s=0; kv_window_system_at_terminal eval 'exit 2' || s=$?
+s=0; kv_window_system_at_terminal bash -c 'exit 2' || s=$?
 echo "check $s"
 [ "$IFS" = "$ifs" ] && echo "IFS as it was"
 EOF
@@ -1236,6 +1277,242 @@ for shell in "" "set -f"; do
   [ ! -s "$work/err" ] || fail "the calls wrote to standard error: $(cat "$work/err")"
   run_left_nothing
 done
+
+# The check keeps the signals its caller ignores. A script that runs it ($work/keeping: the check writes its
+# number, sleeps 1 s and says it ran to its end), started under nohup (SIGHUP ignored), given HUP to its group as
+# a closed terminal sends it while the check sleeps; and started by a script as a background job (tool &: SIGINT
+# and SIGQUIT ignored), the Ctrl+C meant for that script (INT to its group) coming meanwhile. The check runs to
+# its end, the script goes on and ends with 0, nothing said.
+cat >"$work/keeping" <<'EOF'
+. "$1"
+kv_window_system_at_terminal bash -c 'echo $$ >"$KV_STANDIN_DIR/check.pid"; sleep 1; echo "the check ran to its end"'
+echo "check $?"
+EOF
+cat >"$work/keeping-caller" <<'EOF'
+trap 'echo "the caller took INT"' INT
+bash "$KV_STANDIN_DIR/keeping" "$1" &
+wait $!
+wait $!
+echo "the tool $?"
+EOF
+# keeping_step: the signal ($keep_signal) to the group once the check sleeps.
+keeping_step() {
+  if [ -n "$keep_signal" ] && sleeps_under "$work/check.pid"; then
+    kill -s "$keep_signal" -- "-$guarded"
+    keep_signal=""
+  fi
+}
+# Process $1's (a pid file's) child is sleep.
+sleeps_under() {
+  local pid kid
+  pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] || return 1
+  kid=""
+  read -r kid 2>/dev/null <"/proc/$pid/task/$pid/children" # no line end
+  [ -n "$kid" ] || return 1
+  [ "$(readlink "/proc/${kid%% *}/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
+}
+for how in "HUP nohup" "INT background"; do
+  keep_signal="${how%% *}"
+  case="$keep_signal to the group of a tool begun with it ignored (${how#* }), during its check"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  if [ "${how#* }" = nohup ]; then
+    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" nohup bash "$work/keeping" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+  else
+    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/keeping-caller" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+  fi
+  guarded=$!
+  set +m
+  await_bounded "$guarded" "the tool" keeping_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ -z "$keep_signal" ] || fail "the check never slept (status $status): $out $(cat "$work/err")"
+  [ "$status" = 0 ] || fail "the tool ended with status $status, not 0: $out $(cat "$work/err")"
+  [[ "$out" == *"the check ran to its end"$'\n'"check 0"* ]] || fail "the check did not run to its end: $out"
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
+# Every INT, TERM or HUP that the tool was not begun ignoring, at any moment of the check, ends the tool by it
+# (128 + its number). $work/late: the check leaves a process whose TERM handler takes 0.4 s (the keeper's
+# ending of what the check left then lasts that long), or one deaf to SIGTERM (the keeper's grace, 1 s here),
+# and ends by itself (status 0); after the check the script ignores INT, so that an INT that came after the
+# check had returned would leave the script to end with 0. INT, to the tool alone and to its group in turn,
+# 0-100 ms after the check's command has ended: each only while what it left still runs (a sample that comes
+# later, which a load may bring, is made again), and each ends the tool with 130.
+cat >"$work/late" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c '
+if [ "$KV_LATE" = deaf ]; then
+  (trap "" TERM; echo $BASHPID >"$KV_STANDIN_DIR/left.pid"; exec sleep 30) &
+else
+  (trap "sleep 0.4; exit 0" TERM; echo $BASHPID >"$KV_STANDIN_DIR/left.pid"; while :; do sleep 0.05; done) 2>/dev/null &
+fi
+until [ -s "$KV_STANDIN_DIR/left.pid" ]; do sleep 0.01; done
+echo $$ >"$KV_STANDIN_DIR/check.pid"
+exit 0'
+status=$?
+trap "" INT
+echo "check $status"
+EOF
+# late_step: INT, $late_delay ms after the check's command has ended, while what it left runs.
+late_step() {
+  local t0
+  if [ "$late" = wait ] && [ -s "$work/check.pid" ] && ! stand_in_runs "$work/check.pid"; then
+    now_us
+    t0="$now"
+    while ((now - t0 < late_delay * 1000)); do now_us; done
+    if stand_in_runs "$work/left.pid"; then
+      kill -INT -- "$late_to"
+      late=sent
+    else
+      late=void
+    fi
+  fi
+}
+late_failed="" late_runs=0 late_void=0
+now_us
+t_cases="$now"
+for late_delay in 0 5 10 20 30 40 50 60 70 80 90 100 0 25 45 65 85 100; do
+  for tries in 1 2 3; do
+    rm -rf "$work"/*.pid "$tmpdir"
+    mkdir -p "$tmpdir"
+    set -m
+    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE=slow bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
+    guarded=$!
+    set +m
+    late_to="$guarded"
+    ((late_runs % 2 == 0)) || late_to="-$guarded"
+    late=wait
+    await_turn_s=0.001 await_bounded "$guarded" "the tool" late_step
+    run_left_nothing
+    [ "$late" = void ] || break
+    late_void=$((late_void + 1))
+  done
+  late_runs=$((late_runs + 1))
+  if [ "$late" != sent ] || [ "$status" != 130 ] || [ -s "$work/err" ]; then
+    late_failed+=" INT ${late_delay} ms after (to ${late_to}): $late, status $status, said: $(cat "$work/out" "$work/err");"
+  fi
+done
+now_us
+case="INT 0-100 ms after the check's command ends, $late_runs times"
+printf '  %-55s %6.2f s (%d made again)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" "$late_void"
+[ -z "$late_failed" ] || fail "$late_failed"
+for to in alone group; do
+  case="INT to the tool $to during the grace of what the check left deaf to TERM"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE=deaf bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  late_to="$guarded"
+  [ "$to" = alone ] || late_to="-$guarded"
+  late=wait late_delay=300
+  await_turn_s=0.001 await_bounded "$guarded" "the tool" late_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$late" = sent ] || fail "the INT was not sent while what the check left ran ($late)"
+  [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
+# A Ctrl+C (INT to the tool's group) that the check answers, going on, and then INT or TERM to the tool alone:
+# the tool ends by that second signal (130, 143), the check and what it started ended.
+cat >"$work/answered-check" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c 'trap ": >\"\$KV_STANDIN_DIR/answered\"" INT; echo $$ >"$KV_STANDIN_DIR/check.pid"
+while :; do sleep 0.05; done'
+echo "check $?"
+EOF
+answered_step() {
+  if [ "$answer" = ctrl-c ] && [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid"; then
+    kill -INT -- "-$guarded"
+    answer=answering
+  elif [ "$answer" = answering ] && [ -e "$work/answered" ]; then
+    nap 0.1
+    kill -s "$then_signal" "$guarded"
+    answer=sent
+  fi
+}
+for then_signal in INT TERM; do
+  case="Ctrl+C answered by the check, then $then_signal to the tool alone"
+  rm -rf "$work"/*.pid "$work/answered" "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/answered-check" "$window_system" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  answer=ctrl-c
+  await_bounded "$guarded" "the tool" answered_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$answer" = sent ] || fail "the signals were not sent ($answer)"
+  [ "$status" = $((128 + $(kill -l "$then_signal"))) ] || fail "the tool ended with status $status: $(cat "$work/out" "$work/err")"
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+rm -f "$work/answered"
+
+# A function or a builtin given to the check is refused at once (status 2), saying so, whatever its size (a
+# function over 64 KiB too): the check runs a program.
+cat >"$work/own" <<'EOF'
+. "$1"
+eval "helper() { : $(printf '%080000d' 0); echo helped; }"
+checked() { helper; }
+kv_window_system_at_terminal checked
+echo "function $?"
+kv_window_system_at_terminal helper
+echo "long function $?"
+kv_window_system_at_terminal eval 'exit 0'
+echo "builtin $?"
+EOF
+case="a function or builtin given to the check"
+rm -rf "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+TMPDIR="$tmpdir" bash "$work/own" "$window_system" >"$work/out" 2>"$work/err" &
+set +m
+await_bounded $! "the script"
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+out="$(cat "$work/out")"
+[ "$out" = $'function 2\nlong function 2\nbuiltin 2' ] || fail "the calls gave $(tr '\n' ' ' <<<"$out"): $(head -c 300 "$work/err")"
+[ "$(grep -c "is the shell's own (a function or builtin), not a program" "$work/err")" = 3 ] ||
+  fail "the refusals did not say why: $(head -c 300 "$work/err")"
+run_left_nothing
+
+# What the check leaves with a TERM handler ends by it within the grace (2 s here): one stopped (SIGSTOP) runs its
+# handler all the same, and one whose handler takes half the grace finishes it, neither killed.
+cat >"$work/handlers" <<'EOF'
+. "$1"
+kv_window_system_grace=2
+kv_window_system_at_terminal bash -c '
+(trap ": >\"\$KV_STANDIN_DIR/stopped.ran\"; exit 0" TERM; echo $BASHPID >"$KV_STANDIN_DIR/stopped.pid"
+  kill -STOP $BASHPID; while :; do sleep 0.05; done) 2>/dev/null &
+(trap "sleep 1; : >\"\$KV_STANDIN_DIR/slow.ran\"; exit 0" TERM; echo $BASHPID >"$KV_STANDIN_DIR/slow.pid"
+  while :; do sleep 0.05; done) 2>/dev/null &
+until [ -s "$KV_STANDIN_DIR/slow.pid" ] && [ "$(cut -d" " -f3 "/proc/$(cat "$KV_STANDIN_DIR/stopped.pid")/stat" 2>/dev/null)" = T ]; do
+  sleep 0.01
+done
+exit 3'
+echo "check $?"
+EOF
+case="what the check leaves stopped, and with a slow TERM handler"
+rm -rf "$work"/*.pid "$work"/*.ran "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/handlers" "$window_system" >"$work/out" 2>"$work/err" &
+set +m
+await_bounded $! "the script"
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ "$(cat "$work/out")" = "check 3" ] || fail "the check gave $(cat "$work/out"): $(cat "$work/err")"
+[ -e "$work/stopped.ran" ] || fail "the stopped process's TERM handler did not run"
+[ -e "$work/slow.ran" ] || fail "the slow TERM handler did not finish"
+[ ! -s "$work/err" ] || fail "the script wrote to standard error: $(cat "$work/err")"
+run_left_nothing
+rm -f "$work"/*.ran
 
 # The installation check ends what it started and nothing else. A caller runs the check beside it (as a script
 # runs tools/start-window-picture.sh &), and while the check runs starts a process of its own that has left its
@@ -1306,18 +1583,20 @@ rm -f "$work/check.go"
 
 # An interactive shell (bash -i under a pseudo-terminal) that sources the guard and runs commands through it,
 # an INT trap of 70,000 characters standing: it prints no job's notice ("[1]+ Done ...", "[1] 4242") and takes
-# every command that follows.
+# every command that follows; under set -u with PROMPT_COMMAND unset too.
 case="an interactive shell"
 if command -v script >/dev/null; then
   cat >"$work/interactive.in" <<EOF
 . $(printf %q "$window_system")
 kv_window_system_run true
 kv_window_system_run bash -c 'exit 3'; echo "run status \$?"
-kv_window_system_at_terminal true
+kv_window_system_at_terminal bash -c 'exit 0'
 f() { return 4; }; kv_window_system_run f; echo "function status \$?"
 trap "echo caller INT #\$(printf %070000d 0)" INT
 kv_window_system_run true; echo "after the long trap \$?"
 echo "the shell \$((6 * 7))"
+unset PROMPT_COMMAND; set -u
+kv_window_system_run bash -c 'exit 5'; echo "under set -u \$?"
 exit
 EOF
   rm -rf "$tmpdir"
@@ -1329,7 +1608,7 @@ EOF
   await_bounded $! "the interactive shell"
   printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   out="$(tr -d '\r' <"$work/out")"
-  for said in "run status 3" "function status 4" "after the long trap 0" "the shell 42"; do
+  for said in "run status 3" "function status 4" "after the long trap 0" "the shell 42" "under set -u 5"; do
     grep -qxF "$said" <<<"$out" || fail "the interactive shell did not say \"$said\": ${out:0:1000}"
   done
   ! grep -qE '^\[[0-9]+\][-+ ]' <<<"$out" || fail "the interactive shell printed a job's notice: $(grep -E '^\[[0-9]+\]' <<<"$out" | head -3)"
@@ -1363,36 +1642,6 @@ sleeps() {
   local pid
   pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
 }
-
-# An interactive bash that began with SIGINT ignored (a terminal program started from a background job), which
-# cannot trap INT yet takes Ctrl+C itself: Ctrl+C during a run ends the run's command, and the shell's traps
-# stand as before, job control is on and TMPDIR is empty, as in any shell.
-case="an interactive shell that began with SIGINT ignored, Ctrl+C during a run"
-if command -v script >/dev/null; then
-  ignoring_step() {
-    if [ "$stage" = run ] && sleeps "$work/run.pid"; then
-      nap 0.2 # well inside the run's wait
-      printf '\003' >&"$keys"
-      # Typed after it, this waits in the terminal until the shell reads again (a Ctrl+C drops only what was
-      # typed before it).
-      printf '%s\n' 'echo "run status $?"' '[ "$(trap -p INT TERM HUP)" = "$before" ] && echo "traps as before"' \
-        '[[ "$-" == *m* ]] && echo "job control on"' 'exit' >&"$keys"
-      stage=sent
-    fi
-  }
-  stage=run
-  typed_first=(". $(printf %q "$window_system")" "trap 'echo caller TERM' TERM; trap 'echo caller HUP' HUP"
-    'before="$(trap -p INT TERM HUP)"' "kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; exec sleep 600'")
-  at_tty "env --ignore-signal=INT bash --norc --noprofile -i" ignoring_step
-  typed_first=()
-  [ "$stage" = sent ] || fail "the run's command did not end at Ctrl+C (stage $stage): ${out:0:1000}"
-  for said in "run status 130" "traps as before" "job control on"; do
-    grep -qxF "$said" <<<"$out" || fail "the shell did not say \"$said\": ${out:0:1000}"
-  done
-  run_left_nothing
-else
-  printf '  %-55s skipped: no script (util-linux) here\n' "$case"
-fi
 
 # The installation check at a terminal, run by a script there: its command, in the script's process group, has
 # the terminal as the script has it, so that it reads a line from the terminal (as sudo asks for its password)
@@ -1649,9 +1898,12 @@ else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
 fi
 
-# An interactive bash that began with SIGINT ignored, Ctrl+C at 0, 5, ... 60 ms into kv_window_system_run and
-# during its command: the shell answers after each, with the terminal, job control on and its traps as before,
-# TMPDIR empty, and no process of the run (its command, the catcher that holds the terminal for it) left.
+# An interactive bash that began with SIGINT ignored (a terminal program started from a background job), which
+# cannot trap INT yet takes Ctrl+C itself, Ctrl+C at 0, 5, ... 60 ms and 300 ms into kv_window_system_run of a
+# command of half a second: the run keeps SIGINT ignored, as every command of that shell, and goes to its end
+# (its command ends by itself, status 0), or, where the Ctrl+C came before the run began (the shell drops the
+# rest of a line at a Ctrl+C), nothing of it began; the shell answers after each, with the terminal, job control
+# on, its traps and PROMPT_COMMAND as before, TMPDIR empty, and no process of the run left.
 # Processes of this test's shell that are not the shell, nor script, nor one of the test's own processes.
 run_processes() {
   local p shell
@@ -1666,17 +1918,19 @@ run_processes() {
 if command -v script >/dev/null; then
   for delay_ms in 0 5 10 15 20 25 30 35 40 45 50 55 60 300; do
     case="Ctrl+C ${delay_ms} ms into a run, in a shell begun with SIGINT ignored"
-    # A Ctrl+C that comes before the catcher's maker has begun goes unheard (the README says so), and the run's
-    # command then runs to its end: it ends by itself, so that the shell answers after every one.
     cut_step() {
-      local t0 left
+      local t0
       if [ "$stage" = run ] && [ -e "$work/go" ]; then
         now_us
         t0="$now"
         while ((now - t0 < delay_ms * 1000)); do now_us; done
         printf '\003' >&"$keys"
-        printf '%s\n' 's="$(</proc/$$/stat)"; s="${s##*) }"; set -- $s; [ "$3" = "$6" ] && echo "the shell has the terminal"' \
-          '[[ "$-" == *m* ]] && echo "job control on"; [ "$(trap -p INT TERM HUP)" = "$before" ] && echo "traps as before"' \
+        # Typed after it, this waits in the terminal until the shell reads again (a Ctrl+C drops only what was
+        # typed before it).
+        printf '%s\n' 'echo "run status $?"' \
+          's="$(</proc/$$/stat)"; s="${s##*) }"; set -- $s; [ "$3" = "$6" ] && echo "the shell has the terminal"' \
+          '[[ "$-" == *m* ]] && echo "job control on"' \
+          '[ "$(trap -p INT TERM HUP; declare -p PROMPT_COMMAND)" = "$before" ] && echo "traps as before"' \
           'echo "the shell answers $((6 * 7))"' >&"$keys"
         stage=sent
       elif [ "$stage" = sent ] && grep -qx "the shell answers 42" <(tr -d '\r' <"$work/out"); then
@@ -1689,9 +1943,9 @@ if command -v script >/dev/null; then
     }
     stage=run
     typed_first=(". $(printf %q "$window_system")" 'echo $$ >"$KV_STANDIN_DIR/shell.pid"' "trap 'echo caller TERM' TERM"
-      'before="$(trap -p INT TERM HUP)"'
-      ": >\"\$KV_STANDIN_DIR/go\"; kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; exec sleep 3'")
-    rm -f "$work/go" "$work/shell.pid"
+      "PROMPT_COMMAND='prompted=1'" 'before="$(trap -p INT TERM HUP; declare -p PROMPT_COMMAND)"'
+      ": >\"\$KV_STANDIN_DIR/go\"; kv_window_system_run bash -c 'echo \$\$ >\"\$KV_STANDIN_DIR/run.pid\"; sleep 0.5; : >\"\$KV_STANDIN_DIR/run.done\"'")
+    rm -f "$work/go" "$work/shell.pid" "$work/run.done"
     await_turn_s=0.001 at_tty "env --ignore-signal=INT bash --norc --noprofile -i" cut_step
     typed_first=()
     if [ "$stage" != answered ]; then
@@ -1699,13 +1953,17 @@ if command -v script >/dev/null; then
       fail "the shell did not answer, or a process of the run was left (stage $stage, left: ${left[*]}; the shell: $(cut -d' ' -f3-8 "/proc/$(cat "$work/shell.pid" 2>/dev/null)/stat" 2>&1)): ${out:0:1000}"
       [ ${#left[@]} = 0 ] || kill -KILL "${left[@]}" 2>/dev/null
     fi
+    if [ -e "$work/run.pid" ]; then
+      [ -e "$work/run.done" ] || fail "the run's command did not go to its end: ${out:0:1000}"
+      grep -qxF "run status 0" <<<"$out" || fail "the run did not give its command's status 0: ${out:0:1000}"
+    fi
     for said in "the shell has the terminal" "job control on" "traps as before"; do
       grep -qxF "$said" <<<"$out" || fail "the shell did not say \"$said\": ${out:0:1000}"
     done
     run_left_nothing
   done
 else
-  printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C early in a run, in a shell begun with SIGINT ignored"
+  printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C in a run, in a shell begun with SIGINT ignored"
 fi
 
 if command -v Xvfb >/dev/null; then
