@@ -1372,20 +1372,27 @@ late_step() {
     fi
   fi
 }
+# start_late <slow | deaf> <alone | group>: the tool of $work/late in a process group of its own, what its check
+# leaves slow or deaf to SIGTERM; late_step's INT goes to the tool alone or to its group.
+start_late() {
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE="$1" bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  late_to="$guarded"
+  [ "$2" = alone ] || late_to="-$guarded"
+  late=wait
+}
 late_failed="" late_runs=0 late_void=0
 now_us
 t_cases="$now"
 for late_delay in 0 5 10 20 30 40 50 60 70 80 90 100 0 25 45 65 85 100; do
   for tries in 1 2 3; do
-    rm -rf "$work"/*.pid "$tmpdir"
-    mkdir -p "$tmpdir"
-    set -m
-    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE=slow bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
-    guarded=$!
-    set +m
-    late_to="$guarded"
-    ((late_runs % 2 == 0)) || late_to="-$guarded"
-    late=wait
+    to=alone
+    ((late_runs % 2 == 0)) || to=group
+    start_late slow "$to"
     await_turn_s=0.001 await_bounded "$guarded" "the tool" late_step
     run_left_nothing
     [ "$late" = void ] || break
@@ -1402,15 +1409,8 @@ printf '  %-55s %6.2f s (%d made again)\n' "$case" "$(awk -v t="$((now - t_cases
 [ -z "$late_failed" ] || fail "$late_failed"
 for to in alone group; do
   case="INT to the tool $to during the grace of what the check left deaf to TERM"
-  rm -rf "$work"/*.pid "$tmpdir"
-  mkdir -p "$tmpdir"
-  set -m
-  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE=deaf bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
-  guarded=$!
-  set +m
-  late_to="$guarded"
-  [ "$to" = alone ] || late_to="-$guarded"
-  late=wait late_delay=300
+  start_late deaf "$to"
+  late_delay=300
   await_turn_s=0.001 await_bounded "$guarded" "the tool" late_step
   printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
   [ "$late" = sent ] || fail "the INT was not sent while what the check left ran ($late)"
