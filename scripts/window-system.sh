@@ -644,10 +644,13 @@ kv_window_system_end_group() {
 # to, the descriptor the shell tells it on, the signals the caller ignores (" INT QUIT HUP"), the command.
 # A signal the caller ignores stays ignored, here and in the command; INT and QUIT not ignored are at their
 # defaults in the command. The shell writes a letter for each signal it takes (i INT, t TERM, h HUP). An INT
-# that this process takes too while the command runs is a Ctrl+C to the whole group, the command's to answer;
-# the shell's INT that it matches is passed over where the command answers it with a status of its own (the
-# count of such INTs is reported). Any other INT (one to the shell alone, or any once the command has ended),
-# and TERM or HUP, ends the check. Once the command has ended, at such a signal, or once the shell has gone
+# that comes to this process too before it has seen the command's end (reaped it) is a Ctrl+C to the whole
+# group, the command's to answer, as a shell decides for its foreground command: INT, TERM and HUP are held
+# back here and looked for as pending before each look for the end, so that this holds whenever this process
+# is scheduled; the shell's INT that it matches is passed over where the command answers it with a status of
+# its own (the count of such INTs is reported). Any other INT (one to the shell alone, or any once the
+# command's end has been seen), and TERM or HUP, ends the check. The end is seen as it comes: the wait is
+# cut short by the command's pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone
 # (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
 # (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled
 # through a pidfd taken as it is found (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once
@@ -672,27 +675,38 @@ my $nr = $prctl{$arch // ""};
 syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
 my ($child, $status, $deadline, $end_by);
 my ($running_ints, $answered) = (0, 0);
-# The command runs until it has been reaped, or has ended unreaped.
-sub command_runs {
-  return 0 if defined $status;
-  open(my $f, "<", "/proc/$child/stat") or return 0;
-  my $s = <$f> // return 0;
-  return substr($s, rindex($s, ")") + 2, 1) ne "Z";
-}
+# INT, TERM and HUP (those the caller does not ignore) are held back here from the start and looked for as
+# pending, each time before the end of the command is looked for: an INT pending then came before this process
+# saw the end, whatever moment it is scheduled at, and is the one the command had to answer, as a shell takes
+# an INT that came while it waited for its foreground command.
+my %number = (INT => POSIX::SIGINT(), TERM => POSIX::SIGTERM(), HUP => POSIX::SIGHUP());
+my @held = grep { !$ignored{$_} } qw(INT TERM HUP);
+my $before = POSIX::SigSet->new;
+POSIX::sigprocmask(POSIX::SIG_BLOCK(), POSIX::SigSet->new(map { $number{$_} } @held), $before);
 $SIG{$_} = "IGNORE" for grep { $ignored{$_} } qw(INT QUIT TERM HUP);
-$SIG{INT} = sub { if (command_runs()) { $running_ints++ } else { $end_by //= "INT" } } unless $ignored{INT};
-$SIG{TERM} = sub { $end_by //= "TERM" } unless $ignored{TERM};
-$SIG{HUP} = sub { $end_by //= "HUP" } unless $ignored{HUP};
+# Each held signal that is pending, taken (setting it ignored discards it) and at its default again.
+sub came {
+  my $pending = POSIX::SigSet->new;
+  POSIX::sigpending($pending);
+  my @came = grep { $pending->ismember($number{$_}) } @held;
+  for (@came) { $SIG{$_} = "IGNORE"; $SIG{$_} = "DEFAULT"; }
+  return @came;
+}
+# A child that ends cuts the wait short, so that the end of the command is seen as it comes (so does the
+# pidfd of the command, where there is one, readable once it has ended).
+$SIG{CHLD} = sub { };
 my $parent = getppid();
 $child = fork();
 defined $child or exit 1;
 if ($child == 0) {
-  $SIG{$_} = "DEFAULT" for grep { !$ignored{$_} } qw(INT QUIT TERM HUP);
+  $SIG{$_} = "DEFAULT" for @held, "CHLD";
+  POSIX::sigprocmask(POSIX::SIG_SETMASK(), $before);
   POSIX::close($_) for $report, $tell;
   { exec { $command[0] } @command; }
   print STDERR "$command[0]: $!\n";
   POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
+my $ended = syscall(434, $child + 0, 0);
 # The parent and birth of process $_[0], where it runs (not ended unreaped).
 sub parent_birth {
   open(my $f, "<", "/proc/$_[0]/stat") or return ();
@@ -728,17 +742,22 @@ sub signal_all {
   }
 }
 while (1) {
-  my $p;
-  while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
-  last if defined $status && $p < 0;
+  # The letters from the shell first, then what is pending here: an INT to the whole group came to this
+  # process before the shell took its own and told of it, so that it is counted by the time its letter is read.
   my ($letters, $rin) = ("", "");
   vec($rin, $tell, 1) = 1;
   POSIX::read($tell, $letters, 64) if select(my $rout = $rin, undef, undef, 0) > 0;
+  for (came()) {
+    if ($_ eq "INT" && !defined $status) { $running_ints++ } else { $end_by //= $_ }
+  }
+  my $p;
+  while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
   for my $l (split //, $letters) {
     if ($l eq "i") {
       if ($running_ints > $answered) { $answered++ } else { $end_by //= "INT" }
     } elsif ($l eq "t") { $end_by //= "TERM" } elsif ($l eq "h") { $end_by //= "HUP" }
   }
+  last if defined $status && $p < 0;
   $end_by //= "parent" if getppid() != $parent;
   if (!defined $deadline && (defined $end_by || defined $status)) {
     signal_all(POSIX::SIGTERM(), POSIX::SIGCONT());
@@ -746,6 +765,7 @@ while (1) {
   } elsif (defined $deadline && now() >= $deadline) {
     signal_all(POSIX::SIGKILL());
   }
+  vec($rin, $ended, 1) = 1 if $ended >= 0 && !defined $status;
   select(my $rout = $rin, undef, undef, 0.02);
 }
 my $answers = $running_ints;
@@ -764,7 +784,8 @@ exit 0;')
 # with them and fg or bg goes on, and a read from the terminal in the background stops the group as any
 # command's would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it
 # still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells
-# the keeper of each. A Ctrl+C while the command runs is the command's to answer: where it ends by SIGINT, the
+# the keeper of each. A Ctrl+C that comes before the keeper has seen the command's end (within a couple of
+# milliseconds of that end, on one busy processor too) is the command's to answer: where it ends by SIGINT, the
 # script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status
 # of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script
 # alone, to its group once the command has ended, after a Ctrl+C that the command answered too) ends the
@@ -842,7 +863,9 @@ kv_window_system_run() {
   # nor ignore it), and throws what runs back to its prompt: the run would stop halfway, its folder left, its
   # traps standing and job control off. There the run is a subshell of its own, which has SIGINT ignored as the
   # shell began with it, a foreground job under job control as any command the shell runs: a Ctrl+C ends
-  # nothing, and the run goes to its end.
+  # nothing, and the run goes to its end. Bash gives the terminal to the subshell's group from the subshell
+  # itself, once it is first scheduled: a Ctrl+C until then reaches the shell alone, which, the run ended,
+  # throws the line back to its prompt (status 130), as it does for any command it starts.
   if [[ "$-" == *i* ]] && [ "$(trap -p INT)" = "trap -- '' SIGINT" ]; then
     (kv_window_system_run_here "$@")
     return

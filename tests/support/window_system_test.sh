@@ -1339,8 +1339,10 @@ done
 # ending of what the check left then lasts that long), or one deaf to SIGTERM (the keeper's grace, 1 s here),
 # and ends by itself (status 0); after the check the script ignores INT, so that an INT that came after the
 # check had returned would leave the script to end with 0. INT, to the tool alone and to its group in turn,
-# 0-100 ms after the check's command has ended: each only while what it left still runs (a sample that comes
-# later, which a load may bring, is made again), and each ends the tool with 130.
+# 0-100 ms after the check has seen its command's end (the command reaped, its number gone from the table of
+# processes: an INT to the group before that is the command's to answer): each only while what it left still
+# runs (a sample that comes later, which a load may bring, is made again), and each ends the tool with 130.
+# Then again with the tool and the INT's sender on one processor, as a one-processor machine runs them.
 cat >"$work/late" <<'EOF'
 . "$1"
 kv_window_system_grace=1
@@ -1357,15 +1359,35 @@ status=$?
 trap "" INT
 echo "check $status"
 EOF
-# late_step: INT, $late_delay ms after the check's command has ended, while what it left runs.
+# The process that wrote pid file $1 has been reaped: it neither runs (stand_in_runs) nor waits as a zombie for
+# its parent (a zombie's number is no other process's yet).
+reaped() {
+  local pid stat
+  pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] || return 1
+  ! stand_in_runs "$1" || return 1
+  read -r stat 2>/dev/null <"/proc/$pid/stat" || return 0
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}
+# The first processor this test may run on, where a row runs a tool and the signals' sender together.
+one_cpu="$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[-,].*//')"
+[[ "$one_cpu" =~ ^[0-9]+$ ]] || one_cpu=""
+# What a command is run with ("${pinned[@]}" COMMAND) to run on that processor (taskset, which becomes the
+# command: its number is the command's), or nothing: set by pin_to_one_cpu from $on_cpu.
+pinned=()
+pin_to_one_cpu() {
+  pinned=()
+  [ -z "${on_cpu:-}" ] || pinned=(taskset -c "$one_cpu")
+}
+# late_step: INT, $late_delay ms after the check has seen its command's end, while what it left runs.
 late_step() {
   local t0
-  if [ "$late" = wait ] && [ -s "$work/check.pid" ] && ! stand_in_runs "$work/check.pid"; then
+  if [ "$late" = wait ] && [ -s "$work/check.pid" ] && reaped "$work/check.pid"; then
     now_us
     t0="$now"
     while ((now - t0 < late_delay * 1000)); do now_us; done
     if stand_in_runs "$work/left.pid"; then
-      kill -INT -- "$late_to"
+      "${pinned[@]}" kill -INT -- "$late_to"
       late=sent
     else
       late=void
@@ -1378,35 +1400,42 @@ start_late() {
   rm -rf "$work"/*.pid "$tmpdir"
   mkdir -p "$tmpdir"
   set -m
-  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE="$1" bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" KV_LATE="$1" "${pinned[@]}" bash "$work/late" "$window_system" >"$work/out" 2>"$work/err" &
   guarded=$!
   set +m
   late_to="$guarded"
   [ "$2" = alone ] || late_to="-$guarded"
   late=wait
 }
-late_failed="" late_runs=0 late_void=0
-now_us
-t_cases="$now"
-for late_delay in 0 5 10 20 30 40 50 60 70 80 90 100 0 25 45 65 85 100; do
-  for tries in 1 2 3; do
-    to=alone
-    ((late_runs % 2 == 0)) || to=group
-    start_late slow "$to"
-    await_turn_s=0.001 await_bounded "$guarded" "the tool" late_step
-    run_left_nothing
-    [ "$late" = void ] || break
-    late_void=$((late_void + 1))
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  late_failed="" late_runs=0 late_void=0
+  now_us
+  t_cases="$now"
+  delays=(0 5 10 20 30 40 50 60 70 80 90 100 0 25 45 65 85 100)
+  [ -z "$on_cpu" ] || delays=(0 0 5 10 25 50 100 100)
+  for late_delay in "${delays[@]}"; do
+    for tries in 1 2 3; do
+      to=alone
+      ((late_runs % 2 == 0)) || to=group
+      start_late slow "$to"
+      await_turn_s=0.001 await_bounded "$guarded" "the tool" late_step
+      run_left_nothing
+      [ "$late" = void ] || break
+      late_void=$((late_void + 1))
+    done
+    late_runs=$((late_runs + 1))
+    if [ "$late" != sent ] || [ "$status" != 130 ] || [ -s "$work/err" ]; then
+      late_failed+=" INT ${late_delay} ms after (to ${late_to}): $late, status $status, said: $(cat "$work/out" "$work/err");"
+    fi
   done
-  late_runs=$((late_runs + 1))
-  if [ "$late" != sent ] || [ "$status" != 130 ] || [ -s "$work/err" ]; then
-    late_failed+=" INT ${late_delay} ms after (to ${late_to}): $late, status $status, said: $(cat "$work/out" "$work/err");"
-  fi
+  now_us
+  case="INT 0-100 ms after the check's end, $late_runs times${on_cpu:+, on one processor}"
+  printf '  %-55s %6.2f s (%d made again)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" "$late_void"
+  [ -z "$late_failed" ] || fail "$late_failed"
 done
-now_us
-case="INT 0-100 ms after the check's command ends, $late_runs times"
-printf '  %-55s %6.2f s (%d made again)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" "$late_void"
-[ -z "$late_failed" ] || fail "$late_failed"
+on_cpu=""
+pin_to_one_cpu
 for to in alone group; do
   case="INT to the tool $to during the grace of what the check left deaf to TERM"
   start_late deaf "$to"
@@ -1418,6 +1447,50 @@ for to in alone group; do
   [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
   run_left_nothing
 done
+
+# A Ctrl+C that the check's command answers at once (trap "exit 7" INT), sent as INT to the tool's group 0.2 s
+# into the check: the tool goes on and says "check 7", however soon after the command's end the check is
+# scheduled. Three times as the machine runs it, and three times with the tool and the sender of the INT on one
+# processor, where the command has answered and ended by the time the check runs again.
+cat >"$work/answering" <<'EOF'
+. "$1"
+kv_window_system_at_terminal bash -c 'trap "exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
+echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
+echo "check $?"
+EOF
+answering_step() {
+  if [ "$answer" = ctrl-c ] && [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid"; then
+    nap 0.2
+    "${pinned[@]}" kill -INT -- "-$guarded"
+    answer=sent
+  fi
+}
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  answering_failed=""
+  now_us
+  t_cases="$now"
+  for tries in 1 2 3; do
+    rm -rf "$work"/*.pid "$tmpdir"
+    mkdir -p "$tmpdir"
+    set -m
+    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "${pinned[@]}" bash "$work/answering" "$window_system" >"$work/out" 2>"$work/err" &
+    guarded=$!
+    set +m
+    answer=ctrl-c
+    await_bounded "$guarded" "the tool" answering_step
+    if [ "$answer" != sent ] || [ "$status" != 0 ] || [ "$(cat "$work/out")" != "check 7" ] || [ -s "$work/err" ]; then
+      answering_failed+=" run $tries: $answer, status $status, said: $(cat "$work/out" "$work/err");"
+    fi
+    run_left_nothing
+  done
+  now_us
+  case="Ctrl+C that the check answers at once, 3 times${on_cpu:+, on one processor}"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
+  [ -z "$answering_failed" ] || fail "$answering_failed"
+done
+on_cpu=""
+pin_to_one_cpu
 
 # A Ctrl+C (INT to the tool's group) that the check answers, going on, and then INT or TERM to the tool alone:
 # the tool ends by that second signal (130, 143), the check and what it started ended.
@@ -1628,7 +1701,7 @@ at_tty() {
   mkfifo "$work/keys"
   exec {keys}<>"$work/keys"
   set -m
-  SHELL="$BASH" TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
+  SHELL="$BASH" TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "${pinned[@]}" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
   guarded=$!
   set +m
   [ -z "${typed_first:-}" ] || printf '%s\n' "${typed_first[@]}" >&"$keys"
@@ -1834,6 +1907,7 @@ interrupted_check() {
 echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
   case="Ctrl+C during a tool's check, which $1"
   [ "$1" = dies ] && case+=" of it" || case+=" it"
+  [ -z "${on_cpu:-}" ] || case+=", on one processor"
   takes="$1"
   interrupt_step() {
     if [ "$stage" = check ] && [ -s "$work/check.pid" ] && { [ "$takes" = dies ] && sleeps "$work/check.pid" ||
@@ -1859,6 +1933,15 @@ echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
 if command -v script >/dev/null; then
   interrupted_check dies
   interrupted_check answers
+  # All of it, the terminal's program and the Ctrl+C typed there too, on one processor.
+  if [ -n "$one_cpu" ] && command -v taskset >/dev/null; then
+    on_cpu=1
+    pin_to_one_cpu
+    interrupted_check dies
+    interrupted_check answers
+    on_cpu=""
+    pin_to_one_cpu
+  fi
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C during a tool's check"
 fi
@@ -1900,10 +1983,13 @@ fi
 
 # An interactive bash that began with SIGINT ignored (a terminal program started from a background job), which
 # cannot trap INT yet takes Ctrl+C itself, Ctrl+C at 0, 5, ... 60 ms and 300 ms into kv_window_system_run of a
-# command of half a second: the run keeps SIGINT ignored, as every command of that shell, and goes to its end
-# (its command ends by itself, status 0), or, where the Ctrl+C came before the run began (the shell drops the
-# rest of a line at a Ctrl+C), nothing of it began; the shell answers after each, with the terminal, job control
-# on, its traps and PROMPT_COMMAND as before, TMPDIR empty, and no process of the run left.
+# command of half a second, counted from the moment the run has the terminal (the subshell bash starts for it
+# leads the terminal's foreground group): the run keeps SIGINT ignored, as every command of that shell, goes
+# to its end (its command ends by itself, status 0) and gives that status. A Ctrl+C as the line starts the run
+# (before the subshell has the terminal) reaches the shell: nothing of the run began, or the run went to its
+# end and the shell, as after any command at such a Ctrl+C, threw the line back with status 130. The shell
+# answers after each, with the terminal, job control on, its traps and PROMPT_COMMAND as before, TMPDIR empty,
+# and no process of the run left.
 # Processes of this test's shell that are not the shell, nor script, nor one of the test's own processes.
 run_processes() {
   local p shell
@@ -1916,11 +2002,21 @@ run_processes() {
   done
 }
 if command -v script >/dev/null; then
-  for delay_ms in 0 5 10 15 20 25 30 35 40 45 50 55 60 300; do
+  # The run has begun: its folder stands in TMPDIR.
+  run_has_begun() {
+    local d
+    for d in "$tmpdir"/kv-run.*; do
+      [ -d "$d" ] && return 0
+    done
+    return 1
+  }
+  for delay_ms in as-it-starts 0 5 10 15 20 25 30 35 40 45 50 55 60 300; do
     case="Ctrl+C ${delay_ms} ms into a run, in a shell begun with SIGINT ignored"
+    [ "$delay_ms" != as-it-starts ] || case="Ctrl+C as a line starts a run, in a shell begun with SIGINT ignored"
     cut_step() {
       local t0
-      if [ "$stage" = run ] && [ -e "$work/go" ]; then
+      if [ "$stage" = run ] && [ -e "$work/go" ] && { [ "$delay_ms" = as-it-starts ] || run_has_begun; }; then
+        [ "$delay_ms" != as-it-starts ] || delay_ms=0
         now_us
         t0="$now"
         while ((now - t0 < delay_ms * 1000)); do now_us; done
@@ -1953,7 +2049,12 @@ if command -v script >/dev/null; then
       fail "the shell did not answer, or a process of the run was left (stage $stage, left: ${left[*]}; the shell: $(cut -d' ' -f3-8 "/proc/$(cat "$work/shell.pid" 2>/dev/null)/stat" 2>&1)): ${out:0:1000}"
       [ ${#left[@]} = 0 ] || kill -KILL "${left[@]}" 2>/dev/null
     fi
-    if [ -e "$work/run.pid" ]; then
+    if [ "$case" != "${case#Ctrl+C as a line}" ]; then
+      if [ -e "$work/run.pid" ]; then
+        [ -e "$work/run.done" ] || fail "the run's command did not go to its end: ${out:0:1000}"
+        grep -qxE "run status (0|130)" <<<"$out" || fail "the shell gave neither the run's status 0 nor 130: ${out:0:1000}"
+      fi
+    else
       [ -e "$work/run.done" ] || fail "the run's command did not go to its end: ${out:0:1000}"
       grep -qxF "run status 0" <<<"$out" || fail "the run did not give its command's status 0: ${out:0:1000}"
     fi
