@@ -334,7 +334,8 @@ private:
     // spectrum, whole or as far as the row goes, with the fields where it reads text in a colorant.
     struct TextWitness {
         std::vector<std::size_t> text;
-        bool numbers = false;
+        bool numbers = false; // as far as the row goes
+        bool whole = false;   // and the row fills the spectrum
     };
     std::vector<TextWitness> witnesses_;
     bool witnessed_ = false;
@@ -602,10 +603,11 @@ void MeasureToolReader::newRow()
 
 // Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence field by field. A layout is given up
 // where another layout the format line and the row's TABs offer (both readings, every turn, whatever the rows
-// before closed) reads the row with numbers in its spectrum, whole or as far as a row cut short goes, and holds
-// text in colorants in fewer fields, each of them a field where the first holds text in a colorant too (numbers
-// or nothing in every colorant is the least). Text that every such layout reads in a colorant tells nothing
-// (device values the import does not read, such as n/a on a paper patch).
+// before closed) places the row and holds text in colorants in fewer fields, each of them a field where the first
+// holds text in a colorant too (numbers or nothing in every colorant is the least), or reads it with numbers or
+// nothing in every colorant and numbers in its spectrum as far as a row cut short goes. Text that every layout
+// placing the row reads in a colorant tells nothing (device values the import does not read, such as n/a on a
+// paper patch).
 bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 {
     textFields(l, table(l.numberColumn), ownText_);
@@ -621,12 +623,13 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
             const std::size_t from = m.indent + t.grid.first;
             for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size() && w.numbers; ++k)
                 w.numbers = number(from + k).has_value();
+            w.whole = w.numbers && from + t.grid.count - 1 <= fields_.size();
             textFields(m, t, w.text);
         }
         witnessed_ = true;
     }
     return std::any_of(witnesses_.begin(), witnesses_.end(), [&](const TextWitness& w) {
-        return w.numbers && w.text.size() < ownText_.size() &&
+        return w.numbers && (w.whole || w.text.empty()) && w.text.size() < ownText_.size() &&
                std::includes(ownText_.begin(), ownText_.end(), w.text.begin(), w.text.end());
     });
 }

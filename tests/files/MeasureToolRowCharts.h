@@ -17,10 +17,11 @@
 // beyond the table's indentation taken as empty fields), else of the second (the class is told for the counts
 // only). A layout holds a row where every spectral column holds a number (a field in quotes is text) and the
 // text in MeasureTool's colorants does not give it up: text there is evidence field by field, so a layout is given
-// up where another layout offered to the row (either way of reading, any TABs of indentation) reads it with
-// numbers in its spectrum, whole or as far as a row cut short goes, and holds text in colorants in fewer fields,
-// each of them a field where the first holds text in a colorant too (numbers or nothing in every colorant is the
-// least); text that every such layout reads in a colorant tells nothing. The family writes numbers, nothing, or
+// up where another layout offered to the row (either way of reading, any TABs of indentation) places it and holds
+// text in colorants in fewer fields, each of them a field where the first holds text in a colorant too (numbers
+// or nothing in every colorant is the least), or reads it with numbers or nothing in every colorant and numbers
+// in its spectrum as far as a row cut short goes; text that every layout placing the row reads in a colorant
+// tells nothing. The family writes numbers, nothing, or
 // text such as n/a, -, 100%, "100" or ff there.
 //
 // A chart is in doubt where another table of the family, with other names or values, is the same text, whole or
@@ -205,7 +206,7 @@ inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowRea
 // the other holds text in fewer fields, each of them one of these.
 inline bool GivenUpBeside(const std::vector<std::size_t>& text, const RowTaken& other)
 {
-    return other.numbers && other.text.size() < text.size() &&
+    return other.numbers && (other.read || other.text.empty()) && other.text.size() < text.size() &&
            std::includes(text.begin(), text.end(), other.text.begin(), other.text.end());
 }
 
