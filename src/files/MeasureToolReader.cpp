@@ -282,7 +282,7 @@ private:
 
     // A reading of the format line's columns: where its names put the spectrum, the name's column (the one
     // named SAMPLE_NAME, else the second; the sample number's is the first) and the columns of MeasureTool's
-    // own colorants, RGB_R to CMYK_K, which hold numbers.
+    // own colorants, RGB_R to CMYK_K, which hold numbers (text there is evidence: givenUpByText).
     struct Table {
         ColumnGrid grid;
         std::size_t nameColumn = 2;
@@ -321,16 +321,25 @@ private:
         Layout layout;
         const Table* table = nullptr;
         std::size_t bad = 0; // the first value with no number; table->grid.count when every value is there
-        // Text where MeasureTool's own colorant columns hold numbers, while another layout offered to the row
-        // places it with numbers or nothing there.
-        bool colorantText = false;
-        bool placed() const { return bad == table->grid.count && !colorantText; }
+        // Given up by the text in its colorants (givenUpByText).
+        bool givenUp = false;
+        bool placed() const { return bad == table->grid.count && !givenUp; }
     };
     Standing standing(const Layout& l, const Group& g);
     bool colorantText(const Layout& l, const Table& t) const;
-    bool placedWithoutColorantText(const Group& g);
+    void textFields(const Layout& l, const Table& t, std::vector<std::size_t>& fields) const;
+    bool givenUpByText(const Layout& l, const Group& g);
     void newRow();
-    std::optional<bool> placedWithoutText_; // placedWithoutColorantText's answer for the present row
+    // For the present row, once it is asked for: each layout the group offers that reads numbers in its
+    // spectrum, whole or as far as the row goes, with the fields where it reads text in a colorant.
+    struct TextWitness {
+        std::vector<std::size_t> text;
+        bool numbers = false; // as far as the row goes
+        bool whole = false;   // and the row fills the spectrum
+    };
+    std::vector<TextWitness> witnesses_;
+    bool witnessed_ = false;
+    std::vector<std::size_t> ownText_;
     std::optional<double> number(std::size_t field);
     bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
@@ -575,40 +584,61 @@ bool MeasureToolReader::colorantText(const Layout& l, const Table& t) const
                        [&](std::size_t c) { return HoldsText(FieldAt(fields_, l.indent + c)); });
 }
 
+// The fields of the row, in its order, where a layout reads text in MeasureTool's own colorant columns.
+void MeasureToolReader::textFields(const Layout& l, const Table& t, std::vector<std::size_t>& fields) const
+{
+    fields.clear();
+    for (const std::size_t c : t.colorants)
+        if (HoldsText(FieldAt(fields_, l.indent + c)))
+            fields.push_back(l.indent + c);
+}
+
 // The present row's fields not yet read as numbers.
 void MeasureToolReader::newRow()
 {
     numbers_.assign(fields_.size() + 1, std::nullopt);
     parsed_.assign(fields_.size() + 1, false);
-    placedWithoutText_.reset();
+    witnessed_ = false;
 }
 
-// Whether any layout the format line and the row's TABs offer (both readings, every rank, whatever the rows
-// before closed) reads the row with numbers or nothing in MeasureTool's colorant columns and numbers in its
-// spectrum, the whole spectrum or as far as the row goes (a row cut short): text in a colorant then shows
-// the layouts that hold it wrong. Where none does, the text rules nothing out (device values the import does
-// not read, such as n/a on a paper patch).
-bool MeasureToolReader::placedWithoutColorantText(const Group& g)
+// Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence field by field. A layout is given up
+// where another layout the format line and the row's TABs offer (both readings, every turn, whatever the rows
+// before closed) places the row and holds text in colorants in fewer fields, each of them a field where the first
+// holds text in a colorant too (numbers or nothing in every colorant is the least), or reads it with numbers or
+// nothing in every colorant and numbers in its spectrum as far as a row cut short goes. Text that every layout
+// placing the row reads in a colorant tells nothing (device values the import does not read, such as n/a on a
+// paper patch).
+bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 {
-    if (!placedWithoutText_)
-        placedWithoutText_ = std::any_of(g.offered.begin(), g.offered.end(), [&](const Layout& l) {
-            const Table& t = table(l.numberColumn);
-            if (colorantText(l, t))
-                return false;
-            const std::size_t from = l.indent + t.grid.first;
-            for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size(); ++k)
-                if (!number(from + k))
-                    return false;
-            return true;
-        });
-    return *placedWithoutText_;
+    textFields(l, table(l.numberColumn), ownText_);
+    if (ownText_.empty())
+        return false;
+    if (!witnessed_) {
+        witnesses_.resize(g.offered.size());
+        for (std::size_t i = 0; i < g.offered.size(); ++i) {
+            const Layout& m = g.offered[i];
+            const Table& t = table(m.numberColumn);
+            TextWitness& w = witnesses_[i];
+            w.numbers = true;
+            const std::size_t from = m.indent + t.grid.first;
+            for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size() && w.numbers; ++k)
+                w.numbers = number(from + k).has_value();
+            w.whole = w.numbers && from + t.grid.count - 1 <= fields_.size();
+            textFields(m, t, w.text);
+        }
+        witnessed_ = true;
+    }
+    return std::any_of(witnesses_.begin(), witnesses_.end(), [&](const TextWitness& w) {
+        return w.numbers && (w.whole || w.text.empty()) && w.text.size() < ownText_.size() &&
+               std::includes(ownText_.begin(), ownText_.end(), w.text.begin(), w.text.end());
+    });
 }
 
 // How the row stands in a layout of the group.
 MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, const Group& g)
 {
     Standing st{l, &table(l.numberColumn), 0};
-    st.colorantText = colorantText(l, *st.table) && placedWithoutColorantText(g);
+    st.givenUp = givenUpByText(l, g);
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
@@ -632,12 +662,12 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 
 // The name and the values of the data row in fields_, in the one layout its fields leave (groupOf gives the
 // layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
-// text, never a number), the row fills its table (fields beyond it are values beyond the last name) and
-// MeasureTool's own colorant columns (RGB_R ... CMYK_K) hold no text, or hold text in every layout offered to
-// the row that fills its spectrum with numbers: a colorant "A1" where another layout puts a number shows the
-// layout wrong, a colorant "n/a" that every such layout holds shows nothing. The sample number and the name
-// hold what they may, and so does any other column (STATUS, DATE, R, C100): text there shows nothing, since
-// such a column holds text in one file and numbers in another. A rank of layouts is judged only where none
+// text, never a number), the row fills its table (fields beyond it are values beyond the last name) and the
+// text in its colorants does not give it up (givenUpByText): text in MeasureTool's own colorant columns (RGB_R
+// ... CMYK_K) is evidence field by field, so a colorant "A1" where another layout puts a number, or text in
+// fewer fields, shows the layout wrong, and a colorant "n/a" that every such layout holds shows nothing. The
+// sample number and the name hold what they may, and so does any other column (STATUS, DATE, R, C100): text
+// there shows nothing, since such a column holds text in one file and numbers in another. A rank of layouts is judged only where none
 // before it places the row. Where the layouts that place the row give different names or values, the file is
 // refused at the row; where one places it, or all agree, the row is read.
 //
@@ -712,10 +742,10 @@ bool MeasureToolReader::readRow(Specimen& s)
             break;
     }
     // A row short of a value, or with text where a value stands, is told at the value that the layout
-    // reaching furthest lacks; one whose colorants hold text stands nowhere.
+    // reaching furthest lacks; one whose every layout the text in its colorants gives up stands nowhere.
     const Standing* furthest = nullptr;
     for (const Standing& st : standings_)
-        if (!st.colorantText && (!furthest || st.bad > furthest->bad))
+        if (!st.givenUp && (!furthest || st.bad > furthest->bad))
             furthest = &st;
     if (!furthest)
         return refuse(dataFormatAt());
@@ -725,10 +755,10 @@ bool MeasureToolReader::readRow(Specimen& s)
     for (const Standing& st : standings_)
         if (!same(st, standings_.front()))
             return refuse(dataFormatAt());
-    // Text in a colorant that every layout placing the row holds rules nothing out, but it shows the row written
-    // otherwise than the rows before it with its TABs, whose colorants held numbers there: what they settled is
-    // no guide to it. It is read only where the layouts its own fields leave (every layout offered to it in the
-    // readings still open, rank by rank) read it as the group's do.
+    // Text in a colorant that the layout placing the row still holds rules nothing out, but it shows the row
+    // written otherwise than the rows before it with its TABs, whose colorants held numbers there: what they
+    // settled is no guide to it. It is read only where the layouts its own fields leave (every layout offered to
+    // it in the readings still open, judged in turns as for the first row of its TABs) read it as the group's do.
     if (colorantText(standings_.front().layout, *standings_.front().table)) {
         bool own = false;
         for (int rank = 0; rank <= 2 && !own; ++rank)

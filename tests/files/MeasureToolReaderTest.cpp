@@ -5,6 +5,7 @@
 
 #include "CgatsFixtures.h"
 #include "MeasureToolCharts.h"
+#include "MeasureToolRowCharts.h"
 #include "colour/ReferenceTables.h"
 #include "files/CgatsWriter.h"
 #include "files/CollectionFile.h"
@@ -815,6 +816,147 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
         {"agreement in the name and every value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t5\t5"}), {"5"}, {{5, 5, 5}}},
     };
     ExpectRowsRead(cases);
+}
+
+// Text in MeasureTool's colorants is evidence field by field: a layout that places a row is given up where another
+// layout that places it holds text in colorants in fewer fields, each of them a field where the first holds text in a
+// colorant too; text that every layout placing the row reads in a colorant tells nothing. Each file is read
+// straight in and through the choice among layouts, every row named and valued at its own grid, or refused.
+TEST_F(MeasureToolReader, TextInAColorantIsEvidenceFieldByField)
+{
+    struct Row {
+        std::string name;
+        std::int64_t start = 550;
+        std::vector<double> values;
+    };
+    struct Case {
+        std::string what, text;
+        std::vector<Row> rows; // none: refused
+        std::string refusal = {};
+    };
+    // A file of blocks, each under its own format line or the one before it: {format line or "", rows}.
+    const auto blocks = [](const std::vector<std::pair<std::string, std::vector<std::string>>>& parts) {
+        std::size_t sets = 0;
+        for (const auto& part : parts)
+            sets += part.second.size();
+        std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(sets) + "\r\n";
+        for (const auto& [format, rows] : parts) {
+            if (!format.empty())
+                text += "BEGIN_DATA_FORMAT\r\n" + format + "\r\nEND_DATA_FORMAT\r\n";
+            text += "BEGIN_DATA\r\n";
+            for (const auto& row : rows)
+                text += row + "\r\n";
+            text += "END_DATA\r\n";
+        }
+        return text;
+    };
+    const std::string nm = "\tnm550\tnm560\tnm570";
+    const std::string cmykNames = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm;
+    const std::string rgbNames = "\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B" + nm;
+    const std::string paperValues = "\t0.91\t0.92\t0.93", a2 = "2\tA2\t20\t0\t0\t0\t0.4\t0.5\t0.6";
+    const std::vector<double> paper{0.91, 0.92, 0.93}, a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    std::vector<Case> cases;
+    // A format line behind a TAB with no SampleID, its rows in the nameless column; the paper row a TAB deeper,
+    // text in one colorant. The indented table holds "Paper" in CMYK_C and the text in CMYK_M, the nameless
+    // column the text in CMYK_C alone: it is Paper, not "1" with 0 at 550 nm.
+    for (const char* text : {"n/a", "-", "100%", "ff"}) {
+        const std::string paperRow = std::string("\t1\tPaper\t") + text + "\t0\t0\t0" + paperValues;
+        cases.push_back({std::string("the paper row a TAB deeper, ") + text + " in CMYK_C",
+                         blocks({{cmykNames, {paperRow, a2}}}), {{"Paper", 550, paper}, {"A2", 550, b}}});
+        // A spreadsheet's copy: the format line behind two TABs, the rows behind one, the paper behind two.
+        cases.push_back({std::string("a spreadsheet's copy, the paper row first, ") + text + " in CMYK_C",
+                         blocks({{"\t" + cmykNames, {"\t" + paperRow, "\t" + a2}}}),
+                         {{"Paper", 550, paper}, {"A2", 550, b}}});
+    }
+    cases.push_back({"a spreadsheet's copy, the paper row after the others",
+                     blocks({{"\t" + cmykNames, {"\t" + a2, "\t\t1\tPaper\tn/a\t0\t0\t0" + paperValues}}}),
+                     {{"A2", 550, b}, {"Paper", 550, paper}}});
+    // The paper row first after a second format line: the rows after it are read as the first rows of a file.
+    cases.push_back({"the paper row first after a second format line",
+                     blocks({{"SampleID" + cmykNames, {"1\tA1\t0\t0\t0\t0\t0.1\t0.2\t0.3"}},
+                             {cmykNames, {"\t1\tPaper\tn/a\t0\t0\t0" + paperValues, a2}}}),
+                     {{"A1", 550, a}, {"Paper", 550, paper}, {"A2", 550, b}}});
+    // RGB: text in RGB_G alone; the indented table holds "Paper" in RGB_R as well. With 255 there it is the same.
+    for (const char* green : {"-", "255"})
+        cases.push_back({std::string("RGB paper row, ") + green + " in RGB_G",
+                         blocks({{rgbNames, {std::string("\t1\tPaper\t255\t") + green + "\t255" + paperValues}}}),
+                         {{"Paper", 550, paper}}});
+    // The whole chart in the nameless column, n/a on every colorant of the paper patch.
+    cases.push_back({"n/a in every colorant of a paper row a TAB deeper",
+                     blocks({{cmykNames, {"\t1\tPaper\tn/a\tn/a\tn/a\tn/a" + paperValues, a2}}}),
+                     {{"Paper", 550, paper}, {"A2", 550, b}}});
+    // What a change of the rule would read otherwise, though every other file reads the same.
+    // The evidence of a reading that the rows before closed: the first row, behind no TAB, stands in the indented
+    // table alone (the nameless column reads it a value short), which gives up the nameless column. The second,
+    // behind two TABs, holds "A3" where the indented table's RGB_R stands (its RGB_G empty leaves the layout a TAB
+    // further in a value short); only the nameless column, given up, reads it with numbers in every colorant, and
+    // that is enough: refused, never read as the name 3 with 90 at 550 nm.
+    cases.push_back({"text in RGB_R where only a reading given up holds a number",
+                     blocks({{rgbNames, {"A1\t10\t20\t30\t0.1\t0.2\t0.3", "\t\t3\tA3\t70\t\t90\t0.7\t0.8\t0.9"}}}),
+                     {}, doubt + "8."});
+    // A layout with numbers in its colorants but text in its spectrum is no evidence: the paper row's n/a in
+    // RGB_B is read as without it, though the layout behind one TAB fewer holds 255 there (and n/a at 550 nm).
+    cases.push_back({"numbers in the colorants and text in the spectrum beside text in a colorant",
+                     blocks({{"SampleID\tSAMPLE_NAME\tSTATUS\tRGB_R\tRGB_G\tRGB_B" + nm,
+                              {"\t1\tPaper\t\t255\t255\tn/a" + paperValues}}}),
+                     {{"Paper", 550, paper}}});
+    // A second format line is read anew: its readings, its rows' layouts and its grid are its own.
+    cases.push_back({"a second format line, SampleID then the nameless column",
+                     blocks({{"SampleID\tSAMPLE_NAME" + nm, {"1\tA\t0.1\t0.2\t0.3"}},
+                             {"\tSAMPLE_NAME" + nm, {"2\tB\t0.4\t0.5\t0.6"}}}),
+                     {{"A", 550, a}, {"B", 550, b}}});
+    cases.push_back({"a second format line, the nameless column then SampleID behind a TAB",
+                     blocks({{"\tSAMPLE_NAME" + nm, {"1\tA\t0.1\t0.2\t0.3"}},
+                             {"\tSampleID\tSAMPLE_NAME" + nm, {"\t2\tB\t0.4\t0.5\t0.6"}}}),
+                     {{"A", 550, a}, {"B", 550, b}}});
+    cases.push_back({"a second format line, another grid",
+                     blocks({{"SampleID\tSAMPLE_NAME" + nm, {"1\tA\t0.1\t0.2\t0.3"}},
+                             {"SampleID\tSAMPLE_NAME\tnm400\tnm410\tnm420\tnm430", {"2\tB\t0.4\t0.5\t0.6\t0.7"}}}),
+                     {{"A", 550, a}, {"B", 400, {0.4, 0.5, 0.6, 0.7}}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(c.text));
+        for (const bool straightIn : {true, false}) {
+            const TextImportResult r = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = straightIn});
+            if (c.rows.empty()) {
+                EXPECT_FALSE(r.document) << "read " << (r.document ? r.document->specimen(0)->Id1 : "");
+                EXPECT_EQ(r.message, c.refusal);
+                continue;
+            }
+            if (!r.document || r.document->count() != c.rows.size()) {
+                ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
+                continue;
+            }
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                const Specimen& s = *r.document->specimen(i);
+                const Row& row = c.rows[i];
+                EXPECT_EQ(s.Id1, row.name) << "row " << i + 1;
+                EXPECT_EQ(s.DataStart, row.start) << "row " << i + 1;
+                EXPECT_EQ(s.DataInc, 10) << "row " << i + 1;
+                EXPECT_EQ(s.DataOriginal, row.values) << "row " << i + 1;
+            }
+        }
+    }
+
+    // The file of a whole spectrum, 380 to 730 nm: the paper row read with its 36 values, none a wavelength late.
+    std::string format = cmykNames.substr(0, cmykNames.size() - nm.size()), paperRow = "\t1\tPaper\tn/a\t0\t0\t0",
+                row2 = "2\tA2\t20\t0\t0\t0";
+    std::vector<double> spectrum;
+    for (int k = 0; k < 36; ++k) {
+        // 0.1001, 0.1101 ... 0.4501
+        const std::string value = std::to_string(1001 + 100 * k);
+        format.append("\tnm").append(std::to_string(380 + 10 * k));
+        paperRow.append("\t0.").append(value);
+        row2.append("\t0.5");
+        spectrum.push_back(std::strtod(("0." + value).c_str(), nullptr));
+    }
+    const TextImportResult whole = ReadMeasureToolText(blocks({{format, {paperRow, row2}}}), {});
+    ASSERT_TRUE(whole.document) << whole.message;
+    ASSERT_EQ(whole.document->count(), 2u);
+    EXPECT_EQ(whole.document->specimen(0)->Id1, "Paper");
+    EXPECT_EQ(whole.document->specimen(0)->DataStart, 380);
+    EXPECT_EQ(whole.document->specimen(0)->DataEnd, 730);
+    EXPECT_EQ(whole.document->specimen(0)->DataOriginal, spectrum);
 }
 
 // The reader's limit of 3001 values a spectrum: a row at the limit is read whole, and one column more before

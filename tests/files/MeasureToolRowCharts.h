@@ -15,9 +15,14 @@
 // first column (J = I - 1). A row of t TABs stands in each of them at k = t, t - 1 or t - 2 TABs of indentation,
 // the TABs after those its empty first fields; the layout is of the first class where k >= min(t, J) (only TABs
 // beyond the table's indentation taken as empty fields), else of the second (the class is told for the counts
-// only). A layout holds a row where every spectral column holds a number (a field in quotes is text) and no
-// column of MeasureTool's colorants holds text (an empty field is none): the family writes numbers or nothing
-// there.
+// only). A layout holds a row where every spectral column holds a number (a field in quotes is text) and the
+// text in MeasureTool's colorants does not give it up: text there is evidence field by field, so a layout is given
+// up where another layout offered to the row (either way of reading, any TABs of indentation) places it and holds
+// text in colorants in fewer fields, each of them a field where the first holds text in a colorant too (numbers
+// or nothing in every colorant is the least), or reads it with numbers or nothing in every colorant and numbers
+// in its spectrum as far as a row cut short goes; text that every layout placing the row reads in a colorant
+// tells nothing. The family writes numbers, nothing, or
+// text such as n/a, -, 100%, "100" or ff there.
 //
 // A chart is in doubt where another table of the family, with other names or values, is the same text, whole or
 // up to one of its rows: found from the bytes alone, by taking the text apart as each layout of either class
@@ -168,28 +173,41 @@ inline std::optional<RowReading> ReadingOf(std::size_t formatTabs, const std::ve
     return r;
 }
 
-// A row taken apart at `rowTabs` of its leading TABs in a way of reading: its name and values, or nothing where
-// the layout does not hold it.
-inline std::optional<RowRead> UnwriteRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way,
-                                         std::size_t spectral)
+// A row taken apart at `rowTabs` of its leading TABs in a way of reading, before the text in its colorants is
+// weighed: its name and values where every spectral column holds a number, whether its spectrum holds numbers as
+// far as the row goes, and the fields (counted from the row's first TAB) where it reads text in a colorant.
+struct RowTaken {
+    std::optional<RowRead> read;
+    bool numbers = false;
+    std::vector<std::size_t> text;
+};
+
+inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way, std::size_t spectral)
 {
-    if (rowTabs > line.tabs || line.tabs - rowTabs > 2)
-        return std::nullopt;
+    RowTaken t;
     std::vector<std::string_view> fields(line.tabs - rowTabs);
     fields.insert(fields.end(), line.fields.begin(), line.fields.end());
-    if (fields.size() < way.before + spectral)
-        return std::nullopt;
     for (const std::size_t c : way.colorants)
-        if (RowText(fields[c]))
-            return std::nullopt;
+        if (c < fields.size() && RowText(fields[c]))
+            t.text.push_back(rowTabs + c);
+    t.numbers = true;
+    for (std::size_t k = 0; k < spectral && way.before + k < fields.size() && t.numbers; ++k)
+        t.numbers = RowNumber(fields[way.before + k]).has_value();
+    if (!t.numbers || fields.size() < way.before + spectral)
+        return t;
     RowRead r{RowName(fields[way.nameColumn]), {}};
-    for (std::size_t k = 0; k < spectral; ++k) {
-        const auto v = RowNumber(fields[way.before + k]);
-        if (!v)
-            return std::nullopt;
-        r.values.push_back(*v);
-    }
-    return r;
+    for (std::size_t k = 0; k < spectral; ++k)
+        r.values.push_back(*RowNumber(fields[way.before + k]));
+    t.read = std::move(r);
+    return t;
+}
+
+// Whether a layout's text in colorants, `text`, gives it up beside another's that reads numbers in its spectrum:
+// the other holds text in fewer fields, each of them one of these.
+inline bool GivenUpBeside(const std::vector<std::size_t>& text, const RowTaken& other)
+{
+    return other.numbers && (other.read || other.text.empty()) && other.text.size() < text.size() &&
+           std::includes(text.begin(), text.end(), other.text.begin(), other.text.end());
 }
 
 // One layout offered to a group of rows (those that begin with the same number of TABs): its way of reading the
@@ -199,6 +217,8 @@ struct RowLayout {
     std::size_t rowTabs = 0;
     bool firstClass = true;
     std::vector<std::optional<RowRead>> rows; // nothing where the layout does not hold the row
+    std::vector<std::optional<RowRead>> own;  // the same before the text in colorants is weighed
+    std::vector<bool> text;                   // whether it reads text in a colorant of the row
     bool Whole() const
     {
         return std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.has_value(); });
@@ -239,12 +259,23 @@ inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<
         const std::size_t t = u.groupTabs[g];
         const std::size_t perReading = std::min<std::size_t>(t, 2) + 1;
         for (std::size_t w = 0; w < u.readings.size(); ++w)
-            for (std::size_t k = t + 1; k-- > t - (perReading - 1);) {
-                RowLayout l{w, k, k >= std::min(t, u.readings[w].indent), {}};
-                for (const std::size_t i : u.members[g])
-                    l.rows.push_back(UnwriteRow(rows[i], k, u.readings[w], spectral));
-                u.layouts[g].push_back(std::move(l));
+            for (std::size_t k = t + 1; k-- > t - (perReading - 1);)
+                u.layouts[g].push_back({w, k, k >= std::min(t, u.readings[w].indent), {}, {}, {}});
+        // Each row in every layout the group offers, then the text in its colorants weighed among them.
+        for (const std::size_t i : u.members[g]) {
+            std::vector<RowTaken> taken;
+            for (const RowLayout& l : u.layouts[g])
+                taken.push_back(TakeRow(rows[i], l.rowTabs, u.readings[l.reading], spectral));
+            for (std::size_t j = 0; j < taken.size(); ++j) {
+                RowLayout& l = u.layouts[g][j];
+                const bool givenUp = std::any_of(taken.begin(), taken.end(), [&](const RowTaken& other) {
+                    return GivenUpBeside(taken[j].text, other);
+                });
+                l.own.push_back(taken[j].read);
+                l.rows.push_back(givenUp ? std::nullopt : taken[j].read);
+                l.text.push_back(!taken[j].text.empty());
             }
+        }
     }
     return u;
 }
@@ -362,6 +393,30 @@ inline bool InDoubtAtARow(const RowChart& c)
     return false;
 }
 
+// Whether the text in the writer's own colorants leaves a row in doubt: where it gives the writer's layout up
+// (another layout holds text in fewer of its fields), or where the writer's layout still holds text in a
+// colorant and another layout of the family holds the row by its own fields with other names or values (such a
+// row is no row of the rows before it with its TABs, whose colorants held numbers: what they settled is no guide
+// to it).
+inline bool InDoubtByItsText(const RowChart& c)
+{
+    const RowUnwriting& u = c.unwriting;
+    for (std::size_t g = 0; g < u.layouts.size(); ++g) {
+        const RowLayout* own = WritersLayout(c, g);
+        if (!own)
+            continue;
+        for (std::size_t k = 0; k < own->rows.size(); ++k) {
+            if (own->own[k] && !own->rows[k])
+                return true;
+            if (own->text[k])
+                for (const RowLayout& l : u.layouts[g])
+                    if (l.rows[k] && *l.rows[k] != c.rows[u.members[g][k]])
+                        return true;
+        }
+    }
+    return false;
+}
+
 // Whether a whole table of the family writes the text (for a cut chart, whose own layout does not).
 inline bool AnyWholeWay(const RowUnwriting& u)
 {
@@ -465,6 +520,17 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     };
     const Others& other = others[pick(std::size(others))];
     before.insert(before.end(), other.names.begin(), other.names.end());
+    // Text in the writer's own colorants, in half the charts that have any: on one row's every colorant (a paper
+    // patch), in one colorant of some rows, or in one colorant of every row; a blank now and then.
+    std::vector<std::size_t> ownColorants;
+    for (std::size_t i = 0; i < other.names.size(); ++i)
+        if (RowColorant(other.names[i]))
+            ownColorants.push_back(i);
+    enum TextIn { NoText, PaperPatch, SomeRows, WholeColumn };
+    const TextIn textIn = ownColorants.empty() || pick(2) ? NoText : static_cast<TextIn>(1 + pick(3));
+    static const char* const words[] = {"n/a", "-", "100%", "\"100\"", "ff", ""};
+    const std::string word = words[pick(std::size(words))];
+    const std::size_t textColumn = ownColorants.empty() ? 0 : ownColorants[pick(ownColorants.size())];
     const bool slashDate = pick(2) == 0;
 
     // Indentation: none, one, two, nine, twelve TABs, now and then 3,000.
@@ -493,6 +559,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     const std::size_t styleA = pick(Styles), styleB = pick(3) == 0 ? pick(Styles) : styleA;
     const bool extras = pick(3) == 0;
     const std::size_t rowsCount = 1 + pick(4);
+    const std::size_t paperRow = 1 + pick(rowsCount);
     // The rows' usual indentation: the format line's, another, or less than the format line's (so that rows with
     // an empty sample number begin with no more TABs than it).
     const std::size_t commonDraw = pick(3);
@@ -592,6 +659,16 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             else
                 fields.push_back("R1C" + rs);
         }
+        const bool textRow = textIn == SomeRows && pick(2) == 0;
+        const std::size_t rowColumn = ownColorants.empty() ? 0 : ownColorants[pick(ownColorants.size())];
+        // A blank is written only after a field that is not, so that the row's leading TABs stay its
+        // indentation and its empty sample number and name.
+        for (const std::size_t i : ownColorants)
+            if (((textIn == PaperPatch && r == paperRow) || (textRow && i == rowColumn) ||
+                 (textIn == WholeColumn && i == textColumn)) &&
+                (!word.empty() || std::any_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(2 + i),
+                                              [](const std::string& f) { return !f.empty(); })))
+                fields[2 + i] = word;
         RowRead truth{name, {}};
         for (std::size_t k = 0; k < c.count; ++k) {
             const std::string v = RowValue(ri, c.start + c.step * static_cast<std::int64_t>(k));
@@ -638,7 +715,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.nameless = nameless;
     c.rowTabs = rowTabsOf;
     c.unwriting = UnwriteChart(formatLine, rowLines, before, c.count);
-    c.marked = c.cut ? AnyWholeWay(c.unwriting) : InDoubtAtARow(c);
+    c.marked = c.cut ? AnyWholeWay(c.unwriting) : InDoubtAtARow(c) || InDoubtByItsText(c);
 
     bool deeper = false, shallower = false, empty = false, second = false;
     for (std::size_t i = 0; i < rowTabsOf.size(); ++i) {
@@ -657,11 +734,16 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
                                   : "") +
              (second ? ", empty sample numbers within the format line's TABs"
               : empty ? ", empty sample numbers"
-                      : "");
+                      : "") +
+             (textIn == PaperPatch    ? ", text in a paper patch's colorants"
+              : textIn == SomeRows    ? ", text in a colorant of some rows"
+              : textIn == WholeColumn ? ", text in a colorant column"
+                                      : "");
     c.description = "format line behind " + std::to_string(formatTabs) + " TABs" + (formatBlanks ? " and blanks" : "") +
                     (nameless ? ", a nameless column" : "") + ", " + std::to_string(c.count) + " spectral columns" +
                     rowsWhat + ", " + (endLine == "END_DATA" ? "" : "END_DATA behind TABs, ") +
-                    (lineEnd == "\n" ? "LF" : "CR LF");
+                    (lineEnd == "\n" ? "LF" : "CR LF") +
+                    (textIn == NoText ? "" : ", colorant text [" + word + "]");
     return c;
 }
 
@@ -679,7 +761,7 @@ inline bool UnwritesAsWritten(const RowChart& c)
             if (c.rowTabs[i] != c.rowTabs[u.members[g].front()])
                 return false;
             const bool cutRow = c.cut && i + 1 == c.rows.size();
-            if (cutRow ? own->rows[k].has_value() : own->rows[k] != c.rows[i])
+            if (cutRow ? own->own[k].has_value() : own->own[k] != c.rows[i])
                 return false;
         }
     }

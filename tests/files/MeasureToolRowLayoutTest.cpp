@@ -385,7 +385,7 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_EQ(layout(deeper, 0, true, 1)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
     EXPECT_FALSE(layout(deeper, 0, false, 0)->firstClass);
     EXPECT_FALSE(layout(deeper, 0, false, 0)->Whole());
-    // MeasureTool's colorants hold no text in any table of the family; an empty field is none.
+    // Text in MeasureTool's colorants gives a layout up beside one with numbers there; an empty field is none.
     const std::vector<std::string> rgb{"SampleID", "SAMPLE_NAME", "RGB_R"};
     const auto colorant = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
                                                 {"\t1\tA1\t10\t0.1\t0.2\t0.3", "\t\tA2\t\t0.4\t0.5\t0.6"}, rgb, 3);
@@ -396,7 +396,19 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_EQ(layout(black, 0, false, 0)->rows[0], std::nullopt); // CMYK_K "A1", in any letters
     const auto lone = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
                                             {"1\tA1\tx\t0.1\t0.2\t0.3"}, rgb, 3);
-    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0], std::nullopt); // one layout, RGB_R "x"
+    // One layout: the text that every layout holds tells nothing.
+    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
+    // Field by field: behind two TABs the paper row's own layout holds n/a in CMYK_C alone; the layout a TAB
+    // further out holds the name there too, and is given up; one further out still reads text in its spectrum
+    // and is no evidence. With n/a in every colorant, the own layout is read by the same rule.
+    const std::vector<std::string> nameCmyk{"SAMPLE_NAME", "CMYK_C", "CMYK_M"};
+    const auto paper = testing::UnwriteChart("	SAMPLE_NAME	CMYK_C	CMYK_M	nm550	nm560	nm570",
+                                             {"	1	Paper	n/a	0	0.1	0.2	0.3"}, nameCmyk, 3);
+    EXPECT_EQ(layout(paper, 0, true, 1)->rows[0], (RowRead{"Paper", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(paper, 0, true, 1)->text[0], true);
+    EXPECT_EQ(layout(paper, 0, false, 1)->own[0], (RowRead{"1", {0, 0.1, 0.2}}));
+    EXPECT_EQ(layout(paper, 0, false, 1)->rows[0], std::nullopt);
+    EXPECT_EQ(layout(paper, 0, true, 0)->rows[0], std::nullopt);
     // The doubt marked: a twin of either class, whatever the writer's layout.
     const auto chart = [&](const std::string& format, const std::vector<std::string>& rows, std::size_t formatTabs,
                            std::vector<std::size_t> rowTabs, std::vector<RowRead> written,
@@ -512,7 +524,6 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         std::string text;
         std::vector<RowRead> rows;
         bool whole = false; // refused at a row whose text to there is another table's, though the whole is not
-        bool family = true; // false: text in a colorant, which no table of the family writes
     };
     const Case cases[] = {
         {"table behind a TAB, sample numbers A01", file("\t" + plain, {"\tA01\t11\t" + v1, "\tA02\t12\t" + v2}),
@@ -575,11 +586,13 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
               {"\t1\tP1\t100\t110\t120\t" + v1, "\t2\tP2\t130\t140\t150\t" + v2}),
          {{"P1", a}, {"P2", b}}},
         // Rows of two TABs: the first an empty sample number and A1, the second (the same TABs, so the same
-        // layout) would put A2 in RGB_R.
+        // layout) would put A2 in RGB_R. Every layout holds A2 in a colorant, so the text tells nothing and the
+        // family reads the whole as one table; but the second row, judged by its own fields, stands in three
+        // layouts that read it otherwise.
         {"rows behind two TABs over RGB, then a sample number behind as many",
          file("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
-         refused},
+         refused, true},
         {"rows behind two TABs over SampleID and RGB, then a sample number behind as many",
          file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
@@ -589,7 +602,11 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         {"a row deeper over rgb_r in small letters", file("SampleID\tSAMPLE_NAME\trgb_r\t" + nm, {"\t1\tA1\t10\t" + v1}),
          {{"A1", a}}},
         // A row of one layout is read whatever its colorants hold.
-        {"text in CMYK_C, one layout", file(cmyk, {"1\tA1\tx\t0\t0\t0\t" + v1}), {{"A1", a}}, false, false},
+        {"text in CMYK_C, one layout", file(cmyk, {"1\tA1\tx\t0\t0\t0\t" + v1}), {{"A1", a}}},
+        // Text in a colorant field by field: the paper row a TAB deeper than the rows of the nameless column.
+        {"the paper row a TAB deeper, n/a in CMYK_C",
+         file("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\t" + nm, {"\t1\tPaper\tn/a\t0\t" + v1, "2\tA2\t20\t0\t" + v2}),
+         {{"Paper", a}, {"A2", b}}},
         // Empty sample numbers within the format line's TABs: the TAB taken as indentation leaves the row a
         // value short, so the layout of the second class reads it.
         {"a format line behind a TAB over empty sample numbers behind it",
@@ -622,9 +639,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
         const auto unwritten = UnwrittenReadings(c.text);
-        if (!c.family)
-            EXPECT_TRUE(unwritten.empty()) << "the un-writing finds " << unwritten.size() << " readings";
-        else if (c.rows.empty())
+        if (c.rows.empty())
             EXPECT_EQ(unwritten.size() == 1, c.whole) << "the un-writing finds " << unwritten.size() << " readings";
         else
             EXPECT_EQ(unwritten, std::vector<std::vector<RowRead>>{c.rows}) << "the un-writing disagrees";
