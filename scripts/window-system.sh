@@ -699,7 +699,7 @@ my $parent = getppid();
 $child = fork();
 defined $child or exit 1;
 if ($child == 0) {
-  $SIG{$_} = "DEFAULT" for @held, "CHLD";
+  $SIG{$_} = "DEFAULT" for (grep { !$ignored{$_} } qw(INT QUIT TERM HUP)), "CHLD";
   POSIX::sigprocmask(POSIX::SIG_SETMASK(), $before);
   POSIX::close($_) for $report, $tell;
   { exec { $command[0] } @command; }
@@ -804,10 +804,13 @@ kv_window_system_at_terminal() {
     status=2
   elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
-    # the shell's, where bash gives /dev/null to a command started beside it.
+    # the shell's, where bash gives /dev/null to a command started beside it. Of this call's own descriptors
+    # the keeper keeps the two it needs (which the command does not get): the command and what it starts hold
+    # none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
-      "$kv_window_system_tell_fd" "$ignored" "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- & } \
-      2>/dev/null
+      "$kv_window_system_tell_fd" "$ignored" "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- \
+      {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&- {kv_window_system_status_fd}<&- \
+      {kv_window_system_tell_writer}>&- & } 2>/dev/null
     child=$!
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"

@@ -16,6 +16,12 @@
 # under a bound (20 s) that no load reaches.
 #   timing_tools_test.sh <tools folder>
 set -uo pipefail
+# Begun with INT or QUIT ignored (a step started with & in a script, nohup), the rows that send them to what
+# they start would find them ignored there too: the test runs again with both at their defaults.
+if [ -z "${KV_TEST_SIGNALS_AT_DEFAULT:-}" ] && [ -n "$(trap -p INT QUIT)" ]; then
+  KV_TEST_SIGNALS_AT_DEFAULT=1 exec env --default-signal=INT,QUIT "$BASH" "$0" "$@"
+fi
+unset KV_TEST_SIGNALS_AT_DEFAULT
 tools="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
 count="7$RANDOM" # time-window.sh's file of COUNT specimens, in /tmp: a name of this run's own

@@ -39,6 +39,12 @@
 # display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
+# Begun with INT or QUIT ignored (a step started with & in a script, nohup), the rows that send them to what
+# they start would find them ignored there too: the test runs again with both at their defaults.
+if [ -z "${KV_TEST_SIGNALS_AT_DEFAULT:-}" ] && [ -n "$(trap -p INT QUIT)" ]; then
+  KV_TEST_SIGNALS_AT_DEFAULT=1 exec env --default-signal=INT,QUIT "$BASH" "$0" "$@"
+fi
+unset KV_TEST_SIGNALS_AT_DEFAULT
 window_system="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 program_clock="${2:-$(cd "$(dirname "$window_system")/.." && pwd)/tools/program-clock.sh}"
 work="$(mktemp -d)"
@@ -1311,6 +1317,31 @@ sleeps_under() {
   [ -n "$kid" ] || return 1
   [ "$(readlink "/proc/${kid%% *}/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
 }
+# Under a pseudo-terminal, the test typing at it (keys written to script's standard input, a fifo):
+# at_tty <command line> <step> starts it and waits under the bound; sets status and out (CRs taken out). The
+# command line is run by bash, as a user's terminal runs it (script runs it with $SHELL, which a clean
+# environment leaves unset, and then with /bin/sh, which dies of the Ctrl+C that bash passes over).
+at_tty() {
+  rm -rf "$work"/*.pid "$tmpdir" "$work/keys"
+  mkdir -p "$tmpdir"
+  : >"$work/out" # emptied before the steps look at it, not by the shell started beside this one
+  mkfifo "$work/keys"
+  exec {keys}<>"$work/keys"
+  set -m
+  SHELL="$BASH" TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "${pinned[@]}" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  [ -z "${typed_first:-}" ] || printf '%s\n' "${typed_first[@]}" >&"$keys"
+  await_bounded "$guarded" "the shell under a terminal" "$2"
+  exec {keys}>&-
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(tr -d '\r' <"$work/out")"
+}
+# Process $1's program is sleep (so that what runs it has begun to wait).
+sleeps() {
+  local pid
+  pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
+}
 for how in "HUP nohup" "INT background"; do
   keep_signal="${how%% *}"
   case="$keep_signal to the group of a tool begun with it ignored (${how#* }), during its check"
@@ -1333,6 +1364,142 @@ for how in "HUP nohup" "INT background"; do
   [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
   run_left_nothing
 done
+
+# What the caller ignores, as each call's command sees it: QUIT begun ignored (env --ignore-signal) or set
+# ignored by the caller's own trap '' stays ignored for a run's command and the check's; with neither it is
+# at its default there. And the check's command holds none of the call's own descriptors (its pipes): it has
+# the descriptors that a command the tool runs itself has.
+cat >"$work/quit-kept" <<'EOF'
+. "$1"
+eval "$2"
+# The program's own mask of ignored signals (grep reads its own status), and QUIT's bit in it.
+shown() { local m; m="$(sed -n 's/^SigIgn:[[:space:]]*//p' "$1")"; echo "QUIT $(((0x$m >> 2) & 1))"; }
+kv_window_system_run grep SigIgn /proc/self/status >"$KV_STANDIN_DIR/run.mask"
+shown "$KV_STANDIN_DIR/run.mask"
+kv_window_system_at_terminal grep SigIgn /proc/self/status >"$KV_STANDIN_DIR/check.mask"
+shown "$KV_STANDIN_DIR/check.mask"
+bash -c 'cd /proc/$$/fd && echo "own:" *'
+kv_window_system_at_terminal bash -c 'cd /proc/$$/fd && echo "own:" *'
+EOF
+for how in "begun-ignored 1" "trap 1" "default 0"; do
+  case="QUIT to the commands, the caller's ${how% *}"
+  rm -rf "$tmpdir"
+  mkdir -p "$tmpdir"
+  quit_env=() quit_trap=""
+  case "${how% *}" in
+    begun-ignored) quit_env=(--ignore-signal=QUIT) ;;
+    trap) quit_trap="trap '' QUIT" ;;
+    default) quit_env=(--default-signal=QUIT) ;;
+  esac
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" env "${quit_env[@]}" bash "$work/quit-kept" "$window_system" "$quit_trap" </dev/null >"$work/out" 2>"$work/err" &
+  set +m
+  await_bounded $! "the tool"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$(grep -c "^QUIT ${how#* }\$" <<<"$out")" = 2 ] || fail "the commands did not both have QUIT ${how#* } (1 ignored): $out $(cat "$work/err")"
+  [ "$(grep -c '^own:' <<<"$out")" = 2 ] && [ "$(grep '^own:' <<<"$out" | sort -u | wc -l)" = 1 ] ||
+    fail "the check's command holds descriptors that the tool's own command does not: $out"
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
+# A caller's own trap '' TERM (set in the script, not begun with) keeps a run's command from a TERM to the
+# script, alone or to its group: the command runs to its end and the run gives its status.
+cat >"$work/term-kept" <<'EOF'
+. "$1"
+trap '' TERM
+kv_window_system_run bash -c 'echo $$ >"$KV_STANDIN_DIR/run.pid"; sleep 1; echo "the command ran to its end"'
+echo "run $?"
+EOF
+term_kept_step() {
+  if [ "$term_to" != sent ] && sleeps_under "$work/run.pid"; then
+    kill -TERM -- "$term_to"
+    term_to=sent
+  fi
+}
+for to in alone group; do
+  case="TERM to the script ($to), its own trap '' TERM, during a run"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/term-kept" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  term_to="$guarded"
+  [ "$to" = alone ] || term_to="-$guarded"
+  await_bounded "$guarded" "the script" term_kept_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$term_to" = sent ] || fail "the TERM was not sent"
+  [ "$status" = 0 ] && [ "$(cat "$work/out")" = $'the command ran to its end\nrun 0' ] ||
+    fail "the script ended with $status, saying: $(cat "$work/out" "$work/err")"
+  run_left_nothing
+done
+
+# INT to the tool's group and TERM to the tool alone in the same millisecond, during a check that answers the
+# INT and goes on: the tool ends by TERM (143) at once, the check ended.
+cat >"$work/int-term" <<'EOF'
+. "$1"
+kv_window_system_at_terminal bash -c 'trap ": >\"\$KV_STANDIN_DIR/answered\"" INT; echo $$ >"$KV_STANDIN_DIR/check.pid"
+while :; do sleep 0.05; done'
+echo "check $?"
+EOF
+int_term_step() {
+  if [ "$answer" = wait ] && sleeps_under "$work/check.pid"; then
+    kill -INT -- "-$guarded"
+    kill -TERM "$guarded"
+    answer=sent
+  fi
+}
+case="INT to the group and TERM to the tool at once, in the check"
+rm -rf "$work"/*.pid "$work/answered" "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/int-term" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+guarded=$!
+set +m
+answer=wait
+await_bounded "$guarded" "the tool" int_term_step
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ "$answer" = sent ] || fail "the signals were not sent"
+[ "$status" = 143 ] || fail "the tool ended with $status, not 143 (TERM's): $(cat "$work/out" "$work/err")"
+[ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+run_left_nothing
+rm -f "$work/answered"
+
+# A tool begun with SIGINT ignored (bash tool.sh & in a script) running kv_window_system_run, TERM to the tool:
+# the tool ends by TERM, and its command with it.
+cat >"$work/int-ignored-run" <<'EOF'
+. "$1"
+kv_window_system_run bash -c 'echo $$ >"$KV_STANDIN_DIR/run.pid"; exec sleep 600'
+echo "run $?"
+EOF
+cat >"$work/int-ignored-caller" <<'EOF'
+bash "$KV_STANDIN_DIR/int-ignored-run" "$1" &
+echo $! >"$KV_STANDIN_DIR/tool.pid"
+wait $!
+echo "the tool $?"
+EOF
+int_ignored_step() {
+  if [ "$sent" = no ] && sleeps "$work/run.pid"; then
+    kill -TERM "$(cat "$work/tool.pid")"
+    sent=yes
+  fi
+}
+case="TERM to a tool begun with SIGINT ignored, during a run"
+rm -rf "$work"/*.pid "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/int-ignored-caller" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+guarded=$!
+set +m
+sent=no
+await_bounded "$guarded" "the tool's caller" int_ignored_step
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ "$sent" = yes ] || fail "the TERM was not sent"
+[ "$(cat "$work/out")" = "the tool 143" ] || fail "the tool did not end by TERM: $(cat "$work/out" "$work/err")"
+! stand_in_runs "$work/run.pid" || fail "the run's command was left running"
+run_left_nothing
 
 # Every INT, TERM or HUP that the tool was not begun ignoring, at any moment of the check, ends the tool by it
 # (128 + its number). $work/late: the check leaves a process whose TERM handler takes 0.4 s (the keeper's
@@ -1689,32 +1856,6 @@ EOF
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "$case"
 fi
-
-# Under a pseudo-terminal, the test typing at it (keys written to script's standard input, a fifo):
-# at_tty <command line> <step> starts it and waits under the bound; sets status and out (CRs taken out). The
-# command line is run by bash, as a user's terminal runs it (script runs it with $SHELL, which a clean
-# environment leaves unset, and then with /bin/sh, which dies of the Ctrl+C that bash passes over).
-at_tty() {
-  rm -rf "$work"/*.pid "$tmpdir" "$work/keys"
-  mkdir -p "$tmpdir"
-  : >"$work/out" # emptied before the steps look at it, not by the shell started beside this one
-  mkfifo "$work/keys"
-  exec {keys}<>"$work/keys"
-  set -m
-  SHELL="$BASH" TERM=dumb KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "${pinned[@]}" script -qefc "$1" /dev/null <&"$keys" >"$work/out" 2>"$work/err" &
-  guarded=$!
-  set +m
-  [ -z "${typed_first:-}" ] || printf '%s\n' "${typed_first[@]}" >&"$keys"
-  await_bounded "$guarded" "the shell under a terminal" "$2"
-  exec {keys}>&-
-  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
-  out="$(tr -d '\r' <"$work/out")"
-}
-# Process $1's program is sleep (so that what runs it has begun to wait).
-sleeps() {
-  local pid
-  pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
-}
 
 # The installation check at a terminal, run by a script there: its command, in the script's process group, has
 # the terminal as the script has it, so that it reads a line from the terminal (as sudo asks for its password)
