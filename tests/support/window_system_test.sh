@@ -2191,9 +2191,10 @@ if command -v script >/dev/null; then
       [ ${#left[@]} = 0 ] || kill -KILL "${left[@]}" 2>/dev/null
     fi
     if [ "$case" != "${case#Ctrl+C as a line}" ]; then
-      if [ -e "$work/run.pid" ]; then
+      # The shell took the Ctrl+C (130), or the run did and gave its command's status.
+      if [ -e "$work/run.pid" ] && ! grep -qxF "run status 130" <<<"$out"; then
         [ -e "$work/run.done" ] || fail "the run's command did not go to its end: ${out:0:1000}"
-        grep -qxE "run status (0|130)" <<<"$out" || fail "the shell gave neither the run's status 0 nor 130: ${out:0:1000}"
+        grep -qxF "run status 0" <<<"$out" || fail "the shell gave neither the run's status 0 nor 130: ${out:0:1000}"
       fi
     else
       [ -e "$work/run.done" ] || fail "the run's command did not go to its end: ${out:0:1000}"
