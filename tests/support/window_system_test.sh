@@ -1365,6 +1365,28 @@ for how in "HUP nohup" "INT background"; do
   run_left_nothing
 done
 
+# The first processor this test may run on, where a row runs a tool and the signals' sender together.
+one_cpu="$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[-,].*//')"
+[[ "$one_cpu" =~ ^[0-9]+$ ]] || one_cpu=""
+# What a command is run with ("${pinned[@]}" COMMAND) to run on that processor (taskset, which becomes the
+# command: its number is the command's), or nothing: set by pin_to_one_cpu from $on_cpu.
+pinned=()
+pin_to_one_cpu() {
+  pinned=()
+  [ -z "${on_cpu:-}" ] || pinned=(taskset -c "$one_cpu")
+}
+# start_tool <script>: $work/<script>, given the library, in a process group of its own as a terminal starts a
+# command (on one processor where pinned says so), standard input /dev/null, its output in $work/out and
+# $work/err; guarded is its number. The pid files and TMPDIR of the row before are gone.
+start_tool() {
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "${pinned[@]}" bash "$work/$1" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+}
+
 # What the caller ignores, as each call's command sees it: QUIT begun ignored (env --ignore-signal) or set
 # ignored by the caller's own trap '' stays ignored for a run's command and the check's; with neither it is
 # at its default there. And the check's command holds none of the call's own descriptors (its pipes): it has
@@ -1420,12 +1442,7 @@ term_kept_step() {
 }
 for to in alone group; do
   case="TERM to the script ($to), its own trap '' TERM, during a run"
-  rm -rf "$work"/*.pid "$tmpdir"
-  mkdir -p "$tmpdir"
-  set -m
-  KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/term-kept" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
-  guarded=$!
-  set +m
+  start_tool term-kept
   term_to="$guarded"
   [ "$to" = alone ] || term_to="-$guarded"
   await_bounded "$guarded" "the script" term_kept_step
@@ -1452,12 +1469,8 @@ int_term_step() {
   fi
 }
 case="INT to the group and TERM to the tool at once, in the check"
-rm -rf "$work"/*.pid "$work/answered" "$tmpdir"
-mkdir -p "$tmpdir"
-set -m
-KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/int-term" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
-guarded=$!
-set +m
+rm -f "$work/answered"
+start_tool int-term
 answer=wait
 await_bounded "$guarded" "the tool" int_term_step
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
@@ -1487,12 +1500,7 @@ int_ignored_step() {
   fi
 }
 case="TERM to a tool begun with SIGINT ignored, during a run"
-rm -rf "$work"/*.pid "$tmpdir"
-mkdir -p "$tmpdir"
-set -m
-KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" bash "$work/int-ignored-caller" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
-guarded=$!
-set +m
+start_tool int-ignored-caller
 sent=no
 await_bounded "$guarded" "the tool's caller" int_ignored_step
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
@@ -1535,16 +1543,6 @@ reaped() {
   read -r stat 2>/dev/null <"/proc/$pid/stat" || return 0
   stat="${stat##*) }"
   [ "${stat%% *}" != Z ]
-}
-# The first processor this test may run on, where a row runs a tool and the signals' sender together.
-one_cpu="$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[-,].*//')"
-[[ "$one_cpu" =~ ^[0-9]+$ ]] || one_cpu=""
-# What a command is run with ("${pinned[@]}" COMMAND) to run on that processor (taskset, which becomes the
-# command: its number is the command's), or nothing: set by pin_to_one_cpu from $on_cpu.
-pinned=()
-pin_to_one_cpu() {
-  pinned=()
-  [ -z "${on_cpu:-}" ] || pinned=(taskset -c "$one_cpu")
 }
 # late_step: INT, $late_delay ms after the check has seen its command's end, while what it left runs.
 late_step() {
@@ -1638,12 +1636,7 @@ for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
   now_us
   t_cases="$now"
   for tries in 1 2 3; do
-    rm -rf "$work"/*.pid "$tmpdir"
-    mkdir -p "$tmpdir"
-    set -m
-    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "${pinned[@]}" bash "$work/answering" "$window_system" >"$work/out" 2>"$work/err" &
-    guarded=$!
-    set +m
+    start_tool answering
     answer=ctrl-c
     await_bounded "$guarded" "the tool" answering_step
     if [ "$answer" != sent ] || [ "$status" != 0 ] || [ "$(cat "$work/out")" != "check 7" ] || [ -s "$work/err" ]; then
