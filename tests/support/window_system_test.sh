@@ -23,16 +23,21 @@
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
 # too, and so is the check's double fork, and what a caller starts while the check runs (a daemon, a helper's
-# server, make -j2's other recipe) runs on; the check keeps a signal its caller began with ignored (nohup's
-# HUP, a background job's INT), ends the tool by every other INT (0-100 ms after its command has ended, in the
-# grace of what it left, after a Ctrl+C it answered) or TERM, refuses a function or builtin, and lets what it
+# server, make -j2's other recipe) runs on; a run keeps its command from a TERM that the caller set ignored
+# (trap '' TERM), and a TERM to a tool begun with INT ignored ends the tool and its run; the check keeps a signal
+# its caller began with ignored (nohup's HUP, a background job's INT, QUIT begun or set ignored) for its
+# command, hands it none of its own pipes, gives
+# the status of a command that answers a Ctrl+C at once, on one processor too, ends the tool by every other INT
+# (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it left, after a
+# Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin, and lets what it
 # left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system keeps the
 # caller's traps and says nothing; under a terminal, the check runs as a shell runs a command: it reads a line
 # unstopped, a Ctrl+C during it ends the script by SIGINT (and the script's caller, unless the check answers
 # it), Ctrl+Z stops the script with it and fg continues both, a read in a job started with & stops it until fg,
 # make's other recipe reads the terminal meanwhile, and the caller of a tool killed during the check reads its
 # own line; an interactive shell under set -u with PROMPT_COMMAND unset runs its commands; one that began with
-# SIGINT ignored keeps it ignored for a run, whose command goes to its end at a Ctrl+C 0 to 300 ms into it,
+# SIGINT ignored keeps it ignored for a run, whose command goes to its end at a Ctrl+C 0 to 300 ms into it (from
+# its folder's making),
 # and has its traps, job control, PROMPT_COMMAND and an empty TMPDIR back; no row leaves what it started
 # running, whatever its end; last, the real Xvfb (where installed)
 # under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
