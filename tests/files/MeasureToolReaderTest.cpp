@@ -47,13 +47,15 @@ std::string TableFile(const std::string& format, const std::vector<std::string>&
 }
 
 // A table of rows and what a file of them reads: each row's name and its values at 550, 560 and 570 nm (the
-// first row 0.1 0.2 0.3 and the second 0.4 0.5 0.6 where none are given), or the refusal's message.
+// first row 0.1 0.2 0.3 and the second 0.4 0.5 0.6 where none are given) or from its own first wavelength, or
+// the refusal's message.
 struct RowsCase {
     std::string what;
     std::string text;
     std::vector<std::string> names = {"A1", "A2"};
     std::vector<std::vector<double>> values = {};
-    std::string refusal = {}; // not empty: refused with this message
+    std::string refusal = {};              // not empty: refused with this message
+    std::vector<std::int64_t> starts = {}; // each row's first wavelength, where it is not 550 nm
 };
 
 // Reads each case, with every row of one layout read straight in and again through the choice among layouts.
@@ -61,7 +63,7 @@ void ExpectRowsRead(const std::vector<RowsCase>& cases)
 {
     const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
     for (const RowsCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(c.text));
         for (const bool straightIn : {true, false}) {
             const TextImportResult r = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = straightIn});
             if (!c.refusal.empty()) {
@@ -75,11 +77,13 @@ void ExpectRowsRead(const std::vector<RowsCase>& cases)
             }
             for (std::size_t i = 0; i < c.names.size(); ++i) {
                 const Specimen& s = *r.document->specimen(i);
-                EXPECT_EQ(s.Id1, c.names[i]);
-                EXPECT_EQ(s.DataStart, 550);
-                EXPECT_EQ(s.DataInc, 10);
-                EXPECT_EQ(s.DataEnd, 570);
-                EXPECT_EQ(s.DataOriginal, c.values.empty() ? (i == 0 ? a : b) : c.values[i]);
+                const std::int64_t start = c.starts.empty() ? 550 : c.starts[i];
+                const std::vector<double>& values = c.values.empty() ? (i == 0 ? a : b) : c.values[i];
+                EXPECT_EQ(s.Id1, c.names[i]) << "row " << i + 1;
+                EXPECT_EQ(s.DataStart, start) << "row " << i + 1;
+                EXPECT_EQ(s.DataInc, 10) << "row " << i + 1;
+                EXPECT_EQ(s.DataEnd, start + 10 * static_cast<std::int64_t>(values.size() - 1)) << "row " << i + 1;
+                EXPECT_EQ(s.DataOriginal, values) << "row " << i + 1;
             }
         }
     }
@@ -914,29 +918,16 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceFieldByField)
                      blocks({{"SampleID\tSAMPLE_NAME" + nm, {"1\tA\t0.1\t0.2\t0.3"}},
                              {"SampleID\tSAMPLE_NAME\tnm400\tnm410\tnm420\tnm430", {"2\tB\t0.4\t0.5\t0.6\t0.7"}}}),
                      {{"A", 550, a}, {"B", 400, {0.4, 0.5, 0.6, 0.7}}}});
+    std::vector<RowsCase> table;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what + "\n" + testing::ShownText(c.text));
-        for (const bool straightIn : {true, false}) {
-            const TextImportResult r = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = straightIn});
-            if (c.rows.empty()) {
-                EXPECT_FALSE(r.document) << "read " << (r.document ? r.document->specimen(0)->Id1 : "");
-                EXPECT_EQ(r.message, c.refusal);
-                continue;
-            }
-            if (!r.document || r.document->count() != c.rows.size()) {
-                ADD_FAILURE() << (r.document ? std::to_string(r.document->count()) + " rows read" : r.message);
-                continue;
-            }
-            for (std::size_t i = 0; i < c.rows.size(); ++i) {
-                const Specimen& s = *r.document->specimen(i);
-                const Row& row = c.rows[i];
-                EXPECT_EQ(s.Id1, row.name) << "row " << i + 1;
-                EXPECT_EQ(s.DataStart, row.start) << "row " << i + 1;
-                EXPECT_EQ(s.DataInc, 10) << "row " << i + 1;
-                EXPECT_EQ(s.DataOriginal, row.values) << "row " << i + 1;
-            }
+        RowsCase& t = table.emplace_back(RowsCase{c.what, c.text, {}, {}, c.refusal});
+        for (const Row& row : c.rows) {
+            t.names.push_back(row.name);
+            t.values.push_back(row.values);
+            t.starts.push_back(row.start);
         }
     }
+    ExpectRowsRead(table);
 
     // The file of a whole spectrum, 380 to 730 nm: the paper row read with its 36 values, none a wavelength late.
     std::string format = cmykNames.substr(0, cmykNames.size() - nm.size()), paperRow = "\t1\tPaper\tn/a\t0\t0\t0",
