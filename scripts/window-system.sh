@@ -635,31 +635,30 @@ kv_window_system_end_group() {
   done
 }
 
-# The keeper of the installation check (kv_window_system_at_terminal), a perl (perl-base, on every Debian
-# system) started beside the shell in its process group: it makes itself the subreaper of what it starts
-# (prctl PR_SET_CHILD_SUBREAPER), so that every process the command leaves, one that has left its parent
-# ((sleep 30 &), a double fork, a daemon in a session of its own) too, comes to it rather than to the
-# machine's reaper, and stays its descendant; then runs the command in a child, in the same process group
-# and at the terminal as the shell has it. Arguments: the grace in seconds, the descriptor its status goes
-# to, the descriptor the shell tells it on, the signals the caller ignores (" INT QUIT HUP"), the command.
-# A signal the caller ignores stays ignored, here and in the command; INT and QUIT not ignored are at their
-# defaults in the command. The shell writes a letter for each signal it takes (i INT, t TERM, h HUP). An INT
-# that comes to this process too before it has seen the command's end (reaped it) is a Ctrl+C to the whole
-# group, the command's to answer, as a shell decides for its foreground command: INT, TERM and HUP are held
-# back here and looked for as pending before each look for the end, so that this holds whenever this process
-# is scheduled; the shell's INT that it matches is passed over where the command answers it with a status of
-# its own (the count of such INTs is reported). Any other INT (one to the shell alone, or any once the
-# command's end has been seen), and TERM or HUP, ends the check. The end is seen as it comes: the wait is
-# cut short by the command's pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone
-# (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
-# (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled
-# through a pidfd taken as it is found (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once
-# the pidfd is held, so that a number freed and taken by another process meanwhile is never signalled;
-# where there is no pidfd (Linux before 5.3), by number, its birth read again just before. It ends once
-# none is left, writing its status (the command's, 128 + the signal that ended it, or 130 where an INT ended
-# the check), a space, the count of INTs answered and a NUL to its descriptor. A system whose subreaper
-# cannot be had (a kernel before 3.4, a processor not named here) still ends the command's descendants, but
-# not one that has left them.
+# The keeper of the installation check (kv_window_system_at_terminal), a perl (perl-base, on every Debian system)
+# started beside the shell in its process group: it makes itself the subreaper of what it starts (prctl
+# PR_SET_CHILD_SUBREAPER), so that every process the command leaves, one that has left its parent ((sleep 30 &),
+# a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
+# stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
+# shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
+# tells it on, the signals the caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays
+# ignored, here and in the command; INT and QUIT not ignored are at their defaults in the command. The shell
+# writes a letter for each signal it takes (i INT, t TERM, h HUP). An INT that comes to this process too before
+# it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer, as a shell
+# decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending before each
+# look for the end, so that this holds whenever this process is scheduled; the shell's INT that it matches is
+# passed over where the command answers it with a status of its own (the count of such INTs is reported). Any
+# other INT (one to the shell alone, or any once the command's end has been seen), and TERM or HUP, ends the
+# check. The end is seen as it comes: the wait is cut short by the command's pidfd (Linux 5.3 and later) and by
+# SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone (its parent is another), its
+# descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), and after the grace
+# SIGKILL every 20 ms until none is left; each process is signalled through a pidfd taken as it is found
+# (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once the pidfd is held, so that a number freed
+# and taken by another process meanwhile is never signalled; where there is no pidfd (Linux before 5.3), by
+# number, its birth read again just before. It ends once none is left, writing its status (the command's, 128 +
+# the signal that ended it, or 130 where an INT ended the check), a space, the count of INTs answered and a NUL
+# to its descriptor. A system whose subreaper cannot be had (a kernel before 3.4, a processor not named here)
+# still ends the command's descendants, but not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
 kv_window_system_keeper=(perl -MPOSIX -e '
 my ($grace, $report, $tell, $ignored, @command) = @ARGV;
@@ -781,19 +780,19 @@ exit 0;')
 # ignored (nohup's HUP, a background job's INT and QUIT), or that its caller ignores, stays ignored for the
 # command and here; INT and QUIT are otherwise at their defaults. A Ctrl+C reaches the command with the script
 # and the rest of its group (a shell's loop that runs the script, make and its other recipes), Ctrl+Z stops it
-# with them and fg or bg goes on, and a read from the terminal in the background stops the group as any
-# command's would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it
-# still runs, so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells
-# the keeper of each. A Ctrl+C that comes before the keeper has seen the command's end (within a couple of
-# milliseconds of that end, on one busy processor too) is the command's to answer: where it ends by SIGINT, the
-# script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status
-# of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script
-# alone, to its group once the command has ended, after a Ctrl+C that the command answered too) ends the
-# command and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by
-# that signal once they have gone. What the command left once it has ended, however it ended and wherever it
-# went (a double fork, a session of its own), is ended as at a signal, and nothing else: what the caller or
-# another process of its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The
-# caller's traps and job control are given back.
+# with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
+# would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs,
+# so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells the keeper of
+# each. A Ctrl+C that comes before the keeper has seen the command's end (1 to 2 ms after that end, about 6 ms at
+# most at a load of 20, on one processor too) is the command's to answer: where it ends by SIGINT, the script
+# ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status of its
+# own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script alone,
+# to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command and
+# what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal
+# once they have gone. What the command left once it has ended, however it ended and wherever it went (a double
+# fork, a session of its own), is ended as at a signal, and nothing else: what the caller or another process of
+# its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and
+# job control are given back.
 kv_window_system_at_terminal() {
   local status=1 child born told=0 traps monitor ignored record="" answered=0 letter words IFS=' '
   kv_window_system_hold
@@ -866,9 +865,10 @@ kv_window_system_run() {
   # nor ignore it), and throws what runs back to its prompt: the run would stop halfway, its folder left, its
   # traps standing and job control off. There the run is a subshell of its own, which has SIGINT ignored as the
   # shell began with it, a foreground job under job control as any command the shell runs: a Ctrl+C ends
-  # nothing, and the run goes to its end. Bash gives the terminal to the subshell's group from the subshell
-  # itself, once it is first scheduled: a Ctrl+C until then reaches the shell alone, which, the run ended,
-  # throws the line back to its prompt (status 130), as it does for any command it starts.
+  # nothing, and the run goes to its end. The subshell takes the terminal in its first moment and sets its
+  # signals as the shell began with them only after: a Ctrl+C in between comes to a handler of the
+  # interactive shell, which throws the line back to its prompt (status 130) once the run has ended or been
+  # cut off, as it does for any command it starts. The run has begun once its folder is made.
   if [[ "$-" == *i* ]] && [ "$(trap -p INT)" = "trap -- '' SIGINT" ]; then
     (kv_window_system_run_here "$@")
     return
