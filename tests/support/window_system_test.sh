@@ -986,12 +986,14 @@ namespace=""
 # Signals to the group of a guarded script in the first moment of its run, 0-1.5 ms after the folder of the
 # run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
 # run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
-# times, TERM 60. Bash 5.2 itself now and then never runs the trap of a signal that comes just as a child of
-# the shell ends (the command then running to its end): the README states the rate, an INT 1 run in 10,000 and
-# a TERM 3 in 24,000. Of each signal's runs one may be lost so, none may leave a folder or say anything; where
-# more are lost, the rate is measured again on ten times the runs, which at the README's rate lose more than
-# one TERM or three INT in fewer than 4 of 1,000 such rounds (and such a round comes in fewer than 1 of 1,000
-# runs of this test): the row fails where the stated rate is exceeded, not by chance. 15f6308 left a folder in about 1 run in 50.
+# times, TERM 60. Bash 5.2 skips the command of a trap that it runs while a break is under way, and the guard
+# once left its loop of names for the folder by a break just as these signals come: 340b753 lost an INT in 2
+# of 3,000 runs here and in 7 of 3,000 on a clean clone, the command running to its end. The README states the
+# rate now that every such loop ends by its condition: none of 12,000 INT runs, 1 of 22,000 TERM runs. None may
+# leave a folder or say anything; where one is lost, the rate is measured again on ten times the runs, of which
+# one more may be lost: at a rate of 1 in 20,000 such a round comes in fewer than 2 of 100 runs of this test,
+# and fails in about 1 of 100 rounds, so that the row fails where the stated rate is exceeded, not by chance.
+# 15f6308 left a folder in about 1 run in 50.
 # first_moment_round <signal> <runs per batch>: sets f_runs, f_lost, f_left and f_said.
 first_moment_round() {
   local batch batches=() counts
@@ -1009,8 +1011,8 @@ first_moment_round() {
   read -r f_runs f_lost f_left f_said <<<"$counts"
 }
 for s in INT TERM; do
-  per_batch=100 lost_at_most=1 again_at_most=3
-  [ "$s" = INT ] || per_batch=20 again_at_most=1
+  per_batch=100 lost_at_most=0 again_at_most=1
+  [ "$s" = INT ] || per_batch=20
   case="$s to the group 0-1.5 ms after the run's folder appears, $((3 * per_batch)) times"
   now_us
   t_cases="$now"
