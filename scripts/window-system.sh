@@ -440,6 +440,10 @@ kv_window_system_pause() {
 # ended, however long it takes, and passes over an INT sent to the shell alone where the command did not die
 # of it. The command ignores INT, TERM and HUP, which a signal to the whole group brings it too: its status is
 # always its own (a mkdir killed after it made the folder would leave it behind, seen as made by another).
+# They are held back (blocked) in it as well: bash 5.2, begun with INT ignored, sets a handler of its own for
+# INT while it waits for a command of its own, and an INT that comes in that moment sends itself INT again
+# for ever, never ending (the helper's shell, or the one of its substitution, spun so in 2 of 15,000 runs
+# given INT to their group in their first moment, the run's folder left).
 # The status and the words come as one record through a pipe (kv_window_system_status_fd), written by the
 # shell that runs the command, not from bash's wait builtin: bash 5.2 now and then never runs the trap of a
 # signal that comes as a child of the shell ends, and more often while the builtin takes its status (of 9,000
@@ -453,8 +457,8 @@ kv_window_system_beside() {
   shift
   # shellcheck disable=SC2016 # the helper's shell expands it
   local run='status=0; said=$("$@" 2>&1 >/dev/null) || status=$?; printf "%s %s\0" "$status" "$said" >&3'
-  { env --ignore-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" 3>&"$kv_window_system_status_writer" & } \
-    2>/dev/null
+  { env --ignore-signal=INT,TERM,HUP --block-signal=INT,TERM,HUP "$BASH" -c "$run" kv-beside "$@" \
+    3>&"$kv_window_system_status_writer" & } 2>/dev/null
   pid=$!
   disown "$pid" 2>/dev/null || true
   kv_window_system_birth "$pid"

@@ -988,11 +988,13 @@ namespace=""
 # run ends by the signal, TMPDIR empty, nothing said. Three batches side by side for each signal: INT 300
 # times, TERM 60. Bash 5.2 skips the command of a trap that it runs while a break is under way, and the guard
 # once left its loop of names for the folder by a break just as these signals come: 340b753 lost an INT in 2
-# of 3,000 runs here and in 7 of 3,000 on a clean clone, the command running to its end. The README states the
-# rate now that every such loop ends by its condition: none of 12,000 INT runs, 1 of 22,000 TERM runs. None may
-# leave a folder or say anything; where one is lost, the rate is measured again on ten times the runs, of which
-# one more may be lost: at a rate of 1 in 20,000 such a round comes in fewer than 2 of 100 runs of this test,
-# and fails in about 1 of 100 rounds, so that the row fails where the stated rate is exceeded, not by chance.
+# of 3,000 runs here and in 7 of 3,000 on a clean clone, the command running to its end; and its helper for
+# mkdir spun for ever in about 1 run in 7,000 given INT, the folder left. The README states the rate now that
+# every such loop ends by its condition and the helper holds the signals back: none of 15,000 INT runs nor of
+# 12,000 TERM runs. None may leave a folder or say anything; where one is lost, the rate is measured again on
+# ten times the runs, of which one more may be lost: at a rate of 1 in 20,000 such a round comes in fewer than
+# 2 of 100 runs of this test, and fails in about 1 of 100 rounds, so that the row fails where the stated rate
+# is exceeded, not by chance.
 # 15f6308 left a folder in about 1 run in 50.
 # first_moment_round <signal> <runs per batch>: sets f_runs, f_lost, f_left and f_said.
 first_moment_round() {
