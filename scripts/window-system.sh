@@ -402,7 +402,7 @@ kv_window_system_group_runs() {
   local - f stat fields IFS=' '
   set +f
   for f in /proc/[0-9]*/stat; do
-    stat=""
+    # A process gone meanwhile fails the redirection, and the read with it.
     read -r stat 2>/dev/null <"$f" || stat=""
     # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
     fields=(${stat##*) })
@@ -445,11 +445,11 @@ kv_window_system_pause() {
 # for ever, never ending (the helper's shell, or the one of its substitution, spun so in 2 of 15,000 runs
 # given INT to their group in their first moment, the run's folder left).
 # The status and the words come as one record through a pipe (kv_window_system_status_fd), written by the
-# shell that runs the command, not from bash's wait builtin: bash 5.2 now and then never runs the trap of a
-# signal that comes as a child of the shell ends, and more often while the builtin takes its status (of 9,000
-# runs given TERM to their group in their first moment, 18 ran on unsignalled with the builtin, 5 with the
-# pipe). Where the command said nothing (it was ended before it began, by a signal to the group: the child
-# bash has just forked takes it at its default, until env has set it ignored), the status is 255. The helper
+# shell that runs the command, not from bash's wait builtin, which now and then lost the trap of a signal that
+# came while it took the status (of 9,000 runs given TERM to their group in their first moment, 18 ran on
+# unsignalled with the builtin, 5 with the pipe, while the run's loops still ended by break). Where the
+# command said nothing (it was ended before it began, by a signal to the group: the child bash has just forked
+# takes it at its default, until env has set it ignored), the status is 255. The helper
 # is no job of the shell's (disowned as it starts): an interactive shell prints no notice of its end, and
 # under set -m it takes no place in the job table.
 kv_window_system_beside() {
