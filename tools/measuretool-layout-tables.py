@@ -251,6 +251,7 @@ class Chart:
         self.sections = []  # rows as written: (name, (start, step), values)
         self.colorant_texts = set()
         self.cut = False
+        self.dims = {}  # what the generator chose, for the counts by choice
 
     def format(self, line, sets=None):
         if sets is not None:
@@ -295,7 +296,7 @@ def format_line(tabs, sample_id, colorants, names, nameless=False):
 
 
 def spreadsheet_tables():
-    """Item 1's tables: the format line behind 0-2 TABs, with and without SampleID; the rows behind 0-2 TABs,
+    """Spreadsheet copies: the format line behind 0-2 TABs, with and without SampleID; the rows behind 0-2 TABs,
     the paper row behind 0-3; n/a, - or 100% in no colorant of the paper row, the first, the second or all; the
     paper row whole, one value short or one beyond, first or last; CMYK and RGB; the rows holding the values the
     format line names, or one beyond (a format line naming one wavelength fewer than the rows hold)."""
@@ -306,7 +307,7 @@ def spreadsheet_tables():
             (0, 1), ("CMYK", "RGB"), (0, 1, 2), (True, False), (0, 1, 2), (0, 1, 2, 3), texts,
             ("whole", "short", "beyond"), (True, False)):
         colorants = CMYK if kind == "CMYK" else RGB
-        family = "item1-rows-as-named" if rows_beyond == 0 else "item1-rows-one-beyond"
+        family = "spreadsheet-copies" if rows_beyond == 0 else "spreadsheet-copies-rows-one-beyond"
         label = "%s-f%d%s-r%d-p%d-%s%s-%s-%s" % (
             kind, ftabs, "sid" if sid else "", rtabs, ptabs, where,
             "" if word is None else "-" + {"n/a": "na", "-": "dash", "100%": "pct"}[word], paper,
@@ -316,6 +317,9 @@ def spreadsheet_tables():
                    "no text" if word is None else "%s in %s colorant%s" % (word, where, "s" if where == "all" else ""),
                    paper, "first" if first else "last", ", every row one value beyond" if rows_beyond else ""))
         c = Chart(family, label, what)
+        c.dims = {"kind": kind, "format TABs": ftabs, "SampleID": "with" if sid else "without", "rows' TABs": rtabs,
+                  "paper row's TABs": ptabs, "text": where if word is None else "%s in %s" % (word, where),
+                  "text where": where, "paper row": paper, "paper row at": "first" if first else "last"}
         c.format(format_line(ftabs, sid, colorants, grid_names), sets=4)
         lines = []
         for i in (2, 3, 4):
@@ -341,7 +345,9 @@ def spreadsheet_tables():
 
 
 def spreadsheet_hand_cases():
-    """Item 1's files as the issue gives them."""
+    """Spreadsheet copies written by hand: a 36-value chart under nm380 to nm720, with text in
+    every colorant of the paper row or of every row, the paper row last, the format line whole with a stray value,
+    and a three-wavelength chart whose paper row stands a TAB deeper with a value beyond."""
     wl35, wl36 = wavelengths(380, 720), wavelengths(380, 730)
     cmyk_rows = [("C100", ["100", "0", "0", "0"], 0.06), ("M100", ["0", "100", "0", "0"], 0.07),
                  ("Y100", ["0", "0", "100", "0"], 0.08), ("K100", ["0", "0", "0", "100"], 0.05)]
@@ -350,7 +356,7 @@ def spreadsheet_hand_cases():
         return ["%.3f" % (base + step * k) for k in range(n)]
 
     def chart(label, what, names, colorants, rows_, paper_last=False, paper_extra=0, row_extra=1):
-        c = Chart("item1-hand", label, what)
+        c = Chart("spreadsheet-copies-by-hand", label, what)
         c.format(format_line(1, False, colorants, names), sets=len(rows_) + 1)
         count = len(names)
         grid = (names[0], 10)
@@ -374,7 +380,7 @@ def spreadsheet_hand_cases():
                 paper_last=True)
     yield chart("spreadsheet-copy-36-whole-format-stray-value", "the format line whole (nm380 to nm730), one stray "
                 "value after the paper row's last", wl36, CMYK, cmyk_rows, paper_extra=1, row_extra=0)
-    c = Chart("item1-hand", "smaller-case", "nm550 to nm570, rows <TAB>A2, the paper row first a TAB deeper with one "
+    c = Chart("spreadsheet-copies-by-hand", "smaller-case", "nm550 to nm570, rows <TAB>A2, the paper row first a TAB deeper with one "
               "value beyond and n/a in every colorant")
     c.format(format_line(1, False, CMYK, wavelengths(550, 570)), sets=3)
     g = (550, 10)
@@ -387,13 +393,13 @@ def spreadsheet_hand_cases():
 CUT_WORDS = ["N/A", "#N/A", "-", "--", "100%", '"100"', "ff", "?"]
 CUT_WORD_LABELS = {"N/A": "NA", "#N/A": "hashNA", "-": "dash", "--": "dashdash", "100%": "pct", '"100"': "q100",
                    "ff": "ff", "?": "qm"}
-# The layouts of item 3's files: (label, format TABs, SampleID, a nameless column, the rows' TABs).
+# The layouts of the cut rows' files: (label, format TABs, SampleID, a nameless column, the rows' TABs).
 CUT_LAYOUTS = [("nameless", 0, False, True, 0), ("sid", 0, True, False, 0), ("sid-tab", 1, True, False, 1),
                ("sid-2tabs", 2, True, False, 2)]
 
 
 def cut_rows_tables():
-    """Item 3's files: a paper row missing its last value, cut off (a word in one colorant but the last) or as an
+    """Rows cut short: a paper row missing its last value, cut off (a word in one colorant but the last) or as an
     empty last cell (n/a in CMYK_C), first, second or last among two rows, at the rows' TABs or one or two
     deeper, under four layouts of the format line."""
     grid_names, grid = wavelengths(550, 570), (550, 10)
@@ -401,13 +407,15 @@ def cut_rows_tables():
     def chart(kind, word, at, layout, position, deeper, empty_cell):
         lname, ftabs, sid, nameless, rtabs = layout
         colorants = CMYK if kind == "CMYK" else RGB
-        family = "item3-empty-last-cell" if empty_cell else "item3-cut"
+        family = "cut-rows-empty-last-cell" if empty_cell else "cut-rows"
         label = "%s-%s-%s%d-%s-p%d-d%d" % (kind, lname, CUT_WORD_LABELS.get(word, "na"), at + 1,
                                            "empty" if empty_cell else "cut", position, deeper)
         what = ("%s, %s format line, %s in colorant %d, paper row %s, %d TABs deeper, its last value %s"
                 % (kind, lname, word, at + 1, ("first", "second", "last")[position], deeper,
                    "an empty cell" if empty_cell else "cut off"))
         c = Chart(family, label, what)
+        c.dims = {"kind": kind, "layout": lname, "word": word, "colorant": at + 1,
+                  "paper row at": ("first", "second", "last")[position], "TABs deeper": deeper}
         c.format(format_line(ftabs, sid, colorants, grid_names, nameless), sets=3)
         rows_ = []
         for i in (2, 3):
@@ -431,15 +439,18 @@ def cut_rows_tables():
 
 
 def cut_rows_hand_cases():
+    """Rows cut short written by hand: the README's Paper row with its last cell empty, the same in a 36-wavelength
+    chart, an RGB row behind a TAB with N/A in RGB_R, and a row with an empty sample number and x in CMYK_M under
+    a format line behind two TABs."""
     g = (550, 10)
-    c = Chart("item3-hand", "readme-paper-empty-cell", "the README's Paper row a TAB deeper with its last cell empty")
+    c = Chart("cut-rows-by-hand", "readme-paper-empty-cell", "the README's Paper row a TAB deeper with its last cell empty")
     c.format("\tSAMPLE_NAME\t" + "\t".join(CMYK) + "\tnm550\tnm560\tnm570", sets=3)
     c.block([row(0, ["2", "A2", "20", "0", "0", "0"], "A2", g, ["0.4", "0.5", "0.6"], [], 3),
              row(1, ["1", "Paper", "n/a", "0", "0", "0"], "Paper", g, ["0.91", "0.92"], ["n/a"], 3, trailing="\t"),
              row(0, ["3", "A3", "40", "0", "0", "0"], "A3", g, ["0.41", "0.51", "0.61"], [], 3)])
     yield c
     names = wavelengths(380, 730)
-    c = Chart("item3-hand", "paper-730-empty", "a 36-wavelength chart whose paper row's 730 nm cell is empty")
+    c = Chart("cut-rows-by-hand", "paper-730-empty", "a 36-wavelength chart whose paper row's 730 nm cell is empty")
     c.format("\tSAMPLE_NAME\t" + "\t".join(CMYK) + "\t" + "\t".join("nm%d" % w for w in names), sets=3)
     g36 = (380, 10)
     vals = lambda b: ["%.3f" % (b + 0.01 * k) for k in range(36)]
@@ -447,12 +458,12 @@ def cut_rows_hand_cases():
              row(0, ["2", "A2", "20", "0", "0", "0"], "A2", g36, vals(0.1), [], 36),
              row(0, ["3", "A3", "40", "0", "0", "0"], "A3", g36, vals(0.2), [], 36)])
     yield c
-    c = Chart("item3-hand", "rgb-b-na", "<TAB>2<TAB>B<TAB>N/A<TAB>51<TAB>25<TAB>0.4<TAB>0.5 under SampleID ... RGB")
+    c = Chart("cut-rows-by-hand", "rgb-b-na", "<TAB>2<TAB>B<TAB>N/A<TAB>51<TAB>25<TAB>0.4<TAB>0.5 under SampleID ... RGB")
     c.format("SampleID\tSAMPLE_NAME\t" + "\t".join(RGB) + "\tnm550\tnm560\tnm570", sets=2)
     c.block([row(0, ["1", "A", "0", "51", "25"], "A", g, ["0.1", "0.2", "0.3"], [], 3),
              row(1, ["2", "B", "N/A", "51", "25"], "B", g, ["0.4", "0.5"], ["N/A"], 3)])
     yield c
-    c = Chart("item3-hand", "tile-x", "<TAB x3>Tile<TAB>43<TAB>x<TAB>59<TAB>38.2<TAB>0.2<TAB>0.3 under a CMYK format "
+    c = Chart("cut-rows-by-hand", "tile-x", "<TAB x3>Tile<TAB>43<TAB>x<TAB>59<TAB>38.2<TAB>0.2<TAB>0.3 under a CMYK format "
               "line behind two TABs with SampleID")
     c.format("\t\tSampleID\tSAMPLE_NAME\t" + "\t".join(CMYK) + "\tnm550\tnm560\tnm570", sets=2)
     c.block([row(2, ["1", "A1", "10", "0", "0", "0"], "A1", g, ["0.1", "0.2", "0.3"], [], 3),
@@ -461,8 +472,8 @@ def cut_rows_hand_cases():
 
 
 def block_files():
-    """Item 4's files: blocks under NUMBER_OF_SETS given once or before each, a second format line with its own,
-    more rows than announced, and a chart split into blocks under one NUMBER_OF_SETS of the whole."""
+    """Blocks: two or three blocks of two rows under NUMBER_OF_SETS 2 given once or before each block, a second
+    format line with its own NUMBER_OF_SETS, five rows under 3, and a chart split into blocks under one NUMBER_OF_SETS of the whole."""
     layouts = [("plain", 0, True, False, 0), ("nameless", 0, False, True, 0), ("sid-tab", 1, True, False, 1)]
     shapes = ["2x2-once", "2x2-each", "3x2-once", "3x2-each", "second-format", "5-under-3", "split-2x2-under-4",
               "split-3x2-under-6"]
@@ -472,8 +483,9 @@ def block_files():
         lname, ftabs, sid, nameless, rtabs = layout
         colorants = {"spectral": [], "RGB": RGB, "CMYK": CMYK}[kind]
         label = "%s-%s-%s%s" % (kind, lname, shape, "-paper-na" if paper else "")
-        c = Chart("item4-blocks", label, "%s, %s layout, %s%s" % (kind, lname, shape,
+        c = Chart("blocks", label, "%s, %s layout, %s%s" % (kind, lname, shape,
                                                                      ", first row a paper patch with n/a" if paper else ""))
+        c.dims = {"kind": kind, "layout": lname, "shape": shape, "paper row": "n/a" if paper else "none"}
         counter = itertools.count(1)
 
         def rows_(n, start, first_block=False):
@@ -599,7 +611,7 @@ def main():
             twin_shown = {shown(t) for t in twins} - {written}
             entry = {"family": c.family, "file": name, "what": c.what, "cut": c.cut, "written": written,
                      "twins": twin_shown, "twin": bool(twin_shown) if c.cut else bool(twin_shown) or prefix,
-                     "whole twin": bool(twin_shown), "colorant texts": c.colorant_texts,
+                     "whole twin": bool(twin_shown), "colorant texts": c.colorant_texts, "dims": c.dims,
                      "state": "whole" if twin_shown else "up to a row" if prefix and not c.cut else "none"}
             entries.append(entry)
             by_family[c.family].append(entry)
@@ -649,35 +661,42 @@ def main():
             if named:
                 print("\nRead as a twin with a name the written table holds in a colorant: %d" % len(named))
             wrong = [e for e in es if not expected(e, classify(e, outcomes[(family, e["file"])]))]
+            # Where the files not read as expected lie among the generator's choices.
+            for dim in (es[0]["dims"] if wrong else {}):
+                total = Counter(str(e["dims"][dim]) for e in es)
+                bad = Counter(str(e["dims"][dim]) for e in wrong)
+                print("\nNot as expected by %s: %s" % (dim, ", ".join(
+                    "%s %d of %d" % (v, bad[v], total[v]) for v in total)))
             for e in wrong[:args.examples]:
                 print("\n- `%s` (%s): written %s; read %s" % (e["file"], e["what"], "; ".join(e["written"][:3]),
                                                             summary(outcomes[(family, e["file"])])))
             print()
 
-    if len(builds) > 1:
-        base_label, base = builds[0]
-        for label, outcomes in builds[1:]:
-            print("\n## %s against %s\n" % (label, base_label))
-            for family, es in by_family.items():
-                moves = defaultdict(list)
-                for e in es:
+    # Every pair of builds: each file's result in both, with and without a twin, and the files whose reading
+    # differs between them.
+    for (base_label, base), (label, outcomes) in itertools.combinations(builds, 2):
+        print("\n## %s against %s\n" % (label, base_label))
+        for family, es in by_family.items():
+            cells, moved = Counter(), defaultdict(list)
+            for e in es:
+                key = (family, e["file"])
+                cell = (e["state"], e["cut"], classify(e, outcomes[key]), classify(e, base[key]))
+                cells[cell] += 1
+                if outcomes[key] != base[key]:
+                    moved[cell].append(e)
+            print("### %s: %s against %s\n" % (family, label, base_label))
+            print("| Twin | Row cut short | %s | %s | Files | of them read otherwise |" % (label, base_label))
+            print("|---|---|---|---|---|---|")
+            order = {"none": 0, "up to a row": 1, "whole": 2}
+            for cell in sorted(cells, key=lambda c: (order[c[0]], c[1], RESULTS.index(c[2]), RESULTS.index(c[3]))):
+                print("| %s | %s | %s | %s | %d | %d |" % (cell[0], "yes" if cell[1] else "no", cell[2], cell[3],
+                                                         cells[cell], len(moved[cell])))
+            for cell in sorted(moved, key=lambda c: (order[c[0]], c[1], RESULTS.index(c[2]), RESULTS.index(c[3]))):
+                for e in moved[cell][:args.examples]:
                     key = (family, e["file"])
-                    if outcomes[key] != base[key]:
-                        moves[(e["state"], classify(e, base[key]), classify(e, outcomes[key]))].append(e)
-                if not moves:
-                    print("%s: every file read the same.\n" % family)
-                    continue
-                print("### %s\n" % family)
-                print("| Twin | %s | %s | Files |" % (label, base_label))
-                print("|---|---|---|---|")
-                for (twin, was, now), group in sorted(moves.items()):
-                    print("| %s | %s | %s | %d |" % (twin, now, was, len(group)))
-                for (twin, was, now), group in sorted(moves.items()):
-                    for e in group[:args.examples]:
-                        key = (family, e["file"])
-                        print("\n- `%s` (%s): %s reads %s; %s reads %s" % (
-                            e["file"], e["what"], base_label, summary(base[key]), label, summary(outcomes[key])))
-                print()
+                    print("\n- `%s` (%s): %s reads %s; %s reads %s" % (
+                        e["file"], e["what"], base_label, summary(base[key]), label, summary(outcomes[key])))
+            print()
     return 0
 
 
