@@ -16,7 +16,8 @@ t - 2 TABs of indentation, the TABs after those empty first fields (an empty sam
 the rows that begin with as many TABs stand at the same k, every block of the format line included. A table
 holds a row where every spectral column holds a number (a field in quotes is text), no more than two numbers
 follow the last (values beyond the last name, not read), and each colorant holds a number, nothing, or a
-placeholder (n/a, #N/A, -, --, ?, x, 100%, "100", ff); a writer never writes a name that the same table holds in
+placeholder (n/a or na, #N/A, dashes, question marks, x, a number with %, a number or nothing in quotes, two hex
+letters such as ff, in any letter case); a writer never writes a name that the same table holds in
 a colorant. At each BEGIN_DATA a block holds up to the NUMBER_OF_SETS given before it.
 
 A file has a twin where another table of the family writes it whole with other names or values, or writes its
@@ -26,10 +27,18 @@ at that row). A file with a row cut short has a twin only where a table of the f
 Expected: a file with no twin is read as written, except one with a row cut short, which is refused; a file with
 a twin is read as written, as a twin, or refused. Anything else is read wrong.
 
-    measuretool-layout-tables.py OUT [--build LABEL=IMPORT_REPORT]... [--examples N]
+The families: spreadsheet copies (8,640 tables, and the same 8,640 with every row one value beyond the format
+line's names), rows cut short (1,440 cut off, 12 with an empty last cell), blocks (120), and files written by
+hand beside them.
 
-writes the files into OUT/<family>/, an index OUT/index.tsv, each build's report OUT/report-<LABEL>.txt, and
-prints markdown tables: per family and build, and between the first build and each other one.
+    measuretool-layout-tables.py OUT [--build LABEL=IMPORT_REPORT]... [--examples N] [--show FAMILY/FILE]...
+
+writes the files into OUT/<family>/ and an index OUT/index.tsv (what each was written as, whether it has a twin),
+runs each build's import-report over them (its output in OUT/report-<LABEL>-<family>.txt), and prints markdown
+tables: per family and build, the files not read as expected by each of the generator's choices with a few of
+them, and for every pair of builds each file's result in both. --show prints a file's reading as written and its
+whole twins. The tool stops with status 1 where the family's tables do not take a whole file apart into what was
+written, or do take a file with a row cut short apart whole (a fault of the generator).
 """
 
 import argparse
@@ -207,8 +216,9 @@ def section_tables(section, written):
 
 
 def twins_of(text, written_sections):
-    """The whole readings of the file by other tables of the family, and whether any table differs up to a
-    row."""
+    """The whole readings of the file by other tables of the family, whether any table differs up to a row, and
+    whether the family's tables take the file apart into what its writer wrote (the generator's check of itself:
+    so for every whole file, for no file with a row cut short)."""
     sections = parse_sections(text)
     wholes, prefix = [], False
     for s, written in zip(sections, written_sections):
@@ -216,12 +226,14 @@ def twins_of(text, written_sections):
         wholes.append(w)
         prefix = prefix or p
     written_all = tuple(r for s in written_sections for r in s)
-    twins = set()
+    twins, own = set(), False
     for combo in itertools.product(*wholes):
         rows = tuple(r for s in combo for r in s)
         if rows != written_all:
             twins.add(rows)
-    return twins, prefix
+        else:
+            own = True
+    return twins, prefix, own
 
 
 # --- Writing the families ------------------------------------------------------------------------------------
@@ -380,8 +392,8 @@ def spreadsheet_hand_cases():
                 paper_last=True)
     yield chart("spreadsheet-copy-36-whole-format-stray-value", "the format line whole (nm380 to nm730), one stray "
                 "value after the paper row's last", wl36, CMYK, cmyk_rows, paper_extra=1, row_extra=0)
-    c = Chart("spreadsheet-copies-by-hand", "smaller-case", "nm550 to nm570, rows <TAB>A2, the paper row first a TAB deeper with one "
-              "value beyond and n/a in every colorant")
+    c = Chart("spreadsheet-copies-by-hand", "smaller-case", "nm550 to nm570, rows <TAB>A2, the paper row first a "
+              "TAB deeper with one value beyond and n/a in every colorant")
     c.format(format_line(1, False, CMYK, wavelengths(550, 570)), sets=3)
     g = (550, 10)
     c.block([row(2, ["Paper"] + ["n/a"] * 4, "Paper", g, ["0.91", "0.92", "0.93"], ["n/a"] * 4, 3, ["0.94"]),
@@ -443,7 +455,8 @@ def cut_rows_hand_cases():
     chart, an RGB row behind a TAB with N/A in RGB_R, and a row with an empty sample number and x in CMYK_M under
     a format line behind two TABs."""
     g = (550, 10)
-    c = Chart("cut-rows-by-hand", "readme-paper-empty-cell", "the README's Paper row a TAB deeper with its last cell empty")
+    c = Chart("cut-rows-by-hand", "readme-paper-empty-cell",
+              "the README's Paper row a TAB deeper with its last cell empty")
     c.format("\tSAMPLE_NAME\t" + "\t".join(CMYK) + "\tnm550\tnm560\tnm570", sets=3)
     c.block([row(0, ["2", "A2", "20", "0", "0", "0"], "A2", g, ["0.4", "0.5", "0.6"], [], 3),
              row(1, ["1", "Paper", "n/a", "0", "0", "0"], "Paper", g, ["0.91", "0.92"], ["n/a"], 3, trailing="\t"),
@@ -458,13 +471,14 @@ def cut_rows_hand_cases():
              row(0, ["2", "A2", "20", "0", "0", "0"], "A2", g36, vals(0.1), [], 36),
              row(0, ["3", "A3", "40", "0", "0", "0"], "A3", g36, vals(0.2), [], 36)])
     yield c
-    c = Chart("cut-rows-by-hand", "rgb-b-na", "<TAB>2<TAB>B<TAB>N/A<TAB>51<TAB>25<TAB>0.4<TAB>0.5 under SampleID ... RGB")
+    c = Chart("cut-rows-by-hand", "rgb-b-na",
+              "<TAB>2<TAB>B<TAB>N/A<TAB>51<TAB>25<TAB>0.4<TAB>0.5 under SampleID ... RGB")
     c.format("SampleID\tSAMPLE_NAME\t" + "\t".join(RGB) + "\tnm550\tnm560\tnm570", sets=2)
     c.block([row(0, ["1", "A", "0", "51", "25"], "A", g, ["0.1", "0.2", "0.3"], [], 3),
              row(1, ["2", "B", "N/A", "51", "25"], "B", g, ["0.4", "0.5"], ["N/A"], 3)])
     yield c
-    c = Chart("cut-rows-by-hand", "tile-x", "<TAB x3>Tile<TAB>43<TAB>x<TAB>59<TAB>38.2<TAB>0.2<TAB>0.3 under a CMYK format "
-              "line behind two TABs with SampleID")
+    c = Chart("cut-rows-by-hand", "tile-x", "<TAB x3>Tile<TAB>43<TAB>x<TAB>59<TAB>38.2<TAB>0.2<TAB>0.3 under a "
+              "CMYK format line behind two TABs with SampleID")
     c.format("\t\tSampleID\tSAMPLE_NAME\t" + "\t".join(CMYK) + "\tnm550\tnm560\tnm570", sets=2)
     c.block([row(2, ["1", "A1", "10", "0", "0", "0"], "A1", g, ["0.1", "0.2", "0.3"], [], 3),
              row(3, ["Tile", "43", "x", "59", "38.2"], "Tile", g, ["0.2", "0.3"], ["x"], 3)])
@@ -473,7 +487,8 @@ def cut_rows_hand_cases():
 
 def block_files():
     """Blocks: two or three blocks of two rows under NUMBER_OF_SETS 2 given once or before each block, a second
-    format line with its own NUMBER_OF_SETS, five rows under 3, and a chart split into blocks under one NUMBER_OF_SETS of the whole."""
+    format line with its own NUMBER_OF_SETS, five rows under 3, and a chart split into blocks under one
+    NUMBER_OF_SETS of the whole."""
     layouts = [("plain", 0, True, False, 0), ("nameless", 0, False, True, 0), ("sid-tab", 1, True, False, 1)]
     shapes = ["2x2-once", "2x2-each", "3x2-once", "3x2-each", "second-format", "5-under-3", "split-2x2-under-4",
               "split-3x2-under-6"]
@@ -483,8 +498,8 @@ def block_files():
         lname, ftabs, sid, nameless, rtabs = layout
         colorants = {"spectral": [], "RGB": RGB, "CMYK": CMYK}[kind]
         label = "%s-%s-%s%s" % (kind, lname, shape, "-paper-na" if paper else "")
-        c = Chart("blocks", label, "%s, %s layout, %s%s" % (kind, lname, shape,
-                                                                     ", first row a paper patch with n/a" if paper else ""))
+        c = Chart("blocks", label, "%s, %s layout, %s%s" % (
+            kind, lname, shape, ", first row a paper patch with n/a" if paper else ""))
         c.dims = {"kind": kind, "layout": lname, "shape": shape, "paper row": "n/a" if paper else "none"}
         counter = itertools.count(1)
 
@@ -595,9 +610,11 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--build", action="append", default=[], metavar="LABEL=IMPORT_REPORT")
     parser.add_argument("--examples", type=int, default=3)
+    parser.add_argument("--show", action="append", default=[], metavar="FAMILY/FILE",
+                        help="print what a file was written as and every whole twin of it")
     args = parser.parse_args()
 
-    entries, by_family = [], defaultdict(list)
+    entries, by_family, faults = [], defaultdict(list), []
     for make in FAMILIES:
         for c in make():
             folder = os.path.join(args.out, c.family)
@@ -606,7 +623,10 @@ def main():
             text = c.text()
             with open(os.path.join(folder, name), "w", newline="") as f:
                 f.write(text)
-            twins, prefix = twins_of(text, c.sections)
+            twins, prefix, own = twins_of(text, c.sections)
+            if own == c.cut:
+                faults.append("%s/%s: the family's tables %s what was written" % (
+                    c.family, name, "take apart" if own else "do not take apart"))
             written = shown([r for s in c.sections for r in s])
             twin_shown = {shown(t) for t in twins} - {written}
             entry = {"family": c.family, "file": name, "what": c.what, "cut": c.cut, "written": written,
@@ -621,6 +641,19 @@ def main():
             f.write("%s\t%s\t%s\t%s\t%s\t%s\t%s\n" % (e["family"], e["file"], int(e["cut"]), int(e["twin"]),
                                                      int(e["whole twin"]), " | ".join(e["written"]), e["what"]))
 
+    if faults:
+        print("Generator faults: %d\n" % len(faults))
+        for f in faults[:10]:
+            print("- " + f)
+        return 1
+    for want in args.show:
+        for e in entries:
+            if "%s/%s" % (e["family"], e["file"]) == want:
+                print("%s (%s): twin %s\n  written: %s" % (want, e["what"], e["state"], "; ".join(e["written"])))
+                for t in sorted(e["twins"]):
+                    print("  twin:    " + "; ".join(t))
+    if args.show:
+        return 0
     print("## Families\n")
     print("| Family | Files | a row cut short | with a twin | of them a whole twin |")
     print("|---|---|---|---|---|")
