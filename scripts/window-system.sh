@@ -671,7 +671,7 @@ kv_window_system_end_group() {
 # still ends the command's descendants, but not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
 kv_window_system_keeper=(perl -MPOSIX -e '
-my ($grace, $report, $tell, $ignored, @command) = @ARGV;
+my ($grace, $report, $tell, $ack, $ignored, @command) = @ARGV;
 my %ignored = map { $_ => 1 } split " ", $ignored;
 my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
 sub now { (POSIX::times())[0] / $tick }
@@ -683,7 +683,10 @@ my ($arch) = $Config::Config{archname} =~ /^([^-]+-linux-gnu[a-z]*)/;
 my $nr = $prctl{$arch // ""};
 syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
 my ($child, $status, $deadline, $end_by);
-my ($running_ints, $answered) = (0, 0);
+# Ctrl+Cs to the whole group taken here before the end of the command was seen (each look that found INT
+# pending: two close together are one pending signal), those the shell has acknowledged, and the INTs of the
+# shell that were the command to answer.
+my ($group_ints, $acknowledged, $answered) = (0, 0, 0);
 # INT, TERM and HUP (those the caller does not ignore) are held back here from the start and looked for as
 # pending, each time before the end of the command is looked for: an INT pending then came before this process
 # saw the end, whatever moment it is scheduled at, and is the one the command had to answer, as a shell takes
@@ -705,16 +708,33 @@ sub came {
 # pidfd of the command, where there is one, readable once it has ended).
 $SIG{CHLD} = sub { };
 my $parent = getppid();
+# The child waits, its signals still held back, for the word of this process: a Ctrl+C that came here before
+# the fork is pending here alone (a child begins with none pending), and is given to the child before the word,
+# so that it ends the child by SIGINT as its signals are let go, before the command runs. One that comes during
+# the fork comes to both, and one after it to the child itself.
+my ($go_read, $go_write) = POSIX::pipe();
+defined $go_read or exit 1;
 $child = fork();
 defined $child or exit 1;
 if ($child == 0) {
   $SIG{$_} = "DEFAULT" for (grep { !$ignored{$_} } qw(INT QUIT TERM HUP)), "CHLD";
+  POSIX::close($_) for $report, $tell, $ack, $go_write;
+  my $go = "";
+  POSIX::_exit(1) unless (POSIX::read($go_read, $go, 1) // 0) == 1;
+  POSIX::close($go_read);
   POSIX::sigprocmask(POSIX::SIG_SETMASK(), $before);
-  POSIX::close($_) for $report, $tell;
   { exec { $command[0] } @command; }
   print STDERR "$command[0]: $!\n";
   POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
+POSIX::close($go_read);
+{
+  my $pending = POSIX::SigSet->new;
+  POSIX::sigpending($pending);
+  kill "INT", $child if !$ignored{INT} && $pending->ismember($number{INT});
+}
+POSIX::write($go_write, "g", 1);
+POSIX::close($go_write);
 my $ended = syscall(434, $child + 0, 0);
 # The parent and birth of process $_[0], where it runs (not ended unreaped).
 sub parent_birth {
@@ -752,22 +772,34 @@ sub signal_all {
 }
 while (1) {
   # The letters from the shell first, then what is pending here: an INT to the whole group came to this
-  # process before the shell took its own and told of it, so that it is counted by the time its letter is read.
+  # process before the shell took its own and told of it, so that it is taken by the time its letter is read.
   my ($letters, $rin) = ("", "");
   vec($rin, $tell, 1) = 1;
   POSIX::read($tell, $letters, 64) if select(my $rout = $rin, undef, undef, 0) > 0;
   for (came()) {
-    if ($_ eq "INT" && !defined $status) { $running_ints++ } else { $end_by //= $_ }
+    if ($_ eq "INT" && !defined $status) {
+      # The shell is asked to acknowledge it: its letters before that answer are those of the INTs that came
+      # to it before this look, which are that Ctrl+C, however many it took.
+      $group_ints++;
+      local $SIG{PIPE} = "IGNORE";
+      POSIX::write($ack, "a\n", 2);
+    } else {
+      $end_by //= $_;
+    }
   }
   my $p;
   while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
   for my $l (split //, $letters) {
-    if ($l eq "i") {
-      if ($running_ints > $answered) { $answered++ } else { $end_by //= "INT" }
+    if ($l eq "a") {
+      $acknowledged++;
+    } elsif ($l eq "i") {
+      if ($group_ints > $acknowledged) { $answered++ } else { $end_by //= "INT" }
     } elsif ($l eq "t") { $end_by //= "TERM" } elsif ($l eq "h") { $end_by //= "HUP" }
   }
-  last if defined $status && $p < 0;
   $end_by //= "parent" if getppid() != $parent;
+  # Once the command has been reaped and nothing is left, and the shell has acknowledged every Ctrl+C (so that
+  # each of its INTs that came before the end has been told).
+  last if defined $status && $p < 0 && ($acknowledged >= $group_ints || defined $end_by);
   if (!defined $deadline && (defined $end_by || defined $status)) {
     signal_all(POSIX::SIGTERM(), POSIX::SIGCONT());
     $deadline = now() + $grace;
@@ -777,9 +809,8 @@ while (1) {
   vec($rin, $ended, 1) = 1 if $ended >= 0 && !defined $status;
   select(my $rout = $rin, undef, undef, 0.02);
 }
-my $answers = $running_ints;
 $status = ($end_by // "") eq "INT" ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
-if (open(my $r, ">&=", $report)) { print $r "$status $answers\0"; close $r; }
+if (open(my $r, ">&=", $report)) { print $r "$status $answered\0"; close $r; }
 exit 0;')
 
 # Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
@@ -804,7 +835,8 @@ exit 0;')
 # its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and
 # job control are given back.
 kv_window_system_at_terminal() {
-  local status=1 child born told=0 traps monitor ignored record="" answered=0 letter words IFS=' '
+  local status=1 child born told=0 traps monitor ignored record="" answered=0 letters words word asked=0
+  local acknowledged=0 IFS=' '
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
   kv_window_system_own_command "$1"
@@ -817,27 +849,35 @@ kv_window_system_at_terminal() {
     # the keeper keeps the two it needs (which the command does not get): the command and what it starts hold
     # none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
-      "$kv_window_system_tell_fd" "$ignored" "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- \
-      {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&- {kv_window_system_status_fd}<&- \
-      {kv_window_system_tell_writer}>&- & } 2>/dev/null
+      "$kv_window_system_tell_fd" "$kv_window_system_wait_writer" "$ignored" "$@" 0<&0 \
+      2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
+      {kv_window_system_status_fd}<&- {kv_window_system_tell_writer}>&- & } 2>/dev/null
     child=$!
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
     while kv_window_system_runs "$child" "$born" "$BASHPID"; do
-      # Each signal that came is told, once, in its turn.
+      # Each signal that came is told, once, in its turn; then each Ctrl+C that the keeper took is
+      # acknowledged, after the letters of every signal that came here before the keeper asked (its trap has
+      # run by now: the signal was taken as the read of the keeper's word returned).
       # shellcheck disable=SC2206 # INT, TERM and HUP: split at spaces, never globbed
       words=($kv_window_system_signals)
+      letters=""
       while ((told < ${#words[@]})); do
         case "${words[told]}" in
-          INT) letter=i ;;
-          TERM) letter=t ;;
-          *) letter=h ;;
+          INT) letters+=i ;;
+          TERM) letters+=t ;;
+          *) letters+=h ;;
         esac
-        printf %s "$letter" >&"$kv_window_system_tell_writer"
         told=$((told + 1))
       done
-      kv_window_system_pause "$kv_window_system_wait_fd" 0.02
+      while ((acknowledged < asked)); do
+        letters+=a
+        acknowledged=$((acknowledged + 1))
+      done
+      [ -z "$letters" ] || printf %s "$letters" >&"$kv_window_system_tell_writer"
+      # The keeper's words come through the pipe this waits on.
+      ! read -r -t 0.02 -u "$kv_window_system_wait_fd" word || asked=$((asked + 1))
     done
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
     # once it has ended.
