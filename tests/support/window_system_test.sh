@@ -406,12 +406,12 @@ start whole says-why
 failed "The window manager did not start on :987" "it ended with status 1" \
   "its log: stand-in openbox: cannot open display :987"
 
-# gone_by_bound <pid>: waits, bounded, until process pid (no child of this shell) has gone.
+# gone_by_bound <pid>: waits, bounded, until process pid (no child of this shell) has ended.
 gone_by_bound() {
   local t0
   now_us
   t0="$now"
-  while kill -0 "$1" 2>/dev/null && ((now - t0 < bound_us)); do
+  while ! ended "$1" && ((now - t0 < bound_us)); do
     nap 0.02
     now_us
   done
@@ -750,6 +750,11 @@ signal_runs() {
     for s in "$@"; do expected+=" $((128 + $(kill -l "$s")))"; done
     [[ "$expected " == *" $status "* ]] || fail "$* ${gap} us apart ended with status $status: $(cat "$work/err")"
     run_left_nothing
+    if ((took > bound_us)); then
+      fail "stopped at run $((r + 1)) of $runs: the guarded script did not end within the bound"
+      bound_reached=1
+      break
+    fi
   done
 }
 # In three batches side by side, each in a folder of its own, for the time: its failures are said as they
@@ -785,10 +790,12 @@ printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN 
 case="every pair and triple of INT, TERM and HUP, 0-0.3 ms apart"
 now_us
 t_cases="$now"
+bound_reached=""
 for a in INT TERM HUP; do
   for b in INT TERM HUP; do
+    [ -z "$bound_reached" ] || continue
     signal_runs 2 "$a" "$b"
-    for c in INT TERM HUP; do signal_runs 2 "$a" "$b" "$c"; done
+    for c in INT TERM HUP; do [ -n "$bound_reached" ] || signal_runs 2 "$a" "$b" "$c"; done
   done
 done
 now_us
@@ -1154,6 +1161,7 @@ for ((r = 1; r <= 30; r++)); do
     hup_failed+=" run $r: status $status, ${signal_to:+the check never ran, }said: $(cat "$work/err");"
   fi
   run_left_nothing
+  ((took <= bound_us)) || { hup_failed+=" stopped there, the tool not ended within the bound;"; break; }
 done
 now_us
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
@@ -1602,6 +1610,7 @@ for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
     if [ "$late" != sent ] || [ "$status" != 130 ] || [ -s "$work/err" ]; then
       late_failed+=" INT ${late_delay} ms after (to ${late_to}): $late, status $status, said: $(cat "$work/out" "$work/err");"
     fi
+    ((took <= bound_us)) || { late_failed+=" stopped there, the tool not ended within the bound;"; break; }
   done
   now_us
   case="INT 0-100 ms after the check's end, $late_runs times${on_cpu:+, on one processor}"
@@ -1652,6 +1661,7 @@ for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
       answering_failed+=" run $tries: $answer, status $status, said: $(cat "$work/out" "$work/err");"
     fi
     run_left_nothing
+    ((took <= bound_us)) || { answering_failed+=" stopped there, the tool not ended within the bound;"; break; }
   done
   now_us
   case="Ctrl+C that the check answers at once, 3 times${on_cpu:+, on one processor}"
@@ -2354,6 +2364,10 @@ if command -v script >/dev/null; then
       grep -qxF "$said" <<<"$out" || fail "the shell did not say \"$said\": ${out:0:1000}"
     done
     run_left_nothing
+    if ((took > bound_us)); then
+      fail "stopped at $delay_ms ms: the shell did not end within the bound"
+      break
+    fi
   done
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C in a run, in a shell begun with SIGINT ignored"
