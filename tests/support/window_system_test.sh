@@ -1849,6 +1849,55 @@ else
   pin_to_one_cpu
 fi
 
+# The keeper sleeps through the grace of what the check left: with a leftover deaf to SIGTERM and a grace of
+# 2 s, it takes a few hundredths of a second of the processor from the command's end to its SIGKILL (its own
+# processor time, utime and stime of /proc/PID/stat), where a keeper that spun (one that went on watching the
+# command's pidfd, readable for ever once the command was reaped) took 1.9 s. Processor time is what a busy
+# machine gives the keeper less of, never more; it is held under a quarter of the grace.
+cat >"$work/grace-time" <<'EOF'
+. "$1"
+kv_window_system_grace=2
+kv_window_system_at_terminal bash -c '(trap "" TERM; echo $BASHPID >"$KV_STANDIN_DIR/left.pid"; exec sleep 30) &
+until [ -s "$KV_STANDIN_DIR/left.pid" ]; do sleep 0.01; done
+echo $$ >"$KV_STANDIN_DIR/check.pid"'
+echo "check $?"
+EOF
+# The processor time of process $1 in clock ticks (utime + stime), into ticks; fails where it has ended.
+processor_ticks() {
+  local stat fields IFS=' '
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  # shellcheck disable=SC2206 # numbers and one letter
+  fields=(${stat##*) })
+  [ "${fields[0]}" != Z ] || return 1
+  ticks=$((fields[11] + fields[12]))
+}
+grace_step() {
+  local ticks
+  if [ "$grace" = wait ]; then
+    [ -n "$grace_keeper" ] || { find_keeper "$guarded"; grace_keeper="$keeper"; }
+    [ -n "$grace_keeper" ] && [ -s "$work/check.pid" ] && reaped "$work/check.pid" || return 0
+    processor_ticks "$grace_keeper" || return 0
+    grace_first="$ticks" grace_last="$ticks" grace_from="$now" grace_to="$now" grace=measured
+  elif [ "$grace" = measured ] && processor_ticks "$grace_keeper"; then
+    grace_last="$ticks" grace_to="$now"
+  fi
+}
+case="the keeper's processor time through a grace of 2 s"
+tick="$(getconf CLK_TCK 2>/dev/null)"
+[[ "$tick" =~ ^[0-9]+$ ]] || tick=100
+start_tool grace-time
+grace=wait grace_keeper=""
+await_bounded "$guarded" "the tool" grace_step
+grace_ms=$(((grace_last - grace_first) * 1000 / tick))
+printf '  %-55s %6.2f s (%d ms of the processor in %d ms)\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')" \
+  "$grace_ms" "$(((grace_to - grace_from) / 1000))"
+[ "$grace" = measured ] || fail "the keeper was not seen through the grace ($grace)"
+[ "$status" = 0 ] && [ "$(cat "$work/out")" = "check 0" ] || fail "the tool ended with $status: $(cat "$work/out" "$work/err")"
+# The samples span the grace (the last one at most a turn before the keeper's end).
+((grace_to - grace_from >= 1500000)) || fail "the keeper was looked at over $(((grace_to - grace_from) / 1000)) ms, not the grace"
+((grace_ms < 500)) || fail "the keeper took $grace_ms ms of the processor in the grace of 2 s"
+run_left_nothing
+
 # A function or a builtin given to the check is refused at once (status 2), saying so, whatever its size (a
 # function over 64 KiB too): the check runs a program.
 cat >"$work/own" <<'EOF'
