@@ -53,9 +53,10 @@
 #                            group, with the terminal as the script has it, so that Ctrl+C, Ctrl+Z, fg, bg, a
 #                            read in the background, make and the caller's own reads go as for any command;
 #                            returns its status, or ends the script by the signal that came (by SIGINT where
-#                            Ctrl+C ended the command; one it answers with a status of its own while it runs
-#                            gives that status; any other INT, TERM or HUP, at any moment, ends the script by
-#                            it); a function or builtin is refused at once (status 2); what it started is ended
+#                            Ctrl+C ended the command, or came before it ran; Ctrl+C that it answers with a
+#                            status of its own while it runs, however often given, gives that status; any
+#                            other INT, TERM or HUP, at any moment, ends the script by it); a function or
+#                            builtin is refused at once (status 2); what it started is ended
 #                            once it has ended or at a signal, SIGKILL kv_window_system_grace after SIGTERM,
 #                            wherever it went (a double fork, a session of its own: kv_window_system_keeper is
 #                            the subreaper of all of it), and nothing else (what the caller starts meanwhile
@@ -651,21 +652,26 @@ kv_window_system_end_group() {
 # a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
 # stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
 # shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
-# tells it on, the signals the caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays
-# ignored, here and in the command; INT and QUIT not ignored are at their defaults in the command. The shell
-# writes a letter for each signal it takes (i INT, t TERM, h HUP). An INT that comes to this process too before
-# it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer, as a shell
-# decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending before each
-# look for the end, so that this holds whenever this process is scheduled; the shell's INT that it matches is
-# passed over where the command answers it with a status of its own (the count of such INTs is reported). Any
-# other INT (one to the shell alone, or any once the command's end has been seen), and TERM or HUP, ends the
-# check. The end is seen as it comes: the wait is cut short by the command's pidfd (Linux 5.3 and later) and by
-# SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone (its parent is another), its
+# tells it on, the descriptor it answers the shell on (a line "a" for each Ctrl+C it took), the signals the
+# caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
+# command; INT and QUIT not ignored are at their defaults in the command. The shell writes a letter for each
+# signal it takes (i INT, t TERM, h HUP) and one for each line it has read (a). An INT that comes to this process
+# too before it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer,
+# as a shell decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending
+# before each look for the end, so that this holds whenever this process is scheduled. Several INTs before a look
+# are one pending signal, while the shell may take each; so each look that finds INT asks the shell, and every
+# INT of the shell told before its answer is that Ctrl+C's: the shell took it before it read the question, which
+# it read after the look. The shell's INTs so matched are passed over where the command answers with a status of
+# its own (their count is reported). Any other INT (one to the shell alone, or any once the command's end has
+# been seen), and TERM or HUP, ends the check. The command runs only once a Ctrl+C that came before the fork,
+# pending here alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
+# pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone (its parent is another), its
 # descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), and after the grace
 # SIGKILL every 20 ms until none is left; each process is signalled through a pidfd taken as it is found
 # (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once the pidfd is held, so that a number freed
 # and taken by another process meanwhile is never signalled; where there is no pidfd (Linux before 5.3), by
-# number, its birth read again just before. It ends once none is left, writing its status (the command's, 128 +
+# number, its birth read again just before. It ends once none is left and the shell has answered every Ctrl+C
+# (or has gone), writing its status (the command's, 128 +
 # the signal that ended it, or 130 where an INT ended the check), a space, the count of INTs answered and a NUL
 # to its descriptor. A system whose subreaper cannot be had (a kernel before 3.4, a processor not named here)
 # still ends the command's descendants, but not one that has left them.
@@ -685,7 +691,7 @@ syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
 my ($child, $status, $deadline, $end_by);
 # Ctrl+Cs to the whole group taken here before the end of the command was seen (each look that found INT
 # pending: two close together are one pending signal), those the shell has acknowledged, and the INTs of the
-# shell that were the command to answer.
+# shell that were for the command to answer.
 my ($group_ints, $acknowledged, $answered) = (0, 0, 0);
 # INT, TERM and HUP (those the caller does not ignore) are held back here from the start and looked for as
 # pending, each time before the end of the command is looked for: an INT pending then came before this process
@@ -824,8 +830,8 @@ exit 0;')
 # with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
 # would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs,
 # so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells the keeper of
-# each. A Ctrl+C that comes before the keeper has seen the command's end (1 to 2 ms after that end, about 6 ms at
-# most at a load of 20, on one processor too) is the command's to answer: where it ends by SIGINT, the script
+# each, and answers each Ctrl+C that the keeper found. Every Ctrl+C that comes before the keeper has seen the
+# command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it ends by SIGINT, the script
 # ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status of its
 # own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script alone,
 # to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command and
@@ -846,7 +852,7 @@ kv_window_system_at_terminal() {
   elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it. Of this call's own descriptors
-    # the keeper keeps the two it needs (which the command does not get): the command and what it starts hold
+    # the keeper keeps the three it needs (which the command does not get): the command and what it starts hold
     # none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
       "$kv_window_system_tell_fd" "$kv_window_system_wait_writer" "$ignored" "$@" 0<&0 \
