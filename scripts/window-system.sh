@@ -692,7 +692,7 @@ my ($child, $status, $deadline, $end_by);
 # Ctrl+Cs to the whole group taken here before the end of the command was seen (each look that found INT
 # pending: two close together are one pending signal), those the shell has acknowledged, and the INTs of the
 # shell that were for the command to answer.
-my ($group_ints, $acknowledged, $answered) = (0, 0, 0);
+my ($group_ints, $acknowledged, $answered, $telling) = (0, 0, 0, 1);
 # INT, TERM and HUP (those the caller does not ignore) are held back here from the start and looked for as
 # pending, each time before the end of the command is looked for: an INT pending then came before this process
 # saw the end, whatever moment it is scheduled at, and is the one the command had to answer, as a shell takes
@@ -779,9 +779,13 @@ sub signal_all {
 while (1) {
   # The letters from the shell first, then what is pending here: an INT to the whole group came to this
   # process before the shell took its own and told of it, so that it is taken by the time its letter is read.
+  # (The pipe is watched only while the shell holds it: once the shell has gone, it would be readable for ever.)
   my ($letters, $rin) = ("", "");
-  vec($rin, $tell, 1) = 1;
-  POSIX::read($tell, $letters, 64) if select(my $rout = $rin, undef, undef, 0) > 0;
+  vec($rin, $tell, 1) = 1 if $telling;
+  if ($telling && select(my $rout = $rin, undef, undef, 0) > 0) {
+    my $n = POSIX::read($tell, $letters, 64);
+    if (defined $n && $n == 0) { $telling = 0; $rin = ""; }
+  }
   for (came()) {
     if ($_ eq "INT" && !defined $status) {
       # The shell is asked to acknowledge it: its letters before that answer are those of the INTs that came

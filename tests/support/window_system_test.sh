@@ -1852,14 +1852,17 @@ fi
 # The keeper sleeps through the grace of what the check left: with a leftover deaf to SIGTERM and a grace of
 # 2 s, it takes a few hundredths of a second of the processor from the command's end to its SIGKILL (its own
 # processor time, utime and stime of /proc/PID/stat), where a keeper that spun (one that went on watching the
-# command's pidfd, readable for ever once the command was reaped) took 1.9 s. Processor time is what a busy
-# machine gives the keeper less of, never more; it is held under a quarter of the grace.
+# command's pidfd, readable for ever once the command was reaped) took 1.9 s; so too where the tool was killed
+# (SIGKILL) during the check, and the keeper ends the check as at a signal, the shell's pipe to it closed
+# (a keeper that watched that pipe once it was closed took 2 s). Processor time is what a busy machine gives
+# the keeper less of, never more; it is held under a quarter of the grace.
 cat >"$work/grace-time" <<'EOF'
 . "$1"
 kv_window_system_grace=2
 kv_window_system_at_terminal bash -c '(trap "" TERM; echo $BASHPID >"$KV_STANDIN_DIR/left.pid"; exec sleep 30) &
 until [ -s "$KV_STANDIN_DIR/left.pid" ]; do sleep 0.01; done
-echo $$ >"$KV_STANDIN_DIR/check.pid"'
+echo $$ >"$KV_STANDIN_DIR/check.pid"
+[ -z "$KV_CHECK_STAYS" ] || exec sleep 600'
 echo "check $?"
 EOF
 # The processor time of process $1 in clock ticks (utime + stime), into ticks; fails where it has ended.
@@ -1871,32 +1874,57 @@ processor_ticks() {
   [ "${fields[0]}" != Z ] || return 1
   ticks=$((fields[11] + fields[12]))
 }
+# grace_step: the keeper's processor time once the check's command has ended (or, with grace_how killed, once
+# the tool is killed while the command sleeps), again at each turn while the keeper runs.
 grace_step() {
   local ticks
   if [ "$grace" = wait ]; then
     [ -n "$grace_keeper" ] || { find_keeper "$guarded"; grace_keeper="$keeper"; }
-    [ -n "$grace_keeper" ] && [ -s "$work/check.pid" ] && reaped "$work/check.pid" || return 0
+    [ -n "$grace_keeper" ] && [ -s "$work/check.pid" ] || return 0
+    if [ "$grace_how" = killed ]; then
+      sleeps "$work/check.pid" || return 0
+      kill -KILL "$guarded"
+    else
+      reaped "$work/check.pid" || return 0
+    fi
     processor_ticks "$grace_keeper" || return 0
     grace_first="$ticks" grace_last="$ticks" grace_from="$now" grace_to="$now" grace=measured
   elif [ "$grace" = measured ] && processor_ticks "$grace_keeper"; then
     grace_last="$ticks" grace_to="$now"
   fi
 }
-case="the keeper's processor time through a grace of 2 s"
 tick="$(getconf CLK_TCK 2>/dev/null)"
 [[ "$tick" =~ ^[0-9]+$ ]] || tick=100
-start_tool grace-time
-grace=wait grace_keeper=""
-await_bounded "$guarded" "the tool" grace_step
-grace_ms=$(((grace_last - grace_first) * 1000 / tick))
-printf '  %-55s %6.2f s (%d ms of the processor in %d ms)\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')" \
-  "$grace_ms" "$(((grace_to - grace_from) / 1000))"
-[ "$grace" = measured ] || fail "the keeper was not seen through the grace ($grace)"
-[ "$status" = 0 ] && [ "$(cat "$work/out")" = "check 0" ] || fail "the tool ended with $status: $(cat "$work/out" "$work/err")"
-# The samples span the grace (the last one at most a turn before the keeper's end).
-((grace_to - grace_from >= 1500000)) || fail "the keeper was looked at over $(((grace_to - grace_from) / 1000)) ms, not the grace"
-((grace_ms < 500)) || fail "the keeper took $grace_ms ms of the processor in the grace of 2 s"
-run_left_nothing
+for grace_how in ended killed; do
+  case="the keeper's processor time through a grace of 2 s"
+  [ "$grace_how" = ended ] || case+=", the tool killed"
+  grace=wait grace_keeper=""
+  KV_CHECK_STAYS="${grace_how#ended}" start_tool grace-time
+  await_bounded "$guarded" "the tool" grace_step
+  tool_status="$status"
+  # The keeper, no child of this shell, looked at to its end once the tool has gone.
+  if [ "$grace_how" = killed ] && [ -n "$grace_keeper" ]; then
+    t0="$now"
+    while ! ended "$grace_keeper" && ((now - t0 < bound_us)); do
+      now_us
+      grace_step
+      nap 0.02
+    done
+  fi
+  grace_ms=$(((grace_last - grace_first) * 1000 / tick))
+  printf '  %-55s %6.2f s (%d ms of the processor in %d ms)\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')" \
+    "$grace_ms" "$(((grace_to - grace_from) / 1000))"
+  [ "$grace" = measured ] || fail "the keeper was not seen through the grace ($grace)"
+  if [ "$grace_how" = ended ]; then
+    [ "$tool_status" = 0 ] && [ "$(cat "$work/out")" = "check 0" ] ||
+      fail "the tool ended with $tool_status: $(cat "$work/out" "$work/err")"
+  fi
+  # The samples span the grace (the last one at most a turn before the keeper's end).
+  ((grace_to - grace_from >= 1500000)) ||
+    fail "the keeper was looked at over $(((grace_to - grace_from) / 1000)) ms, not the grace"
+  ((grace_ms < 500)) || fail "the keeper took $grace_ms ms of the processor in the grace of 2 s"
+  run_left_nothing
+done
 
 # A function or a builtin given to the check is refused at once (status 2), saying so, whatever its size (a
 # function over 64 KiB too): the check runs a program.
