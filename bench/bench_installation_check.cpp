@@ -151,4 +151,7 @@ void BM_InstallationCheck_CommandEndToKeeperSeeingIt(benchmark::State& state)
 } // namespace
 
 // A fixed count: each iteration starts a keeper (a perl) and its command, some 15 ms of the machine.
-BENCHMARK(BM_InstallationCheck_CommandEndToKeeperSeeingIt)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallationCheck_CommandEndToKeeperSeeingIt)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);

@@ -665,16 +665,16 @@ kv_window_system_end_group() {
 # its own (their count is reported). Any other INT (one to the shell alone, or any once the command's end has
 # been seen), and TERM or HUP, ends the check. The command runs only once a Ctrl+C that came before the fork,
 # pending here alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
-# pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone (its parent is another), its
-# descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), and after the grace
-# SIGKILL every 20 ms until none is left; each process is signalled through a pidfd taken as it is found
-# (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once the pidfd is held, so that a number freed
-# and taken by another process meanwhile is never signalled; where there is no pidfd (Linux before 5.3), by
-# number, its birth read again just before. It ends once none is left and the shell has answered every Ctrl+C
-# (or has gone), writing its status (the command's, 128 +
-# the signal that ended it, or 130 where an INT ended the check), a space, the count of INTs answered and a NUL
-# to its descriptor. A system whose subreaper cannot be had (a kernel before 3.4, a processor not named here)
-# still ends the command's descendants, but not one that has left them.
+# pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has
+# gone (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
+# (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled through a
+# pidfd taken as it is found (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once the pidfd is
+# held, so that a number freed and taken by another process meanwhile is never signalled; where there is no pidfd
+# (Linux before 5.3), by number, its birth read again just before. It ends once none is left and the shell has
+# answered every Ctrl+C (or has gone), writing its status (the command's, 128 + the signal that ended it, or 130
+# where an INT ended the check), a space, the count of INTs answered and a NUL to its descriptor. A system whose
+# subreaper cannot be had (a kernel before 3.4, a processor not named here) still ends the command's
+# descendants, but not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
 kv_window_system_keeper=(perl -MPOSIX -e '
 my ($grace, $report, $tell, $ack, $ignored, @command) = @ARGV;
@@ -835,17 +835,17 @@ exit 0;')
 # would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs,
 # so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells the keeper of
 # each, and answers each Ctrl+C that the keeper found. Every Ctrl+C that comes before the keeper has seen the
-# command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it ends by SIGINT, the script
-# ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status of its
-# own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script alone,
-# to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command and
-# what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal
-# once they have gone. What the command left once it has ended, however it ended and wherever it went (a double
-# fork, a session of its own), is ended as at a signal, and nothing else: what the caller or another process of
-# its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and
-# job control are given back.
+# command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
+# ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
+# with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
+# script alone, to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command
+# and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once
+# they have gone. What the command left once it has ended, however it ended and wherever it went (a double fork, a
+# session of its own), is ended as at a signal, and nothing else: what the caller or another process of its group starts
+# meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given
+# back.
 kv_window_system_at_terminal() {
-  local status=1 child born told=0 traps monitor ignored record="" answered=0 letters words word asked=0
+  local status=1 child born told=0 traps monitor ignored record="" answered=0 letters words asked=0
   local acknowledged=0 IFS=' '
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
@@ -856,8 +856,8 @@ kv_window_system_at_terminal() {
   elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it. Of this call's own descriptors
-    # the keeper keeps the three it needs (which the command does not get): the command and what it starts hold
-    # none of the shell's pipes open.
+    # the keeper keeps the three it needs (which the command does not get): the command and what it starts
+    # hold none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
       "$kv_window_system_tell_fd" "$kv_window_system_wait_writer" "$ignored" "$@" 0<&0 \
       2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
@@ -887,7 +887,7 @@ kv_window_system_at_terminal() {
       done
       [ -z "$letters" ] || printf %s "$letters" >&"$kv_window_system_tell_writer"
       # The keeper's words come through the pipe this waits on.
-      ! read -r -t 0.02 -u "$kv_window_system_wait_fd" word || asked=$((asked + 1))
+      ! read -r -t 0.02 -u "$kv_window_system_wait_fd" _ || asked=$((asked + 1))
     done
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
     # once it has ended.
