@@ -53,9 +53,10 @@
 #                            group, with the terminal as the script has it, so that Ctrl+C, Ctrl+Z, fg, bg, a
 #                            read in the background, make and the caller's own reads go as for any command;
 #                            returns its status, or ends the script by the signal that came (by SIGINT where
-#                            Ctrl+C ended the command; one it answers with a status of its own while it runs
-#                            gives that status; any other INT, TERM or HUP, at any moment, ends the script by
-#                            it); a function or builtin is refused at once (status 2); what it started is ended
+#                            Ctrl+C ended the command, or came before it ran; Ctrl+C that it answers with a
+#                            status of its own while it runs, however often given, gives that status; any
+#                            other INT, TERM or HUP, at any moment, ends the script by it); a function or
+#                            builtin is refused at once (status 2); what it started is ended
 #                            once it has ended or at a signal, SIGKILL kv_window_system_grace after SIGTERM,
 #                            wherever it went (a double fork, a session of its own: kv_window_system_keeper is
 #                            the subreaper of all of it), and nothing else (what the caller starts meanwhile
@@ -651,27 +652,32 @@ kv_window_system_end_group() {
 # a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
 # stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
 # shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
-# tells it on, the signals the caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays
-# ignored, here and in the command; INT and QUIT not ignored are at their defaults in the command. The shell
-# writes a letter for each signal it takes (i INT, t TERM, h HUP). An INT that comes to this process too before
-# it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer, as a shell
-# decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending before each
-# look for the end, so that this holds whenever this process is scheduled; the shell's INT that it matches is
-# passed over where the command answers it with a status of its own (the count of such INTs is reported). Any
-# other INT (one to the shell alone, or any once the command's end has been seen), and TERM or HUP, ends the
-# check. The end is seen as it comes: the wait is cut short by the command's pidfd (Linux 5.3 and later) and by
-# SIGCHLD. Once the command has ended, at such a signal, or once the shell has gone (its parent is another), its
-# descendants (the table of processes read afresh each time) are given SIGTERM (and SIGCONT), and after the grace
-# SIGKILL every 20 ms until none is left; each process is signalled through a pidfd taken as it is found
-# (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once the pidfd is held, so that a number freed
-# and taken by another process meanwhile is never signalled; where there is no pidfd (Linux before 5.3), by
-# number, its birth read again just before. It ends once none is left, writing its status (the command's, 128 +
-# the signal that ended it, or 130 where an INT ended the check), a space, the count of INTs answered and a NUL
-# to its descriptor. A system whose subreaper cannot be had (a kernel before 3.4, a processor not named here)
-# still ends the command's descendants, but not one that has left them.
+# tells it on, the descriptor it answers the shell on (a line "a" for each Ctrl+C it took), the signals the
+# caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
+# command; INT and QUIT not ignored are at their defaults in the command. The shell writes a letter for each
+# signal it takes (i INT, t TERM, h HUP) and one for each line it has read (a). An INT that comes to this process
+# too before it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer,
+# as a shell decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending
+# before each look for the end, so that this holds whenever this process is scheduled. Several INTs before a look
+# are one pending signal, while the shell may take each; so each look that finds INT asks the shell, and every
+# INT of the shell told before its answer is that Ctrl+C's: the shell took it before it read the question, which
+# it read after the look. The shell's INTs so matched are passed over where the command answers with a status of
+# its own (their count is reported). Any other INT (one to the shell alone, or any once the command's end has
+# been seen), and TERM or HUP, ends the check. The command runs only once a Ctrl+C that came before the fork,
+# pending here alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
+# pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has
+# gone (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
+# (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled through a
+# pidfd taken as it is found (pidfd_open), its birth (field 22 of /proc/PID/stat) read again once the pidfd is
+# held, so that a number freed and taken by another process meanwhile is never signalled; where there is no pidfd
+# (Linux before 5.3), by number, its birth read again just before. It ends once none is left and the shell has
+# answered every Ctrl+C (or has gone), writing its status (the command's, 128 + the signal that ended it, or 130
+# where an INT ended the check), a space, the count of INTs answered and a NUL to its descriptor. A system whose
+# subreaper cannot be had (a kernel before 3.4, a processor not named here) still ends the command's
+# descendants, but not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
 kv_window_system_keeper=(perl -MPOSIX -e '
-my ($grace, $report, $tell, $ignored, @command) = @ARGV;
+my ($grace, $report, $tell, $ack, $ignored, @command) = @ARGV;
 my %ignored = map { $_ => 1 } split " ", $ignored;
 my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
 sub now { (POSIX::times())[0] / $tick }
@@ -683,7 +689,10 @@ my ($arch) = $Config::Config{archname} =~ /^([^-]+-linux-gnu[a-z]*)/;
 my $nr = $prctl{$arch // ""};
 syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
 my ($child, $status, $deadline, $end_by);
-my ($running_ints, $answered) = (0, 0);
+# Ctrl+Cs to the whole group taken here before the end of the command was seen (each look that found INT
+# pending: two close together are one pending signal), those the shell has acknowledged, and the INTs of the
+# shell that were for the command to answer.
+my ($group_ints, $acknowledged, $answered, $telling) = (0, 0, 0, 1);
 # INT, TERM and HUP (those the caller does not ignore) are held back here from the start and looked for as
 # pending, each time before the end of the command is looked for: an INT pending then came before this process
 # saw the end, whatever moment it is scheduled at, and is the one the command had to answer, as a shell takes
@@ -705,16 +714,33 @@ sub came {
 # pidfd of the command, where there is one, readable once it has ended).
 $SIG{CHLD} = sub { };
 my $parent = getppid();
+# The child waits, its signals still held back, for the word of this process: a Ctrl+C that came here before
+# the fork is pending here alone (a child begins with none pending), and is given to the child before the word,
+# so that it ends the child by SIGINT as its signals are let go, before the command runs. One that comes during
+# the fork comes to both, and one after it to the child itself.
+my ($go_read, $go_write) = POSIX::pipe();
+defined $go_read or exit 1;
 $child = fork();
 defined $child or exit 1;
 if ($child == 0) {
   $SIG{$_} = "DEFAULT" for (grep { !$ignored{$_} } qw(INT QUIT TERM HUP)), "CHLD";
+  POSIX::close($_) for $report, $tell, $ack, $go_write;
+  my $go = "";
+  POSIX::_exit(1) unless (POSIX::read($go_read, $go, 1) // 0) == 1;
+  POSIX::close($go_read);
   POSIX::sigprocmask(POSIX::SIG_SETMASK(), $before);
-  POSIX::close($_) for $report, $tell;
   { exec { $command[0] } @command; }
   print STDERR "$command[0]: $!\n";
   POSIX::_exit($!{ENOENT} ? 127 : 126);
 }
+POSIX::close($go_read);
+{
+  my $pending = POSIX::SigSet->new;
+  POSIX::sigpending($pending);
+  kill "INT", $child if !$ignored{INT} && $pending->ismember($number{INT});
+}
+POSIX::write($go_write, "g", 1);
+POSIX::close($go_write);
 my $ended = syscall(434, $child + 0, 0);
 # The parent and birth of process $_[0], where it runs (not ended unreaped).
 sub parent_birth {
@@ -752,22 +778,38 @@ sub signal_all {
 }
 while (1) {
   # The letters from the shell first, then what is pending here: an INT to the whole group came to this
-  # process before the shell took its own and told of it, so that it is counted by the time its letter is read.
+  # process before the shell took its own and told of it, so that it is taken by the time its letter is read.
+  # (The pipe is watched only while the shell holds it: once the shell has gone, it would be readable for ever.)
   my ($letters, $rin) = ("", "");
-  vec($rin, $tell, 1) = 1;
-  POSIX::read($tell, $letters, 64) if select(my $rout = $rin, undef, undef, 0) > 0;
+  vec($rin, $tell, 1) = 1 if $telling;
+  if ($telling && select(my $rout = $rin, undef, undef, 0) > 0) {
+    my $n = POSIX::read($tell, $letters, 64);
+    if (defined $n && $n == 0) { $telling = 0; $rin = ""; }
+  }
   for (came()) {
-    if ($_ eq "INT" && !defined $status) { $running_ints++ } else { $end_by //= $_ }
+    if ($_ eq "INT" && !defined $status) {
+      # The shell is asked to acknowledge it: its letters before that answer are those of the INTs that came
+      # to it before this look, which are that Ctrl+C, however many it took.
+      $group_ints++;
+      local $SIG{PIPE} = "IGNORE";
+      POSIX::write($ack, "a\n", 2);
+    } else {
+      $end_by //= $_;
+    }
   }
   my $p;
   while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
   for my $l (split //, $letters) {
-    if ($l eq "i") {
-      if ($running_ints > $answered) { $answered++ } else { $end_by //= "INT" }
+    if ($l eq "a") {
+      $acknowledged++;
+    } elsif ($l eq "i") {
+      if ($group_ints > $acknowledged) { $answered++ } else { $end_by //= "INT" }
     } elsif ($l eq "t") { $end_by //= "TERM" } elsif ($l eq "h") { $end_by //= "HUP" }
   }
-  last if defined $status && $p < 0;
   $end_by //= "parent" if getppid() != $parent;
+  # Once the command has been reaped and nothing is left, and the shell has acknowledged every Ctrl+C (so that
+  # each of its INTs that came before the end has been told).
+  last if defined $status && $p < 0 && ($acknowledged >= $group_ints || defined $end_by);
   if (!defined $deadline && (defined $end_by || defined $status)) {
     signal_all(POSIX::SIGTERM(), POSIX::SIGCONT());
     $deadline = now() + $grace;
@@ -777,9 +819,8 @@ while (1) {
   vec($rin, $ended, 1) = 1 if $ended >= 0 && !defined $status;
   select(my $rout = $rin, undef, undef, 0.02);
 }
-my $answers = $running_ints;
 $status = ($end_by // "") eq "INT" ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
-if (open(my $r, ">&=", $report)) { print $r "$status $answers\0"; close $r; }
+if (open(my $r, ">&=", $report)) { print $r "$status $answered\0"; close $r; }
 exit 0;')
 
 # Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
@@ -793,18 +834,19 @@ exit 0;')
 # with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
 # would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs,
 # so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells the keeper of
-# each. A Ctrl+C that comes before the keeper has seen the command's end (1 to 2 ms after that end, about 6 ms at
-# most at a load of 20, on one processor too) is the command's to answer: where it ends by SIGINT, the script
-# ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status of its
-# own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script alone,
-# to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command and
-# what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal
-# once they have gone. What the command left once it has ended, however it ended and wherever it went (a double
-# fork, a session of its own), is ended as at a signal, and nothing else: what the caller or another process of
-# its group starts meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and
-# job control are given back.
+# each, and answers each Ctrl+C that the keeper found. Every Ctrl+C that comes before the keeper has seen the
+# command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
+# ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
+# with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
+# script alone, to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command
+# and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once
+# they have gone. What the command left once it has ended, however it ended and wherever it went (a double fork, a
+# session of its own), is ended as at a signal, and nothing else: what the caller or another process of its group starts
+# meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given
+# back.
 kv_window_system_at_terminal() {
-  local status=1 child born told=0 traps monitor ignored record="" answered=0 letter words IFS=' '
+  local status=1 child born told=0 traps monitor ignored record="" answered=0 letters words asked=0
+  local acknowledged=0 IFS=' '
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
   kv_window_system_own_command "$1"
@@ -814,30 +856,38 @@ kv_window_system_at_terminal() {
   elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it. Of this call's own descriptors
-    # the keeper keeps the two it needs (which the command does not get): the command and what it starts hold
-    # none of the shell's pipes open.
+    # the keeper keeps the three it needs (which the command does not get): the command and what it starts
+    # hold none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
-      "$kv_window_system_tell_fd" "$ignored" "$@" 0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- \
-      {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&- {kv_window_system_status_fd}<&- \
-      {kv_window_system_tell_writer}>&- & } 2>/dev/null
+      "$kv_window_system_tell_fd" "$kv_window_system_wait_writer" "$ignored" "$@" 0<&0 \
+      2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
+      {kv_window_system_status_fd}<&- {kv_window_system_tell_writer}>&- & } 2>/dev/null
     child=$!
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
     while kv_window_system_runs "$child" "$born" "$BASHPID"; do
-      # Each signal that came is told, once, in its turn.
+      # Each signal that came is told, once, in its turn; then each Ctrl+C that the keeper took is
+      # acknowledged, after the letters of every signal that came here before the keeper asked (its trap has
+      # run by now: the signal was taken as the read of the keeper's word returned).
       # shellcheck disable=SC2206 # INT, TERM and HUP: split at spaces, never globbed
       words=($kv_window_system_signals)
+      letters=""
       while ((told < ${#words[@]})); do
         case "${words[told]}" in
-          INT) letter=i ;;
-          TERM) letter=t ;;
-          *) letter=h ;;
+          INT) letters+=i ;;
+          TERM) letters+=t ;;
+          *) letters+=h ;;
         esac
-        printf %s "$letter" >&"$kv_window_system_tell_writer"
         told=$((told + 1))
       done
-      kv_window_system_pause "$kv_window_system_wait_fd" 0.02
+      while ((acknowledged < asked)); do
+        letters+=a
+        acknowledged=$((acknowledged + 1))
+      done
+      [ -z "$letters" ] || printf %s "$letters" >&"$kv_window_system_tell_writer"
+      # The keeper's words come through the pipe this waits on.
+      ! read -r -t 0.02 -u "$kv_window_system_wait_fd" _ || asked=$((asked + 1))
     done
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
     # once it has ended.

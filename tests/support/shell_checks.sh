@@ -12,17 +12,29 @@ mkfifo "$work/never"
 exec {never}<>"$work/never" # never written: a timed read of it is a wait without a process
 nap() { read -r -t "$1" -u "$never" || true; }
 
-# await_bounded <pid> <what it is> [step]: waits for the process to end, and kills it once past the bound (its
-# process group where it leads one); sets status (the process's) and took (microseconds). A step given is a
-# function run at each turn of the wait, with now (microseconds) set: it sends what the case sends, and sees
-# the caller's variables. A turn lasts await_turn_s (0.02 s unless set).
+# Process $1 has ended: it is gone, or waits as a zombie to be reaped. kill -0 finds a zombie alive, and a
+# shell that has not reaped its child (bash's subshell, now and then, with SIGCHLD held back and pending, never
+# does while it sleeps in a timed read) would find it alive for ever.
+ended() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  stat="${stat##*) }"
+  [ "${stat%% *}" = Z ]
+}
+
+# await_bounded <pid> <what it is> [step]: waits for the process to end (ended), and kills it once past the
+# bound (its process group where it leads one); sets status (the process's) and took (microseconds). A step
+# given is a function run at each turn of the wait, with now (microseconds) set: it sends what the case sends,
+# and sees the caller's variables. A turn lasts await_turn_s (0.02 s unless set). A wait that reached the
+# bound has took past bound_us: a batch of runs stops there, saying so, as what held that run would hold
+# each after it.
 await_bounded() {
   local pid="$1" t0 target="$1" group
   now_us
   t0="$now"
   read -r group 2>/dev/null <"/proc/$pid/stat" && group="${group##*) }" && read -r _ _ group _ <<<"$group"
   [ "$group" = "$pid" ] && target="-$pid"
-  while kill -0 "$pid" 2>/dev/null; do
+  while ! ended "$pid"; do
     now_us
     if ((now - t0 > bound_us)); then
       fail "$2 did not end within $((bound_us / 1000000)) s"

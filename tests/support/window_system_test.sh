@@ -406,12 +406,12 @@ start whole says-why
 failed "The window manager did not start on :987" "it ended with status 1" \
   "its log: stand-in openbox: cannot open display :987"
 
-# gone_by_bound <pid>: waits, bounded, until process pid (no child of this shell) has gone.
+# gone_by_bound <pid>: waits, bounded, until process pid (no child of this shell) has ended.
 gone_by_bound() {
   local t0
   now_us
   t0="$now"
-  while kill -0 "$1" 2>/dev/null && ((now - t0 < bound_us)); do
+  while ! ended "$1" && ((now - t0 < bound_us)); do
     nap 0.02
     now_us
   done
@@ -750,6 +750,11 @@ signal_runs() {
     for s in "$@"; do expected+=" $((128 + $(kill -l "$s")))"; done
     [[ "$expected " == *" $status "* ]] || fail "$* ${gap} us apart ended with status $status: $(cat "$work/err")"
     run_left_nothing
+    if ((took > bound_us)); then
+      fail "stopped at run $((r + 1)) of $runs: the guarded script did not end within the bound"
+      bound_reached=1
+      break
+    fi
   done
 }
 # In three batches side by side, each in a folder of its own, for the time: its failures are said as they
@@ -785,10 +790,12 @@ printf '  %-55s %6.2f s (%s)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN 
 case="every pair and triple of INT, TERM and HUP, 0-0.3 ms apart"
 now_us
 t_cases="$now"
+bound_reached=""
 for a in INT TERM HUP; do
   for b in INT TERM HUP; do
+    [ -z "$bound_reached" ] || continue
     signal_runs 2 "$a" "$b"
-    for c in INT TERM HUP; do signal_runs 2 "$a" "$b" "$c"; done
+    for c in INT TERM HUP; do [ -n "$bound_reached" ] || signal_runs 2 "$a" "$b" "$c"; done
   done
 done
 now_us
@@ -1154,6 +1161,7 @@ for ((r = 1; r <= 30; r++)); do
     hup_failed+=" run $r: status $status, ${signal_to:+the check never ran, }said: $(cat "$work/err");"
   fi
   run_left_nothing
+  ((took <= bound_us)) || { hup_failed+=" stopped there, the tool not ended within the bound;"; break; }
 done
 now_us
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
@@ -1602,6 +1610,7 @@ for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
     if [ "$late" != sent ] || [ "$status" != 130 ] || [ -s "$work/err" ]; then
       late_failed+=" INT ${late_delay} ms after (to ${late_to}): $late, status $status, said: $(cat "$work/out" "$work/err");"
     fi
+    ((took <= bound_us)) || { late_failed+=" stopped there, the tool not ended within the bound;"; break; }
   done
   now_us
   case="INT 0-100 ms after the check's end, $late_runs times${on_cpu:+, on one processor}"
@@ -1652,6 +1661,7 @@ for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
       answering_failed+=" run $tries: $answer, status $status, said: $(cat "$work/out" "$work/err");"
     fi
     run_left_nothing
+    ((took <= bound_us)) || { answering_failed+=" stopped there, the tool not ended within the bound;"; break; }
   done
   now_us
   case="Ctrl+C that the check answers at once, 3 times${on_cpu:+, on one processor}"
@@ -1697,6 +1707,224 @@ for then_signal in INT TERM; do
   run_left_nothing
 done
 rm -f "$work/answered"
+
+# A Ctrl+C given twice to a check that answers it and goes on for a moment (as an installer finishing a step
+# does): both INTs are the check's, however close together, and the tool says "check 7". Standard signals do
+# not queue, so that two INTs that come before the keeper looks are one pending signal there, while the shell
+# may take (and tell of) each: the second must not be taken for an INT to the tool alone. Each way runs on every
+# processor and on one: the INTs come 0.1-1.5 ms and 1.5-10 ms apart, from one process spinning between them,
+# and then 50 ms apart with the keeper stopped meanwhile, as a keeper that the machine does not schedule meets
+# them. (6cf2a51 ended the tool by SIGINT at the second INT in most runs of the first way, and in every run of
+# the third, on every processor and on one.)
+cat >"$work/answers-twice" <<'EOF'
+. "$1"
+kv_window_system_at_terminal bash -c 'trap "sleep 0.3; exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
+echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
+echo "check $?"
+EOF
+# The keeper of tool $1 (its child, a perl; the child of its wrapper, strace, in the row that wraps it), into
+# keeper; "" where there is none yet.
+find_keeper() {
+  local kid kids grand g
+  keeper=""
+  kids=() grand=()
+  read -r -a kids 2>/dev/null <"/proc/$1/task/$1/children" # no line end
+  for kid in "${kids[@]}"; do
+    if [[ "$(readlink "/proc/$kid/exe" 2>/dev/null)" == */perl* ]]; then
+      keeper="$kid"
+    else
+      read -r -a grand 2>/dev/null <"/proc/$kid/task/$kid/children"
+      for g in "${grand[@]}"; do
+        [[ "$(readlink "/proc/$g/exe" 2>/dev/null)" != */perl* ]] || keeper="$g"
+      done
+    fi
+  done
+}
+twice_step() {
+  [ "$answer" = ctrl-c ] && [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid" || return 0
+  if [ "$twice_way" = held ]; then
+    find_keeper "$guarded"
+    [ -n "$keeper" ] || return 0
+    kill -STOP "$keeper"
+    kill -INT -- "-$guarded"
+    nap 0.05
+    kill -INT -- "-$guarded"
+    nap 0.05
+    kill -CONT "$keeper"
+  else
+    # shellcheck disable=SC2016 # the sender's own expansions
+    "${pinned[@]}" "$BASH" -c 'kill -INT -- "$1"; t0=${EPOCHREALTIME//[!0-9]/}
+while ((${EPOCHREALTIME//[!0-9]/} - t0 < $2)); do :; done; kill -INT -- "$1"' _ "-$guarded" "$gap"
+  fi
+  answer=sent
+}
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  for twice_way in 100-1500 1500-10000 held; do
+    twice_failed="" twice_runs=4 gap=""
+    [ "$twice_way" != held ] || twice_runs=2
+    lo="${twice_way%-*}" hi="${twice_way#*-}"
+    now_us
+    t_cases="$now"
+    for ((tries = 0; tries < twice_runs; tries++)); do
+      [ "$twice_way" = held ] || gap=$((lo + RANDOM % (hi - lo + 1)))
+      start_tool answers-twice
+      answer=ctrl-c
+      await_turn_s=0.002 await_bounded "$guarded" "the tool" twice_step
+      if [ "$answer" != sent ] || [ "$status" != 0 ] || [ "$(cat "$work/out")" != "check 7" ] || [ -s "$work/err" ]; then
+        twice_failed+=" run $((tries + 1))${gap:+ (${gap} us apart)}: $answer, status $status, said: $(cat "$work/out" "$work/err");"
+      fi
+      run_left_nothing
+      ((took <= bound_us)) || { twice_failed+=" stopped there, the tool not ended within the bound;"; break; }
+    done
+    now_us
+    if [ "$twice_way" = held ]; then
+      case="Ctrl+C twice 50 ms apart, the keeper stopped, $twice_runs times"
+    else
+      case="Ctrl+C twice $(awk -v l="$lo" -v h="$hi" 'BEGIN { print l / 1000 "-" h / 1000 }') ms apart, $twice_runs times"
+    fi
+    case+="${on_cpu:+, on one processor}"
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
+    [ -z "$twice_failed" ] || fail "$twice_failed"
+  done
+done
+on_cpu=""
+pin_to_one_cpu
+
+# A Ctrl+C that comes before the check's command runs ends the tool by SIGINT, the command never run: one that
+# comes while the keeper forks (its fork held back 300 ms at its entry by strace's delay, where strace is
+# installed) is pending in the keeper alone, as a child begins with none, and the keeper gives it on to its
+# child before the command runs. (6cf2a51 ran the command to its end and said "check 0".) On every processor
+# and on one. The keeper runs under strace here (KV_KEEPER_WRAP: the words of the command that runs it).
+cat >"$work/check-runs" <<'EOF'
+. "$1"
+# shellcheck disable=SC2206 # the wrapper's words
+kv_window_system_keeper=($KV_KEEPER_WRAP "${kv_window_system_keeper[@]}")
+kv_window_system_at_terminal bash -c 'echo ran >"$KV_STANDIN_DIR/check.ran"'
+echo "check $?"
+EOF
+case "$(uname -m)" in
+  x86_64) forks="56 57 58 435" ;;
+  aarch64) forks="220 435" ;;
+  *) forks="" ;;
+esac
+fork_gap_step() {
+  local call state
+  [ "$answer" = ctrl-c ] || return 0
+  find_keeper "$guarded"
+  [ -n "$keeper" ] && kv_stat_state "$keeper" && [ "$state" = t ] || return 0
+  read -r call _ 2>/dev/null <"/proc/$keeper/syscall" || return 0
+  [[ " $forks " == *" $call "* ]] || return 0
+  kill -INT -- "-$guarded"
+  answer=sent
+}
+# The state of process $1 (a letter), into state.
+kv_stat_state() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  stat="${stat##*) }"
+  state="${stat%% *}"
+}
+if ! command -v strace >/dev/null; then
+  printf '  %-55s skipped: no strace here (Debian package strace)\n' "Ctrl+C while the keeper forks"
+elif [ -z "$forks" ]; then
+  printf '  %-55s skipped: no fork calls known for %s\n' "Ctrl+C while the keeper forks" "$(uname -m)"
+else
+  for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+    pin_to_one_cpu
+    case="Ctrl+C while the keeper forks${on_cpu:+, on one processor}"
+    rm -f "$work/check.ran"
+    KV_KEEPER_WRAP="strace -f -qq -I3 -o /dev/null -e trace=clone,clone3,fork,vfork -e inject=clone,clone3,fork,vfork:delay_enter=300000" \
+      start_tool check-runs
+    answer=ctrl-c
+    await_turn_s=0.002 await_bounded "$guarded" "the tool" fork_gap_step
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$answer" = sent ] || fail "the INT was not sent while the keeper forked (status $status)"
+    [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
+    [ ! -e "$work/check.ran" ] || fail "the check's command ran"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/out" "$work/err")"
+    run_left_nothing
+  done
+  on_cpu=""
+  pin_to_one_cpu
+fi
+
+# The keeper sleeps through the grace of what the check left: with a leftover deaf to SIGTERM and a grace of
+# 2 s, it takes a few hundredths of a second of the processor from the command's end to its SIGKILL (its own
+# processor time, utime and stime of /proc/PID/stat), where a keeper that spun (one that went on watching the
+# command's pidfd, readable for ever once the command was reaped) took 1.9 s; so too where the tool was killed
+# (SIGKILL) during the check, and the keeper ends the check as at a signal, the shell's pipe to it closed
+# (a keeper that watched that pipe once it was closed took 2 s). Processor time is what a busy machine gives
+# the keeper less of, never more; it is held under a quarter of the grace.
+cat >"$work/grace-time" <<'EOF'
+. "$1"
+kv_window_system_grace=2
+kv_window_system_at_terminal bash -c '(trap "" TERM; echo $BASHPID >"$KV_STANDIN_DIR/left.pid"; exec sleep 30) &
+until [ -s "$KV_STANDIN_DIR/left.pid" ]; do sleep 0.01; done
+echo $$ >"$KV_STANDIN_DIR/check.pid"
+[ -z "$KV_CHECK_STAYS" ] || exec sleep 600'
+echo "check $?"
+EOF
+# The processor time of process $1 in clock ticks (utime + stime), into ticks; fails where it has ended.
+processor_ticks() {
+  local stat fields IFS=' '
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  # shellcheck disable=SC2206 # numbers and one letter
+  fields=(${stat##*) })
+  [ "${fields[0]}" != Z ] || return 1
+  ticks=$((fields[11] + fields[12]))
+}
+# grace_step: the keeper's processor time once the check's command has ended (or, with grace_how killed, once
+# the tool is killed while the command sleeps), again at each turn while the keeper runs.
+grace_step() {
+  local ticks
+  if [ "$grace" = wait ]; then
+    [ -n "$grace_keeper" ] || { find_keeper "$guarded"; grace_keeper="$keeper"; }
+    [ -n "$grace_keeper" ] && [ -s "$work/check.pid" ] || return 0
+    if [ "$grace_how" = killed ]; then
+      sleeps "$work/check.pid" || return 0
+      kill -KILL "$guarded"
+    else
+      reaped "$work/check.pid" || return 0
+    fi
+    processor_ticks "$grace_keeper" || return 0
+    grace_first="$ticks" grace_last="$ticks" grace_from="$now" grace_to="$now" grace=measured
+  elif [ "$grace" = measured ] && processor_ticks "$grace_keeper"; then
+    grace_last="$ticks" grace_to="$now"
+  fi
+}
+tick="$(getconf CLK_TCK 2>/dev/null)"
+[[ "$tick" =~ ^[0-9]+$ ]] || tick=100
+for grace_how in ended killed; do
+  case="the keeper's processor time through a grace of 2 s"
+  [ "$grace_how" = ended ] || case+=", the tool killed"
+  grace=wait grace_keeper=""
+  KV_CHECK_STAYS="${grace_how#ended}" start_tool grace-time
+  await_bounded "$guarded" "the tool" grace_step
+  tool_status="$status"
+  # The keeper, no child of this shell, looked at to its end once the tool has gone.
+  if [ "$grace_how" = killed ] && [ -n "$grace_keeper" ]; then
+    t0="$now"
+    while ! ended "$grace_keeper" && ((now - t0 < bound_us)); do
+      now_us
+      grace_step
+      nap 0.02
+    done
+  fi
+  grace_ms=$(((grace_last - grace_first) * 1000 / tick))
+  printf '  %-55s %6.2f s (%d ms of the processor in %d ms)\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')" \
+    "$grace_ms" "$(((grace_to - grace_from) / 1000))"
+  [ "$grace" = measured ] || fail "the keeper was not seen through the grace ($grace)"
+  if [ "$grace_how" = ended ]; then
+    [ "$tool_status" = 0 ] && [ "$(cat "$work/out")" = "check 0" ] ||
+      fail "the tool ended with $tool_status: $(cat "$work/out" "$work/err")"
+  fi
+  # The samples span the grace (the last one at most a turn before the keeper's end).
+  ((grace_to - grace_from >= 1500000)) ||
+    fail "the keeper was looked at over $(((grace_to - grace_from) / 1000)) ms, not the grace"
+  ((grace_ms < 500)) || fail "the keeper took $grace_ms ms of the processor in the grace of 2 s"
+  run_left_nothing
+done
 
 # A function or a builtin given to the check is refused at once (status 2), saying so, whatever its size (a
 # function over 64 KiB too): the check runs a program.
@@ -2043,20 +2271,25 @@ cat >"$work/tool-caller" <<'EOF2'
 bash "$KV_STANDIN_DIR/interrupted" "$1"
 echo "after the tool: $?"
 EOF2
-# interrupted_check <how the check takes INT: dies | answers>
+# interrupted_check <how the check takes INT: dies | answers | answers-twice>: answers-twice types Ctrl+C twice
+# at once (two INTs from the terminal, microseconds apart) to a check that answers and goes on a moment.
 interrupted_check() {
-  local check='echo $$ >"$KV_STANDIN_DIR/check.pid"; exec sleep 600'
-  [ "$1" = dies ] || check='trap "exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
+  local check='echo $$ >"$KV_STANDIN_DIR/check.pid"; exec sleep 600' answer='"exit 7"' keys_typed='\003'
+  if [ "$1" = answers-twice ]; then
+    answer='"sleep 0.3; exit 7"' keys_typed='\003\003'
+  fi
+  [ "$1" = dies ] || check='trap '"$answer"' INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
 echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
   case="Ctrl+C during a tool's check, which $1"
   [ "$1" = dies ] && case+=" of it" || case+=" it"
+  [ "$1" != answers-twice ] || case="Ctrl+C typed twice during a tool's check, which answers"
   [ -z "${on_cpu:-}" ] || case+=", on one processor"
   takes="$1"
   interrupt_step() {
     if [ "$stage" = check ] && [ -s "$work/check.pid" ] && { [ "$takes" = dies ] && sleeps "$work/check.pid" ||
-      { [ "$takes" = answers ] && sleeps "$work/check-left.pid"; }; }; then
+      { [ "$takes" != dies ] && sleeps "$work/check-left.pid"; }; }; then
       nap 0.2 # well inside the check's wait
-      printf '\003' >&"$keys"
+      printf '%b' "$keys_typed" >&"$keys"
       stage=sent
     fi
   }
@@ -2076,12 +2309,14 @@ echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
 if command -v script >/dev/null; then
   interrupted_check dies
   interrupted_check answers
+  interrupted_check answers-twice
   # All of it, the terminal's program and the Ctrl+C typed there too, on one processor.
   if [ -n "$one_cpu" ] && command -v taskset >/dev/null; then
     on_cpu=1
     pin_to_one_cpu
     interrupted_check dies
     interrupted_check answers
+    interrupted_check answers-twice
     on_cpu=""
     pin_to_one_cpu
   fi
@@ -2206,6 +2441,10 @@ if command -v script >/dev/null; then
       grep -qxF "$said" <<<"$out" || fail "the shell did not say \"$said\": ${out:0:1000}"
     done
     run_left_nothing
+    if ((took > bound_us)); then
+      fail "stopped at $delay_ms ms: the shell did not end within the bound"
+      break
+    fi
   done
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C in a run, in a shell begun with SIGINT ignored"
