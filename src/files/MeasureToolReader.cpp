@@ -255,6 +255,7 @@ private:
     bool nextNonEmptyLine(LineStart start = LineStart::Trimmed);
     bool atEndData() const;
     bool formatLine();
+    bool numberOfSets();
     bool dataRows();
     bool readRow(Specimen& s);
     void measurementSource(const std::string& value);
@@ -327,19 +328,18 @@ private:
     };
     Standing standing(const Layout& l, const Group& g);
     bool colorantText(const Layout& l, const Table& t) const;
-    void textFields(const Layout& l, const Table& t, std::vector<std::size_t>& fields) const;
+    void texts(const Layout& l, const Table& t, std::vector<std::string_view>& held) const;
     bool givenUpByText(const Layout& l, const Group& g);
     void newRow();
     // For the present row, once it is asked for: each layout the group offers that reads numbers in its
-    // spectrum, whole or as far as the row goes, with the fields where it reads text in a colorant.
+    // spectrum, whole or as far as the row goes, with the texts it holds in colorants.
     struct TextWitness {
-        std::vector<std::size_t> text;
+        std::vector<std::string_view> texts;
         bool numbers = false; // as far as the row goes
-        bool whole = false;   // and the row fills the spectrum
     };
     std::vector<TextWitness> witnesses_;
     bool witnessed_ = false;
-    std::vector<std::size_t> ownText_;
+    std::vector<std::string_view> ownTexts_;
     std::optional<double> number(std::size_t field);
     bool same(const Standing& a, const Standing& b);
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
@@ -347,8 +347,7 @@ private:
     std::vector<Standing> standings_;
     std::vector<Layout> stood_;
 
-    std::size_t sets_ = 0;
-    std::size_t rowsRead_ = 0;
+    std::size_t sets_ = 0; // the NUMBER_OF_SETS in force: the latest line of it, the first until one is met
     bool blockRead_ = false; // a BEGIN_DATA line met
     // The header's values: the same for every specimen, whichever line came first.
     Specimen header_;
@@ -421,6 +420,8 @@ TextImportResult MeasureToolReader::run()
             const std::string_view key = FieldAt(fields_, 1);
             if (EqualsIgnoreCase(key, "BEGIN_DATA")) {
                 ok = dataRows();
+            } else if (EqualsIgnoreCase(key, "NUMBER_OF_SETS") && line_.data() == raw_.data()) {
+                ok = numberOfSets();
             } else if (EqualsIgnoreCase(key, "BEGIN_DATA_FORMAT")) {
                 ok = formatLine();
             } else if (EqualsIgnoreCase(key, "CREATED")) {
@@ -584,13 +585,15 @@ bool MeasureToolReader::colorantText(const Layout& l, const Table& t) const
                        [&](std::size_t c) { return HoldsText(FieldAt(fields_, l.indent + c)); });
 }
 
-// The fields of the row, in its order, where a layout reads text in MeasureTool's own colorant columns.
-void MeasureToolReader::textFields(const Layout& l, const Table& t, std::vector<std::size_t>& fields) const
+// The texts a layout holds in MeasureTool's own colorant columns, each once, in byte order.
+void MeasureToolReader::texts(const Layout& l, const Table& t, std::vector<std::string_view>& held) const
 {
-    fields.clear();
+    held.clear();
     for (const std::size_t c : t.colorants)
-        if (HoldsText(FieldAt(fields_, l.indent + c)))
-            fields.push_back(l.indent + c);
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
+            held.push_back(f);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
 }
 
 // The present row's fields not yet read as numbers.
@@ -601,17 +604,17 @@ void MeasureToolReader::newRow()
     witnessed_ = false;
 }
 
-// Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence field by field. A layout is given up
-// where another layout the format line and the row's TABs offer (both readings, every turn, whatever the rows
-// before closed) places the row and holds text in colorants in fewer fields, each of them a field where the first
-// holds text in a colorant too (numbers or nothing in every colorant is the least), or reads it with numbers or
-// nothing in every colorant and numbers in its spectrum as far as a row cut short goes. Text that every layout
-// placing the row reads in a colorant tells nothing (device values the import does not read, such as n/a on a
-// paper patch).
+// Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence by which texts the colorants hold.
+// A layout is given up where another layout the format line and the row's TABs offer (both readings, every
+// turn) places the row, or reads numbers in its spectrum as far as a row cut short goes, and holds in
+// MeasureTool's own colorant columns only texts that the first holds in its colorants, while the first holds in
+// a colorant a text that the other holds in none of them (numbers or nothing in every colorant holds no text).
+// So text that the layouts hold alike tells nothing (n/a on every colorant of a paper patch, in one field or in
+// four), and a patch's name in a colorant gives its layout up.
 bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 {
-    textFields(l, table(l.numberColumn), ownText_);
-    if (ownText_.empty())
+    texts(l, table(l.numberColumn), ownTexts_);
+    if (ownTexts_.empty())
         return false;
     if (!witnessed_) {
         witnesses_.resize(g.offered.size());
@@ -623,14 +626,13 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
             const std::size_t from = m.indent + t.grid.first;
             for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size() && w.numbers; ++k)
                 w.numbers = number(from + k).has_value();
-            w.whole = w.numbers && from + t.grid.count - 1 <= fields_.size();
-            textFields(m, t, w.text);
+            texts(m, t, w.texts);
         }
         witnessed_ = true;
     }
     return std::any_of(witnesses_.begin(), witnesses_.end(), [&](const TextWitness& w) {
-        return w.numbers && (w.whole || w.text.empty()) && w.text.size() < ownText_.size() &&
-               std::includes(ownText_.begin(), ownText_.end(), w.text.begin(), w.text.end());
+        return w.numbers && w.texts.size() < ownTexts_.size() &&
+               std::includes(ownTexts_.begin(), ownTexts_.end(), w.texts.begin(), w.texts.end());
     });
 }
 
@@ -790,13 +792,28 @@ bool MeasureToolReader::readRow(Specimen& s)
     return true;
 }
 
+// A NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB: the count of the
+// blocks after it, each read as the first line's count is.
+bool MeasureToolReader::numberOfSets()
+{
+    const auto count = CgatsStrictInteger(FieldAt(fields_, 2));
+    if (!count)
+        return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(), "NUMBER_OF_SETS"));
+    if (*count < 0 || static_cast<std::uint64_t>(*count) > kMaxImportedSpecimens)
+        return refuse(std::string(kSpecimenStorageError));
+    sets_ = static_cast<std::size_t>(*count);
+    return true;
+}
+
+// The rows of one block, each a specimen of its own after those of the blocks before it: up to the
+// NUMBER_OF_SETS in force at its BEGIN_DATA, or to an END_DATA before them.
 bool MeasureToolReader::dataRows()
 {
     blockRead_ = true;
-    // The blocks share the file's one format line and its one writer: what the rows of earlier blocks settled
+    // The blocks under one format line share it and its one writer: what the rows of earlier blocks settled
     // (a reading given up, the layouts of a group) holds for this block's rows as well.
     auto& specimens = document_->specimens();
-    for (; rowsRead_ < sets_; ++rowsRead_) {
+    for (std::size_t row = 0; row < sets_; ++row) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.
         if (!nextNonEmptyLine(LineStart::KeepsTab))
             return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
@@ -804,6 +821,9 @@ bool MeasureToolReader::dataRows()
             return true;
         if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
+        // The blocks together within the import's limit of specimens.
+        if (specimens.size() >= kMaxImportedSpecimens)
+            return refuse(std::string(kSpecimenStorageError));
         auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
         if (!readRow(*s))
