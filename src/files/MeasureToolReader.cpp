@@ -632,7 +632,7 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
     }
     return std::any_of(witnesses_.begin(), witnesses_.end(), [&](const TextWitness& w) {
         return w.numbers && w.texts.size() < ownTexts_.size() &&
-               std::includes(ownTexts_.begin(), ownTexts_.end(), w.texts.begin(), w.texts.end());
+               !std::includes(w.texts.begin(), w.texts.end(), ownTexts_.begin(), ownTexts_.end());
     });
 }
 
