@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kv {
 namespace {
@@ -346,6 +347,13 @@ private:
     std::vector<bool> parsed_;
     std::vector<Standing> standings_;
     std::vector<Layout> stood_;
+    // The texts that the rows read under the format line hold in MeasureTool's own colorants: no later row is read
+    // with one of them for its name.
+    std::unordered_set<std::string> heldTexts_;
+    bool namedByHeldText(const Layout& l) const
+    {
+        return !heldTexts_.empty() && heldTexts_.contains(std::string(FieldAt(fields_, l.indent + table(l.numberColumn).nameColumn)));
+    }
 
     std::size_t sets_ = 0; // the NUMBER_OF_SETS in force: the latest line of it, the first until one is met
     bool blockRead_ = false; // a BEGIN_DATA line met
@@ -524,6 +532,7 @@ bool MeasureToolReader::formatLine()
     indentedOpen_ = indented_.has_value();
     numberColumnOpen_ = numberColumn_.has_value();
     groups_.clear();
+    heldTexts_.clear();
     formatRead_ = true;
     return true;
 }
@@ -622,7 +631,7 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
             const Layout& m = g.offered[i];
             const Table& t = table(m.numberColumn);
             TextWitness& w = witnesses_[i];
-            w.numbers = true;
+            w.numbers = !namedByHeldText(m);
             const std::size_t from = m.indent + t.grid.first;
             for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size() && w.numbers; ++k)
                 w.numbers = number(from + k).has_value();
@@ -640,7 +649,7 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, const Group& g)
 {
     Standing st{l, &table(l.numberColumn), 0};
-    st.givenUp = givenUpByText(l, g);
+    st.givenUp = namedByHeldText(l) || givenUpByText(l, g);
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
@@ -785,6 +794,9 @@ bool MeasureToolReader::readRow(Specimen& s)
                 stood_.push_back(l);
     leave(stood_);
     const Standing& st = standings_.front();
+    texts(st.layout, *st.table, ownTexts_);
+    for (const std::string_view text : ownTexts_)
+        heldTexts_.emplace(text);
     if (!take(st))
         return false;
     for (std::size_t k = 0; k < st.table->grid.count; ++k)
