@@ -1054,6 +1054,23 @@ TEST_F(MeasureToolReader, WhichTextsTheColorantsHoldTellALayoutFromTheOneAFieldO
     }
     cases.push_back({"380 to 730 nm, the paper row's 730 nm cell empty", TableFile(whole, {paper36, row36}), {}, {},
                      RefusalAt(kCgatsNotANumber, 7, "nm730")});
+    // The text one field over lands in a column that is not MeasureTool's own (DATE): the shifted layout still
+    // holds the patch's name in CMYK_C, a text more than the row's own layout holds.
+    cases.push_back({"- in CMYK_C before a DATE column, the last cell empty",
+                     TableFile("\tSAMPLE_NAME\tCMYK_C\tDATE\tTIME\tCMYK_K\tnm550\tnm560\tnm570",
+                               {"\t1\tA1\t-\t2024-03-07\t09:01\t85\t0.1\t0.2\t"}),
+                     {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")});
+    // ... but a layout cut short that holds as many texts, another one (its STATUS's OK in RGB_R), gives up none:
+    // the row behind fewer TABs than its format line, an empty sample number and name, 100% in RGB_R.
+    cases.push_back({"100% in RGB_R beside OK in STATUS, an empty sample number and name",
+                     TableFile("\t\tSampleID\tSAMPLE_NAME\tRGB_R\tSTATUS\tnm550\tnm560\tnm570",
+                               {"\t\"\"\t100%\tOK\t0.1\t0.2\t0.3"}),
+                     {""}, {{0.1, 0.2, 0.3}}});
+    // A text that a row before holds in a colorant is no name: the row behind a TAB is P2 with #N/A in RGB_R, not
+    // the sample number P2 and the name #N/A with 45 in RGB_R and its first value in CMYK_K.
+    cases.push_back({"#N/A in RGB_R of every row, an empty sample number and a value beyond",
+                     TableFile("SampleID\tSAMPLE_NAME\tRGB_R\tCMYK_K\tnm550\tnm560\tnm570",
+                               {"A01\tA1\t#N/A\t35\t0.1\t0.2\t0.3\t0.9", "\tA2\t#N/A\t45\t0.4\t0.5\t0.6\t0.9"})});
     cases.push_back({"RGB behind an empty first field, N/A in RGB_R, a value short",
                      TableFile("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
                                {"\t2\tB\tN/A\t51\t25\t0.4\t0.5"}),
