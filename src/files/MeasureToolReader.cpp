@@ -613,13 +613,14 @@ void MeasureToolReader::newRow()
     witnessed_ = false;
 }
 
-// Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence by which texts the colorants hold.
-// A layout is given up where another layout the format line and the row's TABs offer (both readings, every
-// turn) places the row, or reads numbers in its spectrum as far as a row cut short goes, and holds in
-// MeasureTool's own colorant columns only texts that the first holds in its colorants, while the first holds in
-// a colorant a text that the other holds in none of them (numbers or nothing in every colorant holds no text).
-// So text that the layouts hold alike tells nothing (n/a on every colorant of a paper patch, in one field or in
-// four), and a patch's name in a colorant gives its layout up.
+// Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence by which texts they hold. A layout is
+// given up where another layout the format line and the row's TABs offer (both readings, every turn) places the
+// row, or reads numbers in its spectrum as far as a row cut short goes, and holds fewer texts in MeasureTool's
+// own colorant columns, while the first holds in a colorant a text that the other holds in none of them (numbers
+// or nothing in every colorant holds no text). A layout that reads as its name a text that a row before it under
+// the format line holds in such a colorant is given up too, and gives up none. So texts that the layouts hold
+// alike tell nothing (n/a on every colorant of a paper patch, in one field or in four, and one field over), and a
+// patch's name in a colorant gives its layout up.
 bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 {
     texts(l, table(l.numberColumn), ownTexts_);
@@ -675,11 +676,11 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 // layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
 // text, never a number), the row fills its table (fields beyond it are values beyond the last name) and the
 // text in its colorants does not give it up (givenUpByText): text in MeasureTool's own colorant columns (RGB_R
-// ... CMYK_K) is evidence field by field, so a colorant "A1" where another layout puts a number, or text in
-// fewer fields, shows the layout wrong, and a colorant "n/a" that every such layout holds shows nothing. The
-// sample number and the name hold what they may, and so does any other column (STATUS, DATE, R, C100): text
-// there shows nothing, since such a column holds text in one file and numbers in another. A rank of layouts is judged only where none
-// before it places the row. Where the layouts that place the row give different names or values, the file is
+// ... CMYK_K) is evidence by which texts they hold, so a colorant "A1" where another layout puts a number, or
+// the patch's name beside an n/a that the other layout holds too, shows the layout wrong, and a colorant "n/a"
+// that every such layout holds shows nothing. The sample number and the name hold what they may, and so does any
+// other column (STATUS, DATE, R, C100): text there shows nothing, since such a column holds text in one file and
+// numbers in another. A rank of layouts is judged only where none before it places the row. Where the layouts that place the row give different names or values, the file is
 // refused at the row; where one places it, or all agree, the row is read.
 //
 // One reading for the whole file, in every block: the rows that begin with the same TABs stand in the layouts

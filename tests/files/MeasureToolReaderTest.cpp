@@ -822,11 +822,11 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
     ExpectRowsRead(cases);
 }
 
-// Text in MeasureTool's colorants is evidence field by field: a layout that places a row is given up where another
-// layout that places it holds text in colorants in fewer fields, each of them a field where the first holds text in a
-// colorant too; text that every layout placing the row reads in a colorant tells nothing. Each file is read
+// Text in MeasureTool's colorants is evidence by which texts they hold: a layout that places a row is given up where
+// another layout that places it holds fewer texts in colorants, the first holding one that the other holds in none;
+// texts that every layout placing the row holds alike tell nothing. Each file is read
 // straight in and through the choice among layouts, every row named and valued at its own grid, or refused.
-TEST_F(MeasureToolReader, TextInAColorantIsEvidenceFieldByField)
+TEST_F(MeasureToolReader, TextInAColorantIsEvidenceByTheTextsItHolds)
 {
     struct Row {
         std::string name;
