@@ -348,11 +348,12 @@ private:
     std::vector<Standing> standings_;
     std::vector<Layout> stood_;
     // The texts that the rows read under the format line hold in MeasureTool's own colorants: no later row is read
-    // with one of them for its name.
+    // with one of them for its name where its TABs offer it another layout.
     std::unordered_set<std::string> heldTexts_;
-    bool namedByHeldText(const Layout& l) const
+    bool namedByHeldText(const Layout& l, const Group& g) const
     {
-        return !heldTexts_.empty() && heldTexts_.contains(std::string(FieldAt(fields_, l.indent + table(l.numberColumn).nameColumn)));
+        return !heldTexts_.empty() && g.offered.size() > 1 &&
+               heldTexts_.contains(std::string(FieldAt(fields_, l.indent + table(l.numberColumn).nameColumn)));
     }
 
     std::size_t sets_ = 0; // the NUMBER_OF_SETS in force: the latest line of it, the first until one is met
@@ -618,9 +619,9 @@ void MeasureToolReader::newRow()
 // row, or reads numbers in its spectrum as far as a row cut short goes, and holds fewer texts in MeasureTool's
 // own colorant columns, while the first holds in a colorant a text that the other holds in none of them (numbers
 // or nothing in every colorant holds no text). A layout that reads as its name a text that a row before it under
-// the format line holds in such a colorant is given up too, and gives up none. So texts that the layouts hold
-// alike tell nothing (n/a on every colorant of a paper patch, in one field or in four, and one field over), and a
-// patch's name in a colorant gives its layout up.
+// the format line holds in such a colorant is given up too, where the row's TABs offer another, and gives up
+// none. So texts that the layouts hold alike tell nothing (n/a on every colorant of a paper patch, in one field
+// or in four, and one field over), and a patch's name in a colorant gives its layout up.
 bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 {
     texts(l, table(l.numberColumn), ownTexts_);
@@ -632,7 +633,7 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
             const Layout& m = g.offered[i];
             const Table& t = table(m.numberColumn);
             TextWitness& w = witnesses_[i];
-            w.numbers = !namedByHeldText(m);
+            w.numbers = !namedByHeldText(m, g);
             const std::size_t from = m.indent + t.grid.first;
             for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size() && w.numbers; ++k)
                 w.numbers = number(from + k).has_value();
@@ -650,7 +651,7 @@ bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
 MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, const Group& g)
 {
     Standing st{l, &table(l.numberColumn), 0};
-    st.givenUp = namedByHeldText(l) || givenUpByText(l, g);
+    st.givenUp = namedByHeldText(l, g) || givenUpByText(l, g);
     const std::size_t from = l.indent + st.table->grid.first;
     while (st.bad < st.table->grid.count && number(from + st.bad))
         ++st.bad;
@@ -726,7 +727,8 @@ bool MeasureToolReader::readRow(Specimen& s)
     // One layout open, as in most files: its values read straight into the specimen.
     // Only a row with text in a colorant needs the other layouts looked at.
     if (group.layouts.size() == 1 && tuning_.oneLayoutStraightIn &&
-        !colorantText(group.layouts.front(), table(group.layouts.front().numberColumn))) {
+        !colorantText(group.layouts.front(), table(group.layouts.front().numberColumn)) &&
+        !namedByHeldText(group.layouts.front(), group)) {
         const Layout l = group.layouts.front();
         Standing st{l, &table(l.numberColumn), 0};
         if (!take(st))
