@@ -681,8 +681,9 @@ bool MeasureToolReader::same(const Standing& a, const Standing& b)
 // the patch's name beside an n/a that the other layout holds too, shows the layout wrong, and a colorant "n/a"
 // that every such layout holds shows nothing. The sample number and the name hold what they may, and so does any
 // other column (STATUS, DATE, R, C100): text there shows nothing, since such a column holds text in one file and
-// numbers in another. A rank of layouts is judged only where none before it places the row. Where the layouts that place the row give different names or values, the file is
-// refused at the row; where one places it, or all agree, the row is read.
+// numbers in another. A rank of layouts is judged only where none before it places the row. Where the layouts
+// that place the row give different names or values, the file is refused at the row; where one places it, or all
+// agree, the row is read.
 //
 // One reading for the whole file, in every block: the rows that begin with the same TABs stand in the layouts
 // the row before them with those TABs stood in (and the layouts of a later rank that read that row alike), so
