@@ -200,12 +200,15 @@ std::string Open(const RowChart& c)
 
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
 // KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
-// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks).
+// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks;
+// KV_MEASURETOOL_ROW_SHOW=<index> prints that chart, its answer and what its bytes leave open).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
     const char* seedText = std::getenv("KV_MEASURETOOL_ROW_SEED");
     const char* reportPath = std::getenv("KV_MEASURETOOL_ROW_REPORT");
+    const char* showText = std::getenv("KV_MEASURETOOL_ROW_SHOW");
+    const int showIndex = showText ? std::atoi(showText) : -1;
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
     const int count = charts ? std::atoi(charts) : 5000;
     std::mt19937_64 random(seed);
@@ -248,6 +251,9 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
                                     (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where);
         const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
         const RowOutcome outcome = Judge(c, r, oneBlock);
+        if (i == showIndex)
+            std::cout << "== chart " << i << ", " << testing::RowOutcomeName(outcome) << ": " << Answer(r, oneBlock) << "\n" << Open(c) << "\n"
+                      << where << "\n";
         if (testing::RowFault(outcome)) {
             ++faults;
             show(testing::RowOutcomeName(outcome), std::string(testing::RowOutcomeName(outcome)) + ": " +
