@@ -228,12 +228,14 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
     };
     for (int i = 0; i < count; ++i) {
         const RowChart c = testing::GenerateRowChart(random);
-        const std::string where = "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " +
-                                  c.description + "\n" + testing::ShownText(c.text);
+        const auto where = [&] {
+            return "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " + c.description + "\n" +
+                   testing::ShownText(c.text);
+        };
         // The generator's own check: its table takes the text apart into what it wrote.
         if (!testing::UnwritesAsWritten(c)) {
             ++unwritten;
-            show("generator", "the generator's table does not take its text apart as written; " + where);
+            show("generator", "the generator's table does not take its text apart as written; " + where());
         }
         marked += c.doubt.Marked() && !c.cutRow;
         cut += c.cutRow.has_value();
@@ -248,16 +250,16 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
             (r.document && RowsOf(*r.document) != RowsOf(*chosen.document)))
             show("straight in", "read straight in: " + (r.document ? Shown(RowsOf(*r.document)) : r.message) +
                                     "\nthrough the choice: " +
-                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where);
+                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where());
         const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
         const RowOutcome outcome = Judge(c, r, oneBlock);
         if (i == showIndex)
             std::cout << "== chart " << i << ", " << testing::RowOutcomeName(outcome) << ": " << Answer(r, oneBlock) << "\n" << Open(c) << "\n"
-                      << where << "\n";
+                      << where() << "\n";
         if (testing::RowFault(outcome)) {
             ++faults;
             show(testing::RowOutcomeName(outcome), std::string(testing::RowOutcomeName(outcome)) + ": " +
-                                                       Answer(r, oneBlock) + "\n" + Open(c) + "\n" + where);
+                                                       Answer(r, oneBlock) + "\n" + Open(c) + "\n" + where());
         }
         // The same rows in two or three blocks, under one NUMBER_OF_SETS or each block under its own: judged
         // by the bytes as well, and read the same, or refused at the same row.
@@ -271,12 +273,14 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
             const RowOutcome so = Judge(c, sr, s.rowLines);
             splitOutcome = testing::RowOutcomeName(so);
             ++splitOutcomes[splitOutcome];
-            const std::string what = std::string(own ? "each block under its own NUMBER_OF_SETS" : "in blocks") +
-                                     ": " + Answer(sr, s.rowLines) + "\nin one block: " + Answer(r, oneBlock) + "\n" +
-                                     Open(c) + "\n" + testing::ShownText(s.text) + "\n" + where;
+            const auto what = [&] {
+                return std::string(own ? "each block under its own NUMBER_OF_SETS" : "in blocks") + ": " +
+                       Answer(sr, s.rowLines) + "\nin one block: " + Answer(r, oneBlock) + "\n" + Open(c) + "\n" +
+                       testing::ShownText(s.text) + "\n" + where();
+            };
             if (testing::RowFault(so)) {
                 ++splitFaults;
-                show(std::string("split, ") + splitOutcome, splitOutcome + " " + what);
+                show(std::string("split, ") + splitOutcome, splitOutcome + " " + what());
             }
             const std::string one = r.document ? Shown(RowsOf(*r.document)) : AtRow(r.message, oneBlock);
             const std::string several = sr.document ? Shown(RowsOf(*sr.document)) : AtRow(sr.message, s.rowLines);
@@ -284,7 +288,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
                                    !OnGrid(*sr.document, r.document->specimen(0)->DataStart,
                                            r.document->specimen(0)->DataInc, r.document->specimen(0)->DataOriginal.size()))) {
                 ++splitOtherwise;
-                show("blocks", "read otherwise " + what);
+                show("blocks", "read otherwise " + what());
             }
         }
         const std::string label = c.cutRow ? "cut" : c.doubt.Marked() ? "marked" : "plain";
