@@ -15,9 +15,13 @@
 //   --, ?, x, ff, a number with a per cent sign or in quotes: 100%, "100"), never another text;
 // - no row's name or sample number is a text that the same table holds in a colorant: no chart is read with a
 //   name that it holds in a colorant;
-// - names and sample numbers are what the generator writes: patch names, numbers, bare or quoted, nothing, names
-//   with quotes; every spectral column holds a number (a field in quotes is text).
-// A table outside the family (a patch name in a colorant, a row one value short) is no twin.
+// - names and sample numbers are what the generator writes: patch names, numbers bare or quoted, codes such as
+//   A01, nothing, names with quotes; so a table of the family may read any field as a name or a sample number,
+//   but for a text that it holds in a colorant;
+// - every spectral column holds a number (a field in quotes is text), and every row is whole: the fields after
+//   the spectrum are values or text beyond the last name.
+// A table outside the family (a patch name in a colorant, a row one value short) is no twin. So a chart that no
+// other table writes is read as written, or, where it holds a row cut short, refused at that row.
 //
 // How a text comes apart: a format line of I TABs is read two ways, its TABs its indentation (J = I), and, where
 // I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless first column (J = I - 1). A row of
