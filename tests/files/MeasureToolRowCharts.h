@@ -391,9 +391,10 @@ struct RowChart {
 
 // How a reader's answer stands by the chart's bytes. A chart with no twin is read exactly as written, or, where
 // it holds a row cut short, refused at that row; a chart with twins may also be read exactly as one of them, or
-// refused at a row: the first whose text to it two tables read otherwise (or no table holds), or a later one, as
-// a reader that took the doubtful row one way finds another row standing only the other. Anything else is a
-// fault: read otherwise, refused at a row the text to which is one table's, or refused with another message.
+// refused at a row: the first whose text to it two tables read otherwise (or no table holds, or that is cut
+// short), or a later one, as a reader that took the doubtful row one way finds another row standing only the
+// other. Anything else is a fault: read otherwise, refused at a row the text to which is one table's, or refused
+// with another message.
 enum class RowOutcome { AsWritten, AsTwin, Wrong, RefusedMarked, RefusedCut, RefusedPlain, OtherMessage };
 
 inline const char* RowOutcomeName(RowOutcome o)
@@ -432,7 +433,7 @@ inline RowOutcome JudgeRefusal(const RowChart& c, std::optional<std::size_t> row
         return RowOutcome::OtherMessage;
     const std::size_t rows = c.doubt.held.size();
     std::size_t doubt = 0;
-    while (doubt < rows && c.doubt.held[doubt] && !c.doubt.open[doubt])
+    while (doubt < rows && doubt != c.cutRow && c.doubt.held[doubt] && !c.doubt.open[doubt])
         ++doubt;
     if (!row || *row < doubt || *row >= rows)
         return RowOutcome::RefusedPlain;
