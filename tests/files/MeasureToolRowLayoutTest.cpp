@@ -682,7 +682,8 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
 }
 
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
-// every block, or each block's own; a block longer than its count is read to the count.
+// every block, or each block's own, under one format line or a second; a block longer than its count is read to
+// the count.
 TEST_F(MeasureToolRowLayout, EveryBlockIsReadUpToItsCount)
 {
     const std::string head = "LGOROWLENGTH\t1\r\n";
@@ -718,6 +719,8 @@ TEST_F(MeasureToolRowLayout, EveryBlockIsReadUpToItsCount)
          head + sets(2) + format + block(1, 2) + sets(2) + block(3, 2) + sets(2) + block(5, 2), 6},
         {"blocks of one and three, each under its own", head + sets(1) + format + block(1, 1) + sets(3) + block(2, 3), 4},
         {"two blocks under the count of the whole", head + sets(4) + format + block(1, 3) + block(4, 1), 4},
+        {"a second format line, each with its own count and block",
+         head + sets(2) + format + block(1, 2) + sets(2) + format + block(3, 2), 4},
         {"a block of five under three", head + sets(3) + format + block(1, 5), 3},
     };
     for (const auto& c : cases) {
