@@ -429,22 +429,32 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
     EXPECT_TRUE(inTurn.twins.empty());
     EXPECT_EQ(inTurn.open, (std::vector<bool>{true, false}));
     EXPECT_TRUE(inTurn.Marked());
-    // A spreadsheet copy, SAMPLE_NAME first behind a TAB, the paper row first with n/a in every colorant and a
+    // A spreadsheet copy, SAMPLE_NAME first behind a TAB, the paper row W1 first with n/a in every colorant and a
     // value beyond on every row: the nameless column's table a field over would name the paper row n/a, a text
     // it holds in a colorant, so no other table writes it.
     const std::vector<std::string> copy{"SAMPLE_NAME", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
     const std::string copyFormat = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
     const auto spreadsheet = doubt(copyFormat,
-                                   {"\tPaper\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93\t0.94",
+                                   {"\tW1\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93\t0.94",
                                     "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
-                                   {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+                                   {{"W1", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
     EXPECT_FALSE(spreadsheet.Marked());
-    // ... with numbers in the paper row's colorants it would: "100" the name, 0 at 550 nm.
+    // ... with numbers in the paper row's colorants it would: W1 and C100 the sample numbers, "0" and "100" the
+    // names. A patch's name is no sample number: named Paper, the row stands in no other table.
     const auto numbers = doubt(copyFormat,
-                               {"\tPaper\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
+                               {"\tW1\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
                                 "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
-                               {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+                               {{"W1", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
     EXPECT_EQ(numbers.twins, (std::vector<std::vector<RowRead>>{{{"0", {0.92, 0.93, 0.94}}, {"100", {0.5, 0.6, 0.7}}}}));
+    const auto paperRow = doubt(copyFormat,
+                                {"\tPaper\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
+                                 "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
+                                {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+    EXPECT_FALSE(paperRow.Marked());
+    for (const char* number : {"", "12", "\"12\"", "A01", "C100"})
+        EXPECT_TRUE(testing::RowSampleNumber(number)) << number;
+    for (const char* text : {"1.000380", "Paper", "Red patch", "\"\"", "A", "R1C1", "n/a"})
+        EXPECT_FALSE(testing::RowSampleNumber(text)) << text;
     // A row missing its last value with a placeholder in a colorant but the last: the table a field over holds
     // the patch's name in a colorant, so no table holds the text to that row.
     const auto cut = doubt("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
