@@ -15,9 +15,14 @@
 //   --, ?, x, ff, a number with a per cent sign or in quotes: 100%, "100"), never another text;
 // - no row's name or sample number is a text that the same table holds in a colorant: no chart is read with a
 //   name that it holds in a colorant;
-// - names and sample numbers are what the generator writes: patch names, numbers, bare or quoted, nothing, names
-//   with quotes; every spectral column holds a number (a field in quotes is text).
-// A table outside the family (a patch name in a colorant, a row one value short) is no twin.
+// - names and sample numbers are what the generator writes: a name is a patch's name, a number bare or quoted,
+//   nothing, a name with quotes, so any field but a text that the table holds in a colorant; a sample number is
+//   nothing or a whole number, bare or quoted, perhaps after letters (12, "12", A01, C100), never a fraction or a
+//   patch's name (so no table reads a spectral value 1.000380 or "Red patch" as one);
+// - every spectral column holds a number (a field in quotes is text), and every row is whole: the fields after
+//   the spectrum are values or text beyond the last name.
+// A table outside the family (a patch name in a colorant, a row one value short) is no twin. So a chart that no
+// other table writes is read as written, or, where it holds a row cut short, refused at that row.
 //
 // How a text comes apart: a format line of I TABs is read two ways, its TABs its indentation (J = I), and, where
 // I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless first column (J = I - 1). A row of
@@ -80,6 +85,19 @@ inline bool RowPlaceholder(std::string_view field)
         return true;
     return field.size() > 2 && field.front() == '"' && field.back() == '"' &&
            CgatsStrictNumber(field.substr(1, field.size() - 2));
+}
+
+// Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
+// perhaps after letters (12, "12", A01, C100), never a fraction, a patch's name or other text.
+inline bool RowSampleNumber(std::string_view field)
+{
+    if (field.size() > 2 && field.front() == '"' && field.back() == '"')
+        field = field.substr(1, field.size() - 2);
+    const auto letters = std::find_if(field.begin(), field.end(),
+                                      [](char ch) { return !std::isalpha(static_cast<unsigned char>(ch)); });
+    return field.empty() || (letters != field.end() && std::all_of(letters, field.end(), [](char ch) {
+                                 return std::isdigit(static_cast<unsigned char>(ch));
+                             }));
 }
 
 // A name as written: a field that begins with a quote is the pieces between its first and its last quote,
@@ -218,6 +236,8 @@ inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowRea
                 return t;
             t.colorantTexts.push_back(RowName(fields[c]));
         }
+    if (way.nameColumn != 0 && !RowSampleNumber(fields[0]))
+        return t;
     if (!fields[0].empty())
         t.names.push_back(RowName(fields[0]));
     if (way.nameColumn != 0 && !fields[way.nameColumn].empty())
@@ -387,7 +407,10 @@ struct RowChart {
 
 // How a reader's answer stands by the chart's bytes. A chart with no twin is read exactly as written, or, where
 // it holds a row cut short, refused at that row; a chart with twins may also be read exactly as one of them, or
-// refused at a row the text to which two tables read otherwise (or no table holds). Anything else is a fault.
+// refused at a row: the first whose text to it two tables read otherwise (or no table holds, or that is cut
+// short), or a later one, as a reader that took the doubtful row one way finds another row standing only the
+// other. Anything else is a fault: read otherwise, refused at a row the text to which is one table's, or refused
+// with another message.
 enum class RowOutcome { AsWritten, AsTwin, Wrong, RefusedMarked, RefusedCut, RefusedPlain, OtherMessage };
 
 inline const char* RowOutcomeName(RowOutcome o)
@@ -424,7 +447,11 @@ inline RowOutcome JudgeRefusal(const RowChart& c, std::optional<std::size_t> row
 {
     if (!rowMessage)
         return RowOutcome::OtherMessage;
-    if (!row || !(row == c.cutRow || !c.doubt.held[*row] || c.doubt.open[*row]))
+    const std::size_t rows = c.doubt.held.size();
+    std::size_t doubt = 0;
+    while (doubt < rows && doubt != c.cutRow && c.doubt.held[doubt] && !c.doubt.open[doubt])
+        ++doubt;
+    if (!row || *row < doubt || *row >= rows)
         return RowOutcome::RefusedPlain;
     return c.cutRow ? RowOutcome::RefusedCut : RowOutcome::RefusedMarked;
 }

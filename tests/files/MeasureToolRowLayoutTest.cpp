@@ -200,12 +200,15 @@ std::string Open(const RowChart& c)
 
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
 // KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
-// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks).
+// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks;
+// KV_MEASURETOOL_ROW_SHOW=<index> prints that chart, its answer and what its bytes leave open).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
     const char* seedText = std::getenv("KV_MEASURETOOL_ROW_SEED");
     const char* reportPath = std::getenv("KV_MEASURETOOL_ROW_REPORT");
+    const char* showText = std::getenv("KV_MEASURETOOL_ROW_SHOW");
+    const int showIndex = showText ? std::atoi(showText) : -1;
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
     const int count = charts ? std::atoi(charts) : 5000;
     std::mt19937_64 random(seed);
@@ -225,12 +228,14 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
     };
     for (int i = 0; i < count; ++i) {
         const RowChart c = testing::GenerateRowChart(random);
-        const std::string where = "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " +
-                                  c.description + "\n" + testing::ShownText(c.text);
+        const auto where = [&] {
+            return "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " + c.description + "\n" +
+                   testing::ShownText(c.text);
+        };
         // The generator's own check: its table takes the text apart into what it wrote.
         if (!testing::UnwritesAsWritten(c)) {
             ++unwritten;
-            show("generator", "the generator's table does not take its text apart as written; " + where);
+            show("generator", "the generator's table does not take its text apart as written; " + where());
         }
         marked += c.doubt.Marked() && !c.cutRow;
         cut += c.cutRow.has_value();
@@ -245,13 +250,16 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
             (r.document && RowsOf(*r.document) != RowsOf(*chosen.document)))
             show("straight in", "read straight in: " + (r.document ? Shown(RowsOf(*r.document)) : r.message) +
                                     "\nthrough the choice: " +
-                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where);
+                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where());
         const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
         const RowOutcome outcome = Judge(c, r, oneBlock);
+        if (i == showIndex)
+            std::cout << "== chart " << i << ", " << testing::RowOutcomeName(outcome) << ": " << Answer(r, oneBlock) << "\n" << Open(c) << "\n"
+                      << where() << "\n";
         if (testing::RowFault(outcome)) {
             ++faults;
             show(testing::RowOutcomeName(outcome), std::string(testing::RowOutcomeName(outcome)) + ": " +
-                                                       Answer(r, oneBlock) + "\n" + Open(c) + "\n" + where);
+                                                       Answer(r, oneBlock) + "\n" + Open(c) + "\n" + where());
         }
         // The same rows in two or three blocks, under one NUMBER_OF_SETS or each block under its own: judged
         // by the bytes as well, and read the same, or refused at the same row.
@@ -265,12 +273,14 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
             const RowOutcome so = Judge(c, sr, s.rowLines);
             splitOutcome = testing::RowOutcomeName(so);
             ++splitOutcomes[splitOutcome];
-            const std::string what = std::string(own ? "each block under its own NUMBER_OF_SETS" : "in blocks") +
-                                     ": " + Answer(sr, s.rowLines) + "\nin one block: " + Answer(r, oneBlock) + "\n" +
-                                     Open(c) + "\n" + testing::ShownText(s.text) + "\n" + where;
+            const auto what = [&] {
+                return std::string(own ? "each block under its own NUMBER_OF_SETS" : "in blocks") + ": " +
+                       Answer(sr, s.rowLines) + "\nin one block: " + Answer(r, oneBlock) + "\n" + Open(c) + "\n" +
+                       testing::ShownText(s.text) + "\n" + where();
+            };
             if (testing::RowFault(so)) {
                 ++splitFaults;
-                show(std::string("split, ") + splitOutcome, splitOutcome + " " + what);
+                show(std::string("split, ") + splitOutcome, splitOutcome + " " + what());
             }
             const std::string one = r.document ? Shown(RowsOf(*r.document)) : AtRow(r.message, oneBlock);
             const std::string several = sr.document ? Shown(RowsOf(*sr.document)) : AtRow(sr.message, s.rowLines);
@@ -278,7 +288,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
                                    !OnGrid(*sr.document, r.document->specimen(0)->DataStart,
                                            r.document->specimen(0)->DataInc, r.document->specimen(0)->DataOriginal.size()))) {
                 ++splitOtherwise;
-                show("blocks", "read otherwise " + what);
+                show("blocks", "read otherwise " + what());
             }
         }
         const std::string label = c.cutRow ? "cut" : c.doubt.Marked() ? "marked" : "plain";
@@ -419,22 +429,32 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
     EXPECT_TRUE(inTurn.twins.empty());
     EXPECT_EQ(inTurn.open, (std::vector<bool>{true, false}));
     EXPECT_TRUE(inTurn.Marked());
-    // A spreadsheet copy, SAMPLE_NAME first behind a TAB, the paper row first with n/a in every colorant and a
+    // A spreadsheet copy, SAMPLE_NAME first behind a TAB, the paper row W1 first with n/a in every colorant and a
     // value beyond on every row: the nameless column's table a field over would name the paper row n/a, a text
     // it holds in a colorant, so no other table writes it.
     const std::vector<std::string> copy{"SAMPLE_NAME", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
     const std::string copyFormat = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
     const auto spreadsheet = doubt(copyFormat,
-                                   {"\tPaper\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93\t0.94",
+                                   {"\tW1\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93\t0.94",
                                     "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
-                                   {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+                                   {{"W1", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
     EXPECT_FALSE(spreadsheet.Marked());
-    // ... with numbers in the paper row's colorants it would: "100" the name, 0 at 550 nm.
+    // ... with numbers in the paper row's colorants it would: W1 and C100 the sample numbers, "0" and "100" the
+    // names. A patch's name is no sample number: named Paper, the row stands in no other table.
     const auto numbers = doubt(copyFormat,
-                               {"\tPaper\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
+                               {"\tW1\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
                                 "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
-                               {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+                               {{"W1", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
     EXPECT_EQ(numbers.twins, (std::vector<std::vector<RowRead>>{{{"0", {0.92, 0.93, 0.94}}, {"100", {0.5, 0.6, 0.7}}}}));
+    const auto paperRow = doubt(copyFormat,
+                                {"\tPaper\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
+                                 "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
+                                {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+    EXPECT_FALSE(paperRow.Marked());
+    for (const char* number : {"", "12", "\"12\"", "A01", "C100"})
+        EXPECT_TRUE(testing::RowSampleNumber(number)) << number;
+    for (const char* text : {"1.000380", "Paper", "Red patch", "\"\"", "A", "R1C1", "n/a"})
+        EXPECT_FALSE(testing::RowSampleNumber(text)) << text;
     // A row missing its last value with a placeholder in a colorant but the last: the table a field over holds
     // the patch's name in a colorant, so no table holds the text to that row.
     const auto cut = doubt("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
@@ -495,6 +515,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
     const std::string nm = "nm550\tnm560\tnm570";
     const std::string plain = "SampleID\tSAMPLE_NAME\t" + nm;
     const std::string cmyk = "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm;
+    const std::string copy = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm;
     const std::string v1 = "0.1\t0.2\t0.3", v2 = "0.4\t0.5\t0.6";
     const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
     const std::string tabs9(9, '\t'), tabs3000(3000, '\t');
@@ -565,14 +586,12 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
          file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t1\tP1\t100\t110\t120\t" + v1, "\t2\tP2\t130\t140\t150\t" + v2}),
          {{"P1", a}, {"P2", b}}},
-        // Rows of two TABs: the first an empty sample number and A1, the second (the same TABs, so the same
-        // layout) would put A2 in RGB_R. Every layout holds A2 in a colorant, so the text tells nothing and the
-        // family reads the whole as one table; but the second row, judged by its own fields, stands in three
-        // layouts that read it otherwise.
+        // Rows of two TABs: the first an empty sample number and A1, the second would put A2 in a colorant in
+        // every layout its TABs offer: no table of the family holds it, and the file is refused at that row.
         {"rows behind two TABs over RGB, then a sample number behind as many",
          file("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
-         refused, true},
+         refused},
         {"rows behind two TABs over SampleID and RGB, then a sample number behind as many",
          file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
@@ -615,6 +634,35 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
          refused},
         {"names in quotes with quotes inside", file(plain, {"1\t\"A\"B\"C\"\t" + v1, "2\t\"5\"\" tile\"\t" + v2}),
          {{"ABC", a}, {"5\" tile", b}}},
+        // Spreadsheet copies: SAMPLE_NAME first behind a TAB, a value beyond the last name on every row. The
+        // nameless column's table a field over would read the paper row's n/a as its name, a text it holds in a
+        // colorant: no table of the family, so each is read as written.
+        {"a spreadsheet copy, the paper row first with n/a in every colorant",
+         file(copy, {"\tPaper\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35", "\tC100\t100\t0\t0\t0\t" + v2 + "\t0.65"}),
+         {{"Paper", a}, {"C100", b}}},
+        {"a spreadsheet copy, the paper row last",
+         file(copy, {"\tC100\t100\t0\t0\t0\t" + v2 + "\t0.65", "\tPaper\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35"}),
+         {{"C100", b}, {"Paper", a}}},
+        {"a spreadsheet copy with n/a in every colorant of every row",
+         file(copy, {"\tP1\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35", "\tP2\tn/a\tn/a\tn/a\tn/a\t" + v2 + "\t0.65"}),
+         {{"P1", a}, {"P2", b}}},
+        {"an RGB spreadsheet copy with ff in every colorant",
+         file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm, {"\tP1\tff\tff\tff\t" + v1 + "\t0.35", "\tP2\tff\tff\tff\t" + v2 + "\t0.65"}),
+         {{"P1", a}, {"P2", b}}},
+        {"the paper row a TAB deeper with a value beyond, then rows a value short in the nameless column",
+         file(copy, {"\t\tPaper\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35", "\tA2\t20\t0\t0\t0\t" + v2}),
+         {{"Paper", a}, {"A2", b}}},
+        // A row missing its last value, cut off or as an empty last cell, a placeholder in a colorant but the
+        // last: the reading a field over would hold the patch's name in a colorant, so it is refused at the row.
+        {"the paper row's last cell empty, n/a in CMYK_C",
+         file("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm,
+              {"\t1\tPaper\tn/a\t0\t0\t0\t0.91\t0.92\t", "2\tA2\t20\t0\t0\t0\t" + v2}),
+         refused},
+        {"an RGB row cut short, N/A in RGB_R", file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+                                                    {"\t2\tB\tN/A\t51\t25\t0.4\t0.5"}),
+         refused},
+        {"a row cut short behind three TABs, x in CMYK_M",
+         file("\t\t" + cmyk, {"\t\t\tTile\t43\tx\t59\t38.2\t0.2\t0.3"}), refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
@@ -640,6 +688,56 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         }
         EXPECT_TRUE(OnGrid(*r.document, 550, 10, 3));
         EXPECT_EQ(RowsOf(*r.document), c.rows) << "read as" << Shown(RowsOf(*r.document));
+    }
+}
+
+// Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
+// every block, or each block's own, under one format line or a second; a block longer than its count is read to
+// the count.
+TEST_F(MeasureToolRowLayout, EveryBlockIsReadUpToItsCount)
+{
+    const std::string head = "LGOROWLENGTH\t1\r\n";
+    const std::string format = "BEGIN_DATA_FORMAT\r\nSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570\r\nEND_DATA_FORMAT\r\n";
+    const auto sets = [](int n) {
+        std::string line = "NUMBER_OF_SETS\t";
+        line.append(std::to_string(n)).append("\r\n");
+        return line;
+    };
+    // A block of rows `first` .. `first + n - 1`, row r named Ar with values r.1, r.2, r.3.
+    const auto block = [](int first, int n) {
+        std::string text = "BEGIN_DATA\r\n";
+        for (int r = first; r < first + n; ++r) {
+            const std::string rs = std::to_string(r);
+            text += rs + "\tA" + rs + "\t" + rs + ".1\t" + rs + ".2\t" + rs + ".3\r\n";
+        }
+        return text + "END_DATA\r\n";
+    };
+    const auto rows = [](int n) {
+        std::vector<RowRead> out;
+        for (int r = 1; r <= n; ++r)
+            out.push_back({std::string("A").append(std::to_string(r)), {r + 0.1, r + 0.2, r + 0.3}});
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int rows;
+    } cases[] = {
+        {"two blocks of two under one NUMBER_OF_SETS 2", head + sets(2) + format + block(1, 2) + block(3, 2), 4},
+        {"two blocks of two, each under its own", head + sets(2) + format + block(1, 2) + sets(2) + block(3, 2), 4},
+        {"three blocks of two, each under its own",
+         head + sets(2) + format + block(1, 2) + sets(2) + block(3, 2) + sets(2) + block(5, 2), 6},
+        {"blocks of one and three, each under its own", head + sets(1) + format + block(1, 1) + sets(3) + block(2, 3), 4},
+        {"two blocks under the count of the whole", head + sets(4) + format + block(1, 3) + block(4, 1), 4},
+        {"a second format line, each with its own count and block",
+         head + sets(2) + format + block(1, 2) + sets(2) + format + block(3, 2), 4},
+        {"a block of five under three", head + sets(3) + format + block(1, 5), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        ASSERT_TRUE(r.document) << r.message;
+        EXPECT_EQ(RowsOf(*r.document), rows(c.rows));
     }
 }
 
