@@ -614,13 +614,14 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
         // The TAB both lines begin with is the table's indentation first: a row behind it whose first field is
         // its name is a value short so, and is read with that TAB for its empty sample number; one with a field
         // more is read at the columns its fields stand in under the indented table, its first field the sample
-        // number ("" and "101" too).
+        // number ("101" too), but where that field is no sample number ("" in quotes): then the TAB is the empty
+        // sample number's and "" the name.
         {"the format line and the rows behind a TAB, the names first",
          TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
         {"the format line and the rows behind a TAB, names that are numbers first",
          TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {"101", "102"}},
         {"the format line and the row behind a TAB, \"\" first, a field more",
-         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {"0.1"}, {{0.2, 0.3, 999}}},
+         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {""}, {a}},
         {"the format line and the rows behind a TAB, \"101\" first, a field more",
          TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"0", "255"},
          {{0.2, 0.3, 999}, {0.5, 0.6, 999}}},
@@ -713,15 +714,17 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         {"two empty first fields", TableFile(status, {"\t\tOK" + first}), {""}, {a}},
         {"three empty first fields", TableFile(status, {"\t\t\t0.1\t0.2\t0.3"}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
         // Layouts that place a row agree only with the same name and the same values.
-        {"the same values, other names", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7."},
-        {"the same name, other values", TableFile(status, {"\tX\tX" + first + "\t0.4"}), {}, {}, doubt + "7."},
+        {"the same values, other names", TableFile(spectral, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7."},
+        {"the same name, other values", TableFile(status, {"\tX1\tX1" + first + "\t0.4"}), {}, {}, doubt + "7."},
+        // A letter alone is no sample number: the only table is the one whose TAB is the empty sample number's.
+        {"a letter first, a value beyond", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {"X"}, {{0.5, 0.5, 0.5}}},
         // The first row stands in the nameless column's reading alone, so the indented reading is given up:
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
-         TableFile(idFirst, {"x\t1\tA1" + first, "\t\t0.4\t0.5\t0.6"}), {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+         TableFile(idFirst, {"x1\t1\tA1" + first, "\t\t0.4\t0.5\t0.6"}), {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
         // ... and in the next block too: the blocks share the format line.
         {"a reading given up for the file",
-         TableFile(idFirst, {"x\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {}, {},
+         TableFile(idFirst, {"x1\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {}, {},
          RefusalAt(kCgatsNotANumber, 10, "nm570")},
     };
     // Each of MeasureTool's colorants, alone before the spectrum: read as an empty sample number's, the row behind
@@ -898,7 +901,7 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceByTheTextsItHolds)
     // that is enough: refused, never read as the name 3 with 90 at 550 nm.
     cases.push_back({"text in RGB_R where only a reading given up holds a number",
                      blocks({{rgbNames, {"A1\t10\t20\t30\t0.1\t0.2\t0.3", "\t\t3\tA3\t70\t\t90\t0.7\t0.8\t0.9"}}}),
-                     {}, doubt + "8."});
+                     {}, RefusalAt(kCgatsNotANumber, 8, "nm560")});
     // A layout with numbers in its colorants but text in its spectrum is no evidence: the paper row's n/a in
     // RGB_B is read as without it, though the layout behind one TAB fewer holds 255 there (and n/a at 550 nm).
     cases.push_back({"numbers in the colorants and text in the spectrum beside text in a colorant",

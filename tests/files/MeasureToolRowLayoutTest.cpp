@@ -546,10 +546,10 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         // that number the name and the last value beyond the last name.
         {"a row deeper, sample number \"1\", name 11", file(plain, {"\t\"1\"\t11\t" + v1}), refused},
         {"a row deeper, sample number A01, name 11", file(plain, {"\tA01\t11\t" + v1}), refused},
-        // ... refused at that row, though a later row of the same TABs fills the table one way only: the rows
-        // are read in turn.
+        // ... but read where a later row of the same TABs fills the table one way only: the rows are read in
+        // the tables that hold them all.
         {"a row deeper in doubt before one that fills the table one way only",
-         file(plain, {"\t\"1\"\t11\t" + v1, "\t\"2\"\t\"A2\"\t" + v2}), refused, true},
+         file(plain, {"\t\"1\"\t11\t" + v1, "\t\"2\"\t\"A2\"\t" + v2}), {{"11", a}, {"A2", b}}},
         // ... a quoted name where the other way needs a number.
         {"a row deeper, name \"11\" in quotes", file(plain, {"\tA01\t\"11\"\t" + v1}), {{"11", a}}},
         // An empty sample number and name 11: the other way is a value short, unless one stands beyond.
