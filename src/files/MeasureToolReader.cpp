@@ -253,7 +253,8 @@ bool Placeholder(std::string_view field)
 }
 
 // Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
-// perhaps after letters (12, "12", A01, C100), never a fraction, a patch's name or other text.
+// perhaps after letters (12, "12", A01, C100); never a fraction, a patch's name or a letter alone, nor "" in
+// quotes.
 bool SampleNumber(std::string_view field)
 {
     if (field.size() > 2 && field.front() == '"' && field.back() == '"')
@@ -310,7 +311,7 @@ private:
 
     // A reading of the format line's columns: where its names put the spectrum, the name's column (the one
     // named SAMPLE_NAME, else the second; the sample number's is the first) and the columns of MeasureTool's
-    // own colorants, RGB_R to CMYK_K, which hold numbers (text there is evidence: givenUpByText).
+    // own colorants, RGB_R to CMYK_K, which hold numbers, nothing or a device's placeholder (holds).
     struct Table {
         ColumnGrid grid;
         std::size_t nameColumn = 2;
@@ -661,10 +662,11 @@ void MeasureToolReader::newRow()
     parsed_.assign(fields_.size() + 1, false);
 }
 
-// Whether a layout holds the present row as a writer of MeasureTool charts writes one: every spectral column
-// a number (bad: the first that is not, the count where all are), each of MeasureTool's own colorant columns
-// (RGB_R to CMYK_K) a number, nothing or a device's placeholder (Placeholder), and the sample number, where a
-// column of its own holds it, nothing or a whole number, perhaps after letters (SampleNumber).
+// Whether a layout holds the present row as a writer of MeasureTool charts writes one: every spectral column a
+// number (a field in quotes, "" too, is text; bad: the first that is not, the count where all are), each of
+// MeasureTool's own colorant columns RGB_R to CMYK_K a number, nothing or a device's placeholder (Placeholder),
+// and the sample number, where a column of its own holds it, nothing or a whole number, perhaps after letters
+// (SampleNumber).
 bool MeasureToolReader::holds(const Layout& l, std::size_t& bad)
 {
     const Table& t = table(l.numberColumn);
@@ -746,13 +748,18 @@ void MeasureToolReader::surveyRow()
                 g.differ(a, b) = g.differ(b, a) = row;
 }
 
-// The reading of the rows under a format line. A table is one reading of the format line with one layout for
-// each group of rows (those that begin with the same TABs, in every block); it is whole where its layouts hold
-// every row of their groups as a writer writes one (holds) and no name or sample number it reads is a text it
-// holds in a colorant. The rows are read in the whole tables, which mostly are one: where several read a row
-// otherwise, the one whose layout of that row's group comes in an earlier turn is read, and where they come in
-// the same turn the file is refused at the first such row. Where no table is whole, the file is refused at the
-// row where the table that goes furthest stops, naming the value it lacks.
+// The reading of the rows under a format line, all of them (every block of it included) looked at before any is
+// read. A table is one reading of the format line with one layout for each group of rows (those that begin with
+// the same TABs); it holds a row where the row stands in its layout as a writer of MeasureTool charts writes one
+// (holds). It is whole where it holds every row and no name or sample number it reads is a text it holds in a
+// colorant. The rows are read in the whole tables, but those given up by a whole table that holds fewer texts in
+// its colorants; where those left read a row otherwise, the one whose layout of that row's group comes in an
+// earlier turn is read, and where they come in the same turn the file is refused at the first such row. A table
+// of an earlier turn at the first row where it reads otherwise than the one taken, which stops before the last
+// row, refuses the file where it stops, as a row cut short does. Where no table is whole, the file is refused at
+// the row where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes
+// furthest there (a format conversion error where every spectrum there is whole). Where the format line and the
+// rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold.
 void MeasureToolReader::decide(Section& s) const
 {
     if (s.plain && tuning_.oneLayoutStraightIn)
