@@ -663,6 +663,26 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
          refused},
         {"a row cut short behind three TABs, x in CMYK_M",
          file("\t\t" + cmyk, {"\t\t\tTile\t43\tx\t59\t38.2\t0.2\t0.3"}), refused},
+        // The README's examples. Refused in doubt: two whole tables whose layouts of the row come in the same turn.
+        {"a row deeper, a number its name, a value beyond", file(plain, {"\t1\t101\t" + v1 + "\t0.9"}), refused},
+        {"a row deeper, the sample number X1, a value beyond", file(plain, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), refused},
+        {"a row with fewer TABs than the format line, a value beyond",
+         file("\tPatch\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm, {"\"2\"\t\"Red\"\t74\t134\t194\t" + v2 + "\t0.9"}),
+         refused},
+        {"a spreadsheet copy of rows behind no TAB, a value beyond",
+         file(copy, {"A2\t20\t0\t0\t0\t" + v2 + "\t0.7", "A3\t40\t0\t0\t0\t" + v2 + "\t0.7"}), refused},
+        // Read another way: a twin of fewer texts in its colorants, rows a value short two columns over, and a
+        // colorant holding a date rules its layout out.
+        {"a quoted number name beside numbers in the colorants",
+         file(cmyk, {"\t1\t\"101\"\t0\t0\t0\t100\t" + v1}), {{"101", a}}},
+        {"rows a value short read two columns over",
+         file("\t\tPatch\tLocation\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm,
+              {"\t\t1\t\"101\"\t101\t151\t201\t251\t0.5", "\t\t2\t\"102\"\t102\t152\t202\t252\t0.6"}),
+         {{"", {201, 251, 0.5}}, {"", {202, 252, 0.6}}}},
+        {"a date where CMYK_C stands one layout over",
+         file("\tKey\tPatch\tCMYK_C\tDATE\tTIME\tCMYK_K\t" + nm,
+              {"\t\"11\"\t10\t2024-03-07\t09:01\t100%\t" + v1 + "\t0.4\t0.5"}),
+         {{"11", a}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
