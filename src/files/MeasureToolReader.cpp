@@ -759,7 +759,8 @@ void MeasureToolReader::surveyRow()
 // row, refuses the file where it stops, as a row cut short does. Where no table is whole, the file is refused at
 // the row where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes
 // furthest there (a format conversion error where every spectrum there is whole). Where the format line and the
-// rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold.
+// rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold, and
+// where they offer more than 65,536, the file is refused at its first row.
 void MeasureToolReader::decide(Section& s) const
 {
     if (s.plain && tuning_.oneLayoutStraightIn)
@@ -778,8 +779,8 @@ void MeasureToolReader::decide(Section& s) const
     };
     std::vector<Candidate> tables;
     const auto rank = [&](const Candidate& c, std::size_t gi) { return group(gi).offered[c.layout[gi]].rank; };
-    // More tables than a file of a few kinds of rows offers are left in doubt.
-    constexpr std::size_t kMostTables = 4096;
+    // A file whose rows, by the TABs they begin with, offer more tables than this is refused at its first row.
+    constexpr std::size_t kMostTables = 65536;
     for (const bool numberColumn : {false, true}) {
         if (!(numberColumn ? s.numberColumn : s.indented))
             continue;

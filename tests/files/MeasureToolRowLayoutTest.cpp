@@ -711,6 +711,28 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
     }
 }
 
+// Rows behind many numbers of TABs: each number of TABs offers the rows its layouts, and the tables they make
+// multiply; beyond 65,536 the file is refused at its first row, before that it is read.
+TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
+{
+    const auto file = [](int kinds) {
+        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" + std::to_string(kinds) +
+                           "\nBEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+        for (int t = 1; t <= kinds; ++t)
+            text += std::string(static_cast<std::size_t>(t), '\t') + "A" + std::to_string(t) + "\t0.1\t0.2\t0.3\n";
+        return text + "END_DATA\n";
+    };
+    // Rows behind 1 to 10 TABs: 2 x 3^9 tables, each row an empty sample number and its name.
+    const TextImportResult read = ReadMeasureToolText(file(10), {});
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->count(), 10u);
+    EXPECT_EQ(read.document->specimen(9)->Id1, "A10");
+    // Rows behind 1 to 11 TABs: 2 x 3^10 tables.
+    const TextImportResult refused = ReadMeasureToolText(file(11), {});
+    EXPECT_FALSE(refused.document);
+    EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+}
+
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
 // every block, or each block's own, under one format line or a second; a block longer than its count is read to
 // the count.
