@@ -457,14 +457,17 @@ TextImportResult MeasureToolReader::run()
         !std::all_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.plain; })) {
         pass_ = Pass::Survey;
         runPass();
-        // A name counts against a layout only where it is a text that some layout holds in a colorant: those
-        // texts known, the rows are looked at once more for such names.
+        // A name counts against a layout only where it is a text that some layout holds in a colorant: where a
+        // number in quotes is among those texts, the rows are looked at once more for names that are numbers.
+        bool numbers = false;
         for (const Section& s : sections_)
             for (const auto& [tabs, g] : s.groups)
                 for (const LayoutSurvey& l : g.layouts)
-                    for (const auto& t : l.texts)
+                    for (const auto& t : l.texts) {
                         watched_.insert(t.first);
-        if (!watched_.empty())
+                        numbers = numbers || !Placeholder(t.first);
+                    }
+        if (numbers)
             runPass();
         for (Section& s : sections_)
             decide(s);
@@ -607,6 +610,9 @@ bool MeasureToolReader::formatLine()
     }
     sectionRow_ = 0;
     formatRead_ = true;
+    // The first look ends at a format line of two readings.
+    if (pass_ == Pass::Groups && !sections_[section_].plain)
+        return false;
     return true;
 }
 
@@ -735,11 +741,12 @@ void MeasureToolReader::surveyRow()
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
                 add(ls.texts, NameField(f));
-        if (!watched_.empty())
-            for (const std::size_t c : {std::size_t{1}, t.nameColumn})
-                if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
-                    if (std::string name = NameField(f); watched_.contains(name))
-                        add(ls.named, std::move(name));
+        // A text in a colorant is a placeholder, or a number that stood in quotes: a name that is a placeholder
+        // is kept at once, one that is a number only once the texts are known.
+        for (const std::size_t c : {std::size_t{1}, t.nameColumn})
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
+                if (std::string name = NameField(f); watched_.empty() ? Placeholder(name) : watched_.contains(name))
+                    add(ls.named, std::move(name));
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
         for (std::size_t b = a + 1; b < g.offered.size(); ++b)
@@ -979,6 +986,9 @@ bool MeasureToolReader::dataRows()
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
         if (pass_ != Pass::Read) {
             surveyRow();
+            // The first look ends at the first row whose TABs offer a choice of layouts.
+            if (pass_ == Pass::Groups && !sections_[section_].plain)
+                return false;
             continue;
         }
         // The blocks together within the import's limit of specimens.
