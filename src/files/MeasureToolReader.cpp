@@ -344,6 +344,7 @@ private:
         bool held = true;
         std::size_t stop = kNoRow;      // the first row (counted under the format line) it does not hold
         std::size_t stopBad = 0;        // there, the first spectral value with no number (count: every one)
+        bool cut = false;               // there, a number in every spectral column the row has: it is cut short
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
         // so, each once, with the first row that holds it.
         std::vector<std::pair<std::string, std::size_t>> texts, named;
@@ -364,9 +365,11 @@ private:
         std::unordered_map<std::size_t, Layout> chosen;
         std::size_t refuseRow = kNoRow;
         std::string refuseField; // empty: refused as a format conversion error at the row
+        bool unheld = false;     // no table whole, and no layout that reads a row cut short
     };
     enum class Pass { Groups, Survey, Read };
     Pass pass_ = Pass::Read;
+    bool anySampleNumber_ = false; // tables of any sample numbers (holds)
     std::vector<Section> sections_;
     std::size_t section_ = 0;    // the present format line's, in the read
     std::size_t sectionRow_ = 0; // the present row, counted under the format line
@@ -455,22 +458,36 @@ TextImportResult MeasureToolReader::run()
     runPass();
     if (!tuning_.oneLayoutStraightIn ||
         !std::all_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.plain; })) {
-        pass_ = Pass::Survey;
-        runPass();
         // A name counts against a layout only where it is a text that some layout holds in a colorant: where a
         // number in quotes is among those texts, the rows are looked at once more for names that are numbers.
-        bool numbers = false;
-        for (const Section& s : sections_)
-            for (const auto& [tabs, g] : s.groups)
-                for (const LayoutSurvey& l : g.layouts)
-                    for (const auto& t : l.texts) {
-                        watched_.insert(t.first);
-                        numbers = numbers || !Placeholder(t.first);
-                    }
-        if (numbers)
+        const auto survey = [&] {
+            pass_ = Pass::Survey;
+            watched_.clear();
             runPass();
-        for (Section& s : sections_)
-            decide(s);
+            bool numbers = false;
+            for (const Section& s : sections_)
+                for (const auto& [tabs, g] : s.groups)
+                    for (const LayoutSurvey& l : g.layouts)
+                        for (const auto& t : l.texts) {
+                            watched_.insert(t.first);
+                            numbers = numbers || !Placeholder(t.first);
+                        }
+            if (numbers)
+                runPass();
+            for (Section& s : sections_)
+                decide(s);
+        };
+        survey();
+        // Where no table is whole and no layout reads a row cut short, the rows are looked at once more for
+        // tables of any sample numbers.
+        if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.unheld; })) {
+            std::vector<Section> strict = std::move(sections_);
+            anySampleNumber_ = true;
+            survey();
+            for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
+                if (!strict[i].unheld)
+                    sections_[i] = std::move(strict[i]);
+        }
     }
     pass_ = Pass::Read;
     const bool ok = runPass();
@@ -685,7 +702,7 @@ bool MeasureToolReader::holds(const Layout& l, std::size_t& bad)
     for (const std::size_t c : t.colorants)
         if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
             return false;
-    return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
+    return anySampleNumber_ || t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
 // Whether two layouts read the present row alike: the same name and the same values at the same wavelengths.
@@ -735,6 +752,8 @@ void MeasureToolReader::surveyRow()
         if (!holds(l, ls.stopBad)) {
             ls.held = false;
             ls.stop = row;
+            ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
+                     l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size();
             continue;
         }
         const Table& t = table(l.numberColumn);
@@ -765,8 +784,8 @@ void MeasureToolReader::surveyRow()
 // of an earlier turn at the first row where it reads otherwise than the one taken, which stops before the last
 // row, refuses the file where it stops, as a row cut short does. Where no table is whole, the file is refused at
 // the row where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes
-// furthest there (a format conversion error where every spectrum there is whole). Where the format line and the
-// rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold, and
+// furthest there (a format conversion error where every spectrum there is whole), but where no layout reads a
+// row cut short: then the tables are taken again with any sample number. Where the format line and the rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold, and
 // where they offer more than 65,536, the file is refused at its first row.
 void MeasureToolReader::decide(Section& s) const
 {
@@ -869,6 +888,10 @@ void MeasureToolReader::decide(Section& s) const
             }))
             whole.push_back(&c);
     if (whole.empty()) {
+        s.unheld = true;
+        for (const auto& [tabs, g] : s.groups)
+            for (const LayoutSurvey& l : g.layouts)
+                s.unheld = s.unheld && !(!l.held && l.cut);
         std::size_t furthest = 0;
         for (const Candidate& c : tables)
             furthest = std::max(furthest, c.reach);

@@ -718,6 +718,16 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         {"the same name, other values", TableFile(status, {"\tX1\tX1" + first + "\t0.4"}), {}, {}, doubt + "7."},
         // A letter alone is no sample number: the only table is the one whose TAB is the empty sample number's.
         {"a letter first, a value beyond", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {"X"}, {{0.5, 0.5, 0.5}}},
+        // A sample number of other signs, where no table of sample numbers is whole and no layout reads the row
+        // cut short: the tables of any sample number are taken.
+        {"a sample number of other signs", TableFile(spectral, {"\tP-1\tRed" + first, "\tP-2\tGreen" + second}),
+         {"Red", "Green"}},
+        // ... but never beside a layout that reads the row cut short.
+        {"a sample number of other signs, a row cut short", TableFile(spectral, {"\tP-1\tRed\t0.1\t0.2"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        // A colorant's text that no device writes leaves no table whole where the TABs offer more than one.
+        {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {}, {},
+         doubt + "7."},
         // The first row stands in the nameless column's reading alone, so the indented reading is given up:
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
