@@ -16,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kv {
 namespace {
@@ -238,10 +239,37 @@ bool HoldsText(std::string_view field)
     return !field.empty() && !CgatsStrictNumber(field);
 }
 
+// Whether a text is a device's placeholder, as a writer puts in a colorant that has no value: n/a, na, N/A,
+// #N/A, -, --, ?, x, ff, a number with a per cent sign or in quotes (100%, "100").
+bool Placeholder(std::string_view field)
+{
+    static const std::array<std::string_view, 10> words{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
+    if (std::find(words.begin(), words.end(), field) != words.end())
+        return true;
+    if (field.size() > 1 && field.back() == '%' && CgatsStrictNumber(field.substr(0, field.size() - 1)))
+        return true;
+    return field.size() > 2 && field.front() == '"' && field.back() == '"' &&
+           CgatsStrictNumber(field.substr(1, field.size() - 2));
+}
+
+// Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
+// perhaps after letters (12, "12", A01, C100); never a fraction, a patch's name or a letter alone, nor "" in
+// quotes.
+bool SampleNumber(std::string_view field)
+{
+    if (field.size() > 2 && field.front() == '"' && field.back() == '"')
+        field = field.substr(1, field.size() - 2);
+    const auto letters = std::find_if(field.begin(), field.end(),
+                                      [](char ch) { return !std::isalpha(static_cast<unsigned char>(ch)); });
+    return field.empty() || (letters != field.end() && std::all_of(letters, field.end(), [](char ch) {
+                                 return std::isdigit(static_cast<unsigned char>(ch));
+                             }));
+}
+
 class MeasureToolReader {
 public:
     MeasureToolReader(std::string_view bytes, const TextImportSettings& settings, const MeasureToolReadTuning& tuning)
-        : bytes_(bytes), reader_(bytes), settings_(settings), tuning_(tuning)
+        : bytes_(bytes), settings_(settings), tuning_(tuning)
     {
     }
 
@@ -255,6 +283,7 @@ private:
     bool nextNonEmptyLine(LineStart start = LineStart::Trimmed);
     bool atEndData() const;
     bool formatLine();
+    bool numberOfSets();
     bool dataRows();
     bool readRow(Specimen& s);
     void measurementSource(const std::string& value);
@@ -266,11 +295,11 @@ private:
     }
     std::string dataFormatAt() const
     {
-        return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", reader_.lineNumber());
+        return RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", lines_->lineNumber());
     }
 
     std::string_view bytes_;
-    TextLineReader reader_;
+    std::optional<TextLineReader> lines_;
     const TextImportSettings& settings_;
     const MeasureToolReadTuning tuning_;
     std::unique_ptr<CollectionDocument> document_;
@@ -282,7 +311,7 @@ private:
 
     // A reading of the format line's columns: where its names put the spectrum, the name's column (the one
     // named SAMPLE_NAME, else the second; the sample number's is the first) and the columns of MeasureTool's
-    // own colorants, RGB_R to CMYK_K, which hold numbers (text there is evidence: givenUpByText).
+    // own colorants, RGB_R to CMYK_K, which hold numbers, nothing or a device's placeholder (holds).
     struct Table {
         ColumnGrid grid;
         std::size_t nameColumn = 2;
@@ -291,64 +320,73 @@ private:
     std::size_t indent_ = 0;            // the TABs the format line begins with
     std::optional<Table> indented_;     // its TABs all its indentation
     std::optional<Table> numberColumn_; // its last TAB a column of its own: where no column is SampleID
-    bool indentedOpen_ = true, numberColumnOpen_ = true; // the readings the block's rows so far leave
     bool formatRead_ = false;
     const Table& table(bool numberColumn) const { return numberColumn ? *numberColumn_ : *indented_; }
     // A reading's own indentation: the format line's TABs, or all but the last, which is the nameless column.
     std::size_t indentOf(bool numberColumn) const { return numberColumn ? indent_ - 1 : indent_; }
-    bool open(bool numberColumn) const { return numberColumn ? numberColumnOpen_ : indentedOpen_; }
 
     // A layout of a row: the reading of the format line, how many of the row's TABs are its indentation (the
-    // TABs after them are empty first fields: an empty sample number, then an empty name), and its rank, 0 to
-    // 2 (groupOf says which).
+    // TABs after them are empty first fields: an empty sample number, then an empty name), and its turn, 0 to
+    // 2 (layoutsFor says which).
     struct Layout {
         bool numberColumn = false;
         std::size_t indent = 0;
         int rank = 0;
     };
-    // The rows of a file that begin with the same number of TABs, in every block: the layouts open to them
-    // (every layout the format line and those TABs offer, until a row has stood in some of them), and every
-    // layout the format line and the TABs offer, open or not.
-    struct Group {
-        std::vector<Layout> layouts;
-        std::vector<Layout> offered;
-    };
-    std::unordered_map<std::size_t, Group> groups_;
-    Group& groupOf(std::size_t tabs);
+    std::vector<Layout> layoutsFor(std::size_t tabs) const;
 
-    // How the present row stands in one layout.
-    struct Standing {
-        Layout layout;
-        const Table* table = nullptr;
-        std::size_t bad = 0; // the first value with no number; table->grid.count when every value is there
-        // Given up by the text in its colorants (givenUpByText).
-        bool givenUp = false;
-        bool placed() const { return bad == table->grid.count && !givenUp; }
+    // What the survey of the rows under one format line found, and the reading it gave them. The rows that
+    // begin with the same number of TABs, in every block, are a group, read in one of the layouts their TABs
+    // offer; each layout is followed as long as it holds every row of the group as a writer writes one
+    // (holds).
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    struct LayoutSurvey {
+        bool held = true;
+        std::size_t stop = kNoRow;      // the first row (counted under the format line) it does not hold
+        std::size_t stopBad = 0;        // there, the first spectral value with no number (count: every one)
+        bool cut = false;               // there, a number in every spectral column the row has: it is cut short
+        // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
+        // so, each once, with the first row that holds it.
+        std::vector<std::pair<std::string, std::size_t>> texts, named;
     };
-    Standing standing(const Layout& l, const Group& g);
-    bool colorantText(const Layout& l, const Table& t) const;
-    void textFields(const Layout& l, const Table& t, std::vector<std::size_t>& fields) const;
-    bool givenUpByText(const Layout& l, const Group& g);
-    void newRow();
-    // For the present row, once it is asked for: each layout the group offers that reads numbers in its
-    // spectrum, whole or as far as the row goes, with the fields where it reads text in a colorant.
-    struct TextWitness {
-        std::vector<std::size_t> text;
-        bool numbers = false; // as far as the row goes
-        bool whole = false;   // and the row fills the spectrum
+    struct GroupSurvey {
+        std::vector<Layout> offered;
+        std::vector<LayoutSurvey> layouts;
+        std::vector<std::size_t> differs; // for two layouts, the first row both hold and read otherwise
+        std::size_t& differ(std::size_t a, std::size_t b) { return differs[a * offered.size() + b]; }
+        std::size_t differed(std::size_t a, std::size_t b) const { return differs[a * offered.size() + b]; }
     };
-    std::vector<TextWitness> witnesses_;
-    bool witnessed_ = false;
-    std::vector<std::size_t> ownText_;
+    struct Section {
+        std::optional<Table> indented, numberColumn;
+        std::vector<std::size_t> order; // the groups' TABs, in the order of their first rows
+        std::unordered_map<std::size_t, GroupSurvey> groups;
+        std::vector<std::size_t> rowTabs; // each row's TABs
+        bool plain = true;                // one reading, one layout for every group: read as it stands
+        std::unordered_map<std::size_t, Layout> chosen;
+        std::size_t refuseRow = kNoRow;
+        std::string refuseField; // empty: refused as a format conversion error at the row
+        bool unheld = false;     // no table whole, and no layout that reads a row cut short
+    };
+    enum class Pass { Groups, Survey, Read };
+    Pass pass_ = Pass::Read;
+    bool anySampleNumber_ = false; // tables of any sample numbers (holds)
+    std::vector<Section> sections_;
+    std::size_t section_ = 0;    // the present format line's, in the read
+    std::size_t sectionRow_ = 0; // the present row, counted under the format line
+    std::unordered_set<std::string> watched_; // the texts the layouts hold in colorants, once known
+    bool runPass();
+    void surveyRow();
+    bool holds(const Layout& l, std::size_t& bad);
+    bool alike(const Layout& a, const Layout& b);
+    void decide(Section& s) const;
     std::optional<double> number(std::size_t field);
-    bool same(const Standing& a, const Standing& b);
+    void newRow();
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
     std::vector<bool> parsed_;
-    std::vector<Standing> standings_;
-    std::vector<Layout> stood_;
 
-    std::size_t sets_ = 0;
-    std::size_t rowsRead_ = 0;
+    std::size_t firstSets_ = 0; // the file's first NUMBER_OF_SETS
+    std::size_t nextSection_ = 0;
+    std::size_t sets_ = 0; // the NUMBER_OF_SETS in force: the latest line of it, the first until one is met
     bool blockRead_ = false; // a BEGIN_DATA line met
     // The header's values: the same for every specimen, whichever line came first.
     Specimen header_;
@@ -356,7 +394,7 @@ private:
 
 bool MeasureToolReader::nextNonEmptyLine(LineStart start)
 {
-    while (reader_.readLine(raw_)) {
+    while (lines_->readLine(raw_)) {
         line_ = TrimBlanks(raw_);
         if (line_.empty())
             continue;
@@ -410,9 +448,77 @@ TextImportResult MeasureToolReader::run()
             result.message = std::string(kSpecimenStorageError);
             return result;
         }
-        sets_ = static_cast<std::size_t>(*count);
+        firstSets_ = static_cast<std::size_t>(*count);
     }
 
+    // The rows under each format line are looked at before any is read: which TABs they begin with, and, where
+    // these offer more than one table, which tables hold them all. A file whose every group of rows has one
+    // layout is read as it stands.
+    pass_ = Pass::Groups;
+    runPass();
+    if (!tuning_.oneLayoutStraightIn ||
+        !std::all_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.plain; })) {
+        // A name counts against a layout only where it is a text that some layout holds in a colorant: where a
+        // number in quotes is among those texts, the rows are looked at once more for names that are numbers.
+        const auto survey = [&] {
+            pass_ = Pass::Survey;
+            watched_.clear();
+            runPass();
+            bool numbers = false;
+            for (const Section& s : sections_)
+                for (const auto& [tabs, g] : s.groups)
+                    for (const LayoutSurvey& l : g.layouts)
+                        for (const auto& t : l.texts) {
+                            watched_.insert(t.first);
+                            numbers = numbers || !Placeholder(t.first);
+                        }
+            if (numbers)
+                runPass();
+            for (Section& s : sections_)
+                decide(s);
+        };
+        survey();
+        // Where no table is whole and no layout reads a row cut short, the rows are looked at once more for
+        // tables of any sample numbers.
+        if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.unheld; })) {
+            std::vector<Section> strict = std::move(sections_);
+            anySampleNumber_ = true;
+            survey();
+            for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
+                if (!strict[i].unheld)
+                    sections_[i] = std::move(strict[i]);
+        }
+    }
+    pass_ = Pass::Read;
+    const bool ok = runPass();
+    if (!ok) {
+        result.message = std::move(message_);
+        return result;
+    }
+    for (const auto& s : document_->specimens()) {
+        s->AcquireDate = header_.AcquireDate;
+        s->Instrument = header_.Instrument;
+        s->Geometry = header_.Geometry;
+        s->InstrIlluminant = header_.InstrIlluminant;
+        s->Filter = header_.Filter;
+    }
+    ComputeImportedColorimetry(*document_);
+    result.document = std::move(document_);
+    return result;
+}
+
+// One pass through the file: a survey of the rows (pass_ Groups or Survey) or the reading.
+bool MeasureToolReader::runPass()
+{
+    lines_.emplace(bytes_);
+    sets_ = firstSets_;
+    blockRead_ = false;
+    formatRead_ = false;
+    header_ = Specimen{};
+    message_.clear();
+    if (pass_ != Pass::Read)
+        sections_.clear();
+    nextSection_ = 0;
     document_ = std::make_unique<CollectionDocument>();
     document_->setViewing(settings_.viewing);
     bool ok = true;
@@ -421,6 +527,8 @@ TextImportResult MeasureToolReader::run()
             const std::string_view key = FieldAt(fields_, 1);
             if (EqualsIgnoreCase(key, "BEGIN_DATA")) {
                 ok = dataRows();
+            } else if (EqualsIgnoreCase(key, "NUMBER_OF_SETS") && line_.data() == raw_.data()) {
+                ok = numberOfSets();
             } else if (EqualsIgnoreCase(key, "BEGIN_DATA_FORMAT")) {
                 ok = formatLine();
             } else if (EqualsIgnoreCase(key, "CREATED")) {
@@ -450,24 +558,11 @@ TextImportResult MeasureToolReader::run()
         }
         // A file that ends before the data block its NUMBER_OF_SETS or its data format announces was cut short.
         if (ok && !blockRead_ && (sets_ > 0 || formatRead_))
-            ok = refuse(RefusalAt(sets_ > 0 ? kCgatsCutSets : kCgatsCutHeader, reader_.lineNumber()));
+            ok = refuse(RefusalAt(sets_ > 0 ? kCgatsCutSets : kCgatsCutHeader, lines_->lineNumber()));
     } catch (const std::bad_alloc&) {
         ok = refuse(std::string(kSpecimenStorageError));
     }
-    if (!ok) {
-        result.message = std::move(message_);
-        return result;
-    }
-    for (const auto& s : document_->specimens()) {
-        s->AcquireDate = header_.AcquireDate;
-        s->Instrument = header_.Instrument;
-        s->Geometry = header_.Geometry;
-        s->InstrIlluminant = header_.InstrIlluminant;
-        s->Filter = header_.Filter;
-    }
-    ComputeImportedColorimetry(*document_);
-    result.document = std::move(document_);
-    return result;
+    return ok;
 }
 
 void MeasureToolReader::measurementSource(const std::string& value)
@@ -520,10 +615,21 @@ bool MeasureToolReader::formatLine()
     }
     if (!indented_ && !numberColumn_)
         return refuse(conversionError);
-    indentedOpen_ = indented_.has_value();
-    numberColumnOpen_ = numberColumn_.has_value();
-    groups_.clear();
+    // The rows under the format line, every block of it included, are one section of the survey, read anew.
+    if (pass_ == Pass::Read) {
+        section_ = nextSection_++;
+    } else {
+        sections_.emplace_back();
+        sections_.back().indented = indented_;
+        sections_.back().numberColumn = numberColumn_;
+        sections_.back().plain = !(indented_ && numberColumn_);
+        section_ = sections_.size() - 1;
+    }
+    sectionRow_ = 0;
     formatRead_ = true;
+    // The first look ends at a format line of two readings.
+    if (pass_ == Pass::Groups && !sections_[section_].plain)
+        return false;
     return true;
 }
 
@@ -539,19 +645,15 @@ bool MeasureToolReader::atEndData() const
 // or two of them empty first fields (an empty sample number, then an empty name). So a row has at most three
 // layouts in each reading, whatever its TABs, and is judged in time in proportion to its length.
 //
-// Indentation comes first. A layout is of the first rank where it reads the TABs the row and the format line
+// Indentation comes first. A layout is of the first turn where it reads the TABs the row and the format line
 // both begin with as the format line's own indentation, as the indented reading does (and the nameless
 // column's reading of a row with fewer TABs than the format line, none of them an empty field); of the second
 // where the nameless column's reading takes the row's TAB that stands where the format line's last does for
 // its indentation or its empty sample number, and the row's further TABs as that reading's own further TABs;
-// of the third where it takes a TAB the row shares with its reading's indentation for an empty first field. A
-// rank is judged only where none before it places the row.
-MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
+// of the third where it takes a TAB the row shares with its reading's indentation for an empty first field.
+std::vector<MeasureToolReader::Layout> MeasureToolReader::layoutsFor(std::size_t tabs) const
 {
-    const auto [at, made] = groups_.try_emplace(tabs);
-    Group& g = at->second;
-    if (!made)
-        return g;
+    std::vector<Layout> layouts;
     for (const bool numberColumn : {false, true}) {
         if (!(numberColumn ? numberColumn_ : indented_))
             continue;
@@ -559,11 +661,10 @@ MeasureToolReader::Group& MeasureToolReader::groupOf(std::size_t tabs)
         for (std::size_t empties = 0; empties <= 2 && empties <= tabs; ++empties) {
             const std::size_t k = tabs - empties;
             const int rank = k < shared ? 2 : numberColumn && tabs >= indent_ ? 1 : 0;
-            g.layouts.push_back({numberColumn, k, rank});
+            layouts.push_back({numberColumn, k, rank});
         }
     }
-    g.offered = g.layouts;
-    return g;
+    return layouts;
 }
 
 std::optional<double> MeasureToolReader::number(std::size_t field)
@@ -577,233 +678,345 @@ std::optional<double> MeasureToolReader::number(std::size_t field)
     return numbers_[field];
 }
 
-// Whether a layout puts text where MeasureTool's own colorant columns hold numbers (an empty field is none).
-bool MeasureToolReader::colorantText(const Layout& l, const Table& t) const
-{
-    return std::any_of(t.colorants.begin(), t.colorants.end(),
-                       [&](std::size_t c) { return HoldsText(FieldAt(fields_, l.indent + c)); });
-}
-
-// The fields of the row, in its order, where a layout reads text in MeasureTool's own colorant columns.
-void MeasureToolReader::textFields(const Layout& l, const Table& t, std::vector<std::size_t>& fields) const
-{
-    fields.clear();
-    for (const std::size_t c : t.colorants)
-        if (HoldsText(FieldAt(fields_, l.indent + c)))
-            fields.push_back(l.indent + c);
-}
-
 // The present row's fields not yet read as numbers.
 void MeasureToolReader::newRow()
 {
     numbers_.assign(fields_.size() + 1, std::nullopt);
     parsed_.assign(fields_.size() + 1, false);
-    witnessed_ = false;
 }
 
-// Text in MeasureTool's own colorant columns (RGB_R ... CMYK_K) is evidence field by field. A layout is given up
-// where another layout the format line and the row's TABs offer (both readings, every turn, whatever the rows
-// before closed) places the row and holds text in colorants in fewer fields, each of them a field where the first
-// holds text in a colorant too (numbers or nothing in every colorant is the least), or reads it with numbers or
-// nothing in every colorant and numbers in its spectrum as far as a row cut short goes. Text that every layout
-// placing the row reads in a colorant tells nothing (device values the import does not read, such as n/a on a
-// paper patch).
-bool MeasureToolReader::givenUpByText(const Layout& l, const Group& g)
+// Whether a layout holds the present row as a writer of MeasureTool charts writes one: every spectral column a
+// number (a field in quotes, "" too, is text; bad: the first that is not, the count where all are), each of
+// MeasureTool's own colorant columns RGB_R to CMYK_K a number, nothing or a device's placeholder (Placeholder),
+// and the sample number, where a column of its own holds it, nothing or a whole number, perhaps after letters
+// (SampleNumber).
+bool MeasureToolReader::holds(const Layout& l, std::size_t& bad)
 {
-    textFields(l, table(l.numberColumn), ownText_);
-    if (ownText_.empty())
+    const Table& t = table(l.numberColumn);
+    const std::size_t from = l.indent + t.grid.first;
+    bad = 0;
+    while (bad < t.grid.count && number(from + bad))
+        ++bad;
+    if (bad < t.grid.count)
         return false;
-    if (!witnessed_) {
-        witnesses_.resize(g.offered.size());
-        for (std::size_t i = 0; i < g.offered.size(); ++i) {
-            const Layout& m = g.offered[i];
-            const Table& t = table(m.numberColumn);
-            TextWitness& w = witnesses_[i];
-            w.numbers = true;
-            const std::size_t from = m.indent + t.grid.first;
-            for (std::size_t k = 0; k < t.grid.count && from + k <= fields_.size() && w.numbers; ++k)
-                w.numbers = number(from + k).has_value();
-            w.whole = w.numbers && from + t.grid.count - 1 <= fields_.size();
-            textFields(m, t, w.text);
-        }
-        witnessed_ = true;
-    }
-    return std::any_of(witnesses_.begin(), witnesses_.end(), [&](const TextWitness& w) {
-        return w.numbers && (w.whole || w.text.empty()) && w.text.size() < ownText_.size() &&
-               std::includes(ownText_.begin(), ownText_.end(), w.text.begin(), w.text.end());
-    });
+    for (const std::size_t c : t.colorants)
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
+            return false;
+    return anySampleNumber_ || t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
-// How the row stands in a layout of the group.
-MeasureToolReader::Standing MeasureToolReader::standing(const Layout& l, const Group& g)
+// Whether two layouts read the present row alike: the same name and the same values at the same wavelengths.
+bool MeasureToolReader::alike(const Layout& a, const Layout& b)
 {
-    Standing st{l, &table(l.numberColumn), 0};
-    st.givenUp = givenUpByText(l, g);
-    const std::size_t from = l.indent + st.table->grid.first;
-    while (st.bad < st.table->grid.count && number(from + st.bad))
-        ++st.bad;
-    return st;
-}
-
-// Whether two layouts read the row alike: the same name and the same values at the same wavelengths.
-bool MeasureToolReader::same(const Standing& a, const Standing& b)
-{
-    const ColumnGrid& ga = a.table->grid;
-    const ColumnGrid& gb = b.table->grid;
-    if (ga.start != gb.start || ga.step != gb.step || ga.count != gb.count ||
-        NameField(FieldAt(fields_, a.layout.indent + a.table->nameColumn)) !=
-            NameField(FieldAt(fields_, b.layout.indent + b.table->nameColumn)))
+    const Table& ta = table(a.numberColumn);
+    const Table& tb = table(b.numberColumn);
+    if (ta.grid.start != tb.grid.start || ta.grid.step != tb.grid.step || ta.grid.count != tb.grid.count ||
+        NameField(FieldAt(fields_, a.indent + ta.nameColumn)) != NameField(FieldAt(fields_, b.indent + tb.nameColumn)))
         return false;
-    for (std::size_t k = 0; k < ga.count; ++k)
-        if (*number(a.layout.indent + ga.first + k) != *number(b.layout.indent + gb.first + k))
+    for (std::size_t k = 0; k < ta.grid.count; ++k)
+        if (*number(a.indent + ta.grid.first + k) != *number(b.indent + tb.grid.first + k))
             return false;
     return true;
 }
 
-// The name and the values of the data row in fields_, in the one layout its fields leave (groupOf gives the
-// layouts). A layout places the row where every column of the spectrum holds a number (a field in quotes is
-// text, never a number), the row fills its table (fields beyond it are values beyond the last name) and the
-// text in its colorants does not give it up (givenUpByText): text in MeasureTool's own colorant columns (RGB_R
-// ... CMYK_K) is evidence field by field, so a colorant "A1" where another layout puts a number, or text in
-// fewer fields, shows the layout wrong, and a colorant "n/a" that every such layout holds shows nothing. The
-// sample number and the name hold what they may, and so does any other column (STATUS, DATE, R, C100): text
-// there shows nothing, since such a column holds text in one file and numbers in another. A rank of layouts is judged only where none
-// before it places the row. Where the layouts that place the row give different names or values, the file is
-// refused at the row; where one places it, or all agree, the row is read.
-//
-// One reading for the whole file, in every block: the rows that begin with the same TABs stand in the layouts
-// the row before them with those TABs stood in (and the layouts of a later rank that read that row alike), so
-// that a row cut short is refused rather than read one column over; a row that begins with other TABs is
-// judged by its own fields. Both readings of the format line are open to the first row; one that a row did not
-// stand in is given up for the rest of the file. A row with one layout open is read by the same rule, its
-// values straight in.
+// A row of the survey: its group, and in each layout of the group that has held every row before it, whether
+// it holds this one, the texts it holds in colorants and the names among the watched texts; for two layouts
+// that hold it, whether they read it otherwise.
+void MeasureToolReader::surveyRow()
+{
+    Section& s = sections_[section_];
+    const std::size_t tabs = LeadingTabs(line_);
+    const std::size_t row = sectionRow_++;
+    const auto [at, made] = s.groups.try_emplace(tabs);
+    GroupSurvey& g = at->second;
+    if (made) {
+        g.offered = layoutsFor(tabs);
+        g.layouts.resize(g.offered.size());
+        g.differs.assign(g.offered.size() * g.offered.size(), kNoRow);
+        s.order.push_back(tabs);
+        s.plain = s.plain && g.offered.size() == 1;
+    }
+    if (pass_ == Pass::Groups)
+        return;
+    s.rowTabs.push_back(tabs);
+    newRow();
+    const auto add = [row](std::vector<std::pair<std::string, std::size_t>>& to, std::string text) {
+        if (std::none_of(to.begin(), to.end(), [&](const auto& t) { return t.first == text; }))
+            to.emplace_back(std::move(text), row);
+    };
+    for (std::size_t j = 0; j < g.offered.size(); ++j) {
+        LayoutSurvey& ls = g.layouts[j];
+        if (!ls.held)
+            continue;
+        const Layout& l = g.offered[j];
+        if (!holds(l, ls.stopBad)) {
+            ls.held = false;
+            ls.stop = row;
+            ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
+                     l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size();
+            continue;
+        }
+        const Table& t = table(l.numberColumn);
+        for (const std::size_t c : t.colorants)
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
+                add(ls.texts, NameField(f));
+        // A text in a colorant is a placeholder, or a number that stood in quotes: a name that is a placeholder
+        // is kept at once, one that is a number only once the texts are known.
+        for (const std::size_t c : {std::size_t{1}, t.nameColumn})
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
+                if (std::string name = NameField(f); watched_.empty() ? Placeholder(name) : watched_.contains(name))
+                    add(ls.named, std::move(name));
+    }
+    for (std::size_t a = 0; a < g.offered.size(); ++a)
+        for (std::size_t b = a + 1; b < g.offered.size(); ++b)
+            if (g.layouts[a].held && g.layouts[b].held && g.differ(a, b) == kNoRow &&
+                !alike(g.offered[a], g.offered[b]))
+                g.differ(a, b) = g.differ(b, a) = row;
+}
+
+// The reading of the rows under a format line, all of them (every block of it included) looked at before any is
+// read. A table is one reading of the format line with one layout for each group of rows (those that begin with
+// the same TABs); it holds a row where the row stands in its layout as a writer of MeasureTool charts writes one
+// (holds). It is whole where it holds every row and no name or sample number it reads is a text it holds in a
+// colorant. The rows are read in the whole tables, but those given up by a whole table that holds fewer texts in
+// its colorants; where those left read a row otherwise, the one whose layout of that row's group comes in an
+// earlier turn is read, and where they come in the same turn the file is refused at the first such row. A table
+// of an earlier turn at the first row where it reads otherwise than the one taken, which stops before the last
+// row, refuses the file where it stops, as a row cut short does. Where no table is whole, the file is refused at
+// the row where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes
+// furthest there (a format conversion error where every spectrum there is whole), but where no layout reads a
+// row cut short: then the tables are taken again with any sample number. Where the format line and the rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold, and
+// where they offer more than 65,536, the file is refused at its first row.
+void MeasureToolReader::decide(Section& s) const
+{
+    if (s.plain && tuning_.oneLayoutStraightIn)
+        return;
+    s.plain = false;
+    const std::size_t rows = s.rowTabs.size();
+    if (rows == 0)
+        return;
+    const std::size_t groups = s.order.size();
+    const auto group = [&](std::size_t gi) -> const GroupSurvey& { return s.groups.at(s.order[gi]); };
+    struct Candidate {
+        std::vector<std::size_t> layout; // each group's, in s.order
+        std::size_t reach = 0;           // the rows it holds, from the first
+        bool whole = false;
+        std::vector<std::string> texts; // the texts its layouts hold in colorants, each once
+    };
+    std::vector<Candidate> tables;
+    const auto rank = [&](const Candidate& c, std::size_t gi) { return group(gi).offered[c.layout[gi]].rank; };
+    // A file whose rows, by the TABs they begin with, offer more tables than this is refused at its first row.
+    constexpr std::size_t kMostTables = 65536;
+    for (const bool numberColumn : {false, true}) {
+        if (!(numberColumn ? s.numberColumn : s.indented))
+            continue;
+        std::vector<std::vector<std::size_t>> choices(groups);
+        for (std::size_t gi = 0; gi < groups; ++gi)
+            for (std::size_t j = 0; j < group(gi).offered.size(); ++j)
+                if (group(gi).offered[j].numberColumn == numberColumn)
+                    choices[gi].push_back(j);
+        std::vector<std::size_t> at(groups, 0);
+        for (bool more = true; more;) {
+            if (tables.size() == kMostTables) {
+                s.refuseRow = 0;
+                return;
+            }
+            Candidate c;
+            c.reach = rows;
+            for (std::size_t gi = 0; gi < groups; ++gi) {
+                c.layout.push_back(choices[gi][at[gi]]);
+                const LayoutSurvey& l = group(gi).layouts[c.layout.back()];
+                c.reach = std::min(c.reach, l.held ? rows : l.stop);
+                for (const auto& t : l.texts)
+                    if (std::find(c.texts.begin(), c.texts.end(), t.first) == c.texts.end())
+                        c.texts.push_back(t.first);
+            }
+            // It holds no row from the one where a name or sample number it reads is a text it holds in a
+            // colorant, in that row or one before.
+            for (std::size_t a = 0; a < groups; ++a)
+                for (const auto& [name, named] : group(a).layouts[c.layout[a]].named)
+                    for (std::size_t b = 0; b < groups; ++b)
+                        for (const auto& [text, held] : group(b).layouts[c.layout[b]].texts)
+                            if (text == name)
+                                c.reach = std::min(c.reach, std::max(named, held));
+            c.whole = c.reach == rows;
+            tables.push_back(std::move(c));
+            std::size_t gi = 0;
+            while (gi < groups && ++at[gi] == choices[gi].size())
+                at[gi++] = 0;
+            more = gi < groups;
+        }
+    }
+    // Refused at the row where tables stop, naming the value lacking in the layout whose spectrum goes furthest
+    // (a format conversion error where every spectrum there is whole).
+    const auto refuseAt = [&](std::size_t row, const std::vector<const Candidate*>& stopping) {
+        s.refuseRow = std::min(row, rows - 1);
+        const std::size_t gi = static_cast<std::size_t>(
+            std::find(s.order.begin(), s.order.end(), s.rowTabs[s.refuseRow]) - s.order.begin());
+        std::optional<std::size_t> lacking;
+        const ColumnGrid* grid = nullptr;
+        for (const Candidate* c : stopping) {
+            const Layout& l = group(gi).offered[c->layout[gi]];
+            const LayoutSurvey& ls = group(gi).layouts[c->layout[gi]];
+            const ColumnGrid& g = (l.numberColumn ? s.numberColumn : s.indented)->grid;
+            if (c->reach == row && !ls.held && ls.stop == row && ls.stopBad < g.count &&
+                (!lacking || ls.stopBad > *lacking)) {
+                lacking = ls.stopBad;
+                grid = &g;
+            }
+        }
+        s.refuseField.clear();
+        if (grid)
+            s.refuseField = "nm" + std::to_string(grid->start + grid->step * static_cast<std::int64_t>(*lacking));
+    };
+    // The first row at which two tables read otherwise, where both hold it, and the group of that row.
+    const auto differ = [&](const Candidate& a, const Candidate& b, std::size_t& at) {
+        std::size_t row = kNoRow;
+        for (std::size_t gi = 0; gi < groups; ++gi)
+            if (a.layout[gi] != b.layout[gi] && group(gi).differed(a.layout[gi], b.layout[gi]) < row) {
+                row = group(gi).differed(a.layout[gi], b.layout[gi]);
+                at = gi;
+            }
+        return row;
+    };
+
+    // The whole tables, but those given up by a whole table that holds fewer texts in its colorants.
+    std::vector<const Candidate*> whole;
+    for (const Candidate& c : tables)
+        if (c.whole && std::none_of(tables.begin(), tables.end(), [&](const Candidate& o) {
+                return o.whole && o.texts.size() < c.texts.size();
+            }))
+            whole.push_back(&c);
+    if (whole.empty()) {
+        s.unheld = true;
+        for (const auto& [tabs, g] : s.groups)
+            for (const LayoutSurvey& l : g.layouts)
+                s.unheld = s.unheld && !(!l.held && l.cut);
+        std::size_t furthest = 0;
+        for (const Candidate& c : tables)
+            furthest = std::max(furthest, c.reach);
+        std::vector<const Candidate*> all;
+        for (const Candidate& c : tables)
+            all.push_back(&c);
+        refuseAt(furthest, all);
+        return;
+    }
+    // The first in the order of its layouts' turns, group by group.
+    std::stable_sort(whole.begin(), whole.end(), [&](const Candidate* a, const Candidate* b) {
+        for (std::size_t gi = 0; gi < groups; ++gi)
+            if (rank(*a, gi) != rank(*b, gi))
+                return rank(*a, gi) < rank(*b, gi);
+        return false;
+    });
+    const Candidate& first = *whole.front();
+    std::size_t doubt = kNoRow;
+    for (std::size_t o = 1; o < whole.size(); ++o) {
+        std::size_t at = 0;
+        const std::size_t row = differ(first, *whole[o], at);
+        if (row != kNoRow && rank(*whole[o], at) <= rank(first, at))
+            doubt = std::min(doubt, row);
+    }
+    // A table of an earlier turn at the first row where it reads otherwise than the one taken, which stops
+    // before the last row: the rows are refused where it stops, as when a row cut short ends it.
+    const Candidate* stops = nullptr;
+    for (const Candidate& c : tables) {
+        std::size_t at = 0;
+        const std::size_t row = c.whole ? kNoRow : differ(first, c, at);
+        if (row < c.reach && rank(c, at) < rank(first, at) && (!stops || c.reach < stops->reach))
+            stops = &c;
+    }
+    if (stops && stops->reach < doubt) {
+        refuseAt(stops->reach, {stops});
+        return;
+    }
+    if (doubt != kNoRow) {
+        s.refuseRow = doubt;
+        return;
+    }
+    for (std::size_t gi = 0; gi < groups; ++gi)
+        s.chosen[s.order[gi]] = group(gi).offered[first.layout[gi]];
+}
+
+// The name and the values of the data row in fields_, in the layout the survey chose for its group (or the one
+// its TABs offer), its values straight in.
 bool MeasureToolReader::readRow(Specimen& s)
 {
-    Group& group = groupOf(LeadingTabs(line_));
-    std::erase_if(group.layouts, [&](const Layout& l) { return !open(l.numberColumn); });
-    if (group.layouts.empty())
+    if (section_ >= sections_.size())
         return refuse(dataFormatAt());
-    const auto refuseAt = [&](const Standing& st) {
-        const ColumnGrid& g = st.table->grid;
-        return refuse(RefusalAt(kCgatsNotANumber, reader_.lineNumber(),
-                                "nm" + std::to_string(g.start + g.step * static_cast<std::int64_t>(st.bad))));
-    };
-    const auto take = [&](const Standing& st) {
-        const ColumnGrid& grid = st.table->grid;
-        s.Id1 = NameField(FieldAt(fields_, st.layout.indent + st.table->nameColumn));
-        s.DataStart = grid.start;
-        s.DataEnd = grid.end;
-        s.DataInc = grid.step;
-        if (!s.ResizeSampledData(static_cast<std::int64_t>(grid.count)))
-            return refuse(std::string(kMeasureToolConversionError) + s.Id1 + " value " +
-                          std::to_string(kMaxSampledValues));
+    const Section& sec = sections_[section_];
+    const std::size_t row = sectionRow_++;
+    if (row == sec.refuseRow)
+        return refuse(sec.refuseField.empty() ? dataFormatAt()
+                                              : RefusalAt(kCgatsNotANumber, lines_->lineNumber(), sec.refuseField));
+    // Refused at a later row, whatever this one holds.
+    if (sec.refuseRow != kNoRow)
         return true;
-    };
-    // What the row leaves open: the layouts it stood in, and the readings they belong to.
-    const auto leave = [&](auto&& layouts) {
-        bool indented = false, numberColumn = false;
-        group.layouts.clear();
-        for (const auto& l : layouts) {
-            group.layouts.push_back(l);
-            (l.numberColumn ? numberColumn : indented) = true;
-        }
-        indentedOpen_ = indentedOpen_ && indented;
-        numberColumnOpen_ = numberColumnOpen_ && numberColumn;
-    };
-
-    // One layout open, as in most files: its values read straight into the specimen.
-    // Only a row with text in a colorant needs the other layouts looked at.
-    if (group.layouts.size() == 1 && tuning_.oneLayoutStraightIn &&
-        !colorantText(group.layouts.front(), table(group.layouts.front().numberColumn))) {
-        const Layout l = group.layouts.front();
-        Standing st{l, &table(l.numberColumn), 0};
-        if (!take(st))
-            return false;
-        const std::size_t from = l.indent + st.table->grid.first;
-        for (; st.bad < st.table->grid.count; ++st.bad) {
-            const auto v = CgatsStrictNumber(FieldAt(fields_, from + st.bad));
-            if (!v)
-                return refuseAt(st);
-            s.DataOriginal[st.bad] = *v;
-        }
-        leave(std::array<Layout, 1>{l});
-        return true;
-    }
-
-    newRow();
-    standings_.clear();
-    // A rank is judged only where none before it places the row.
-    int placing = 0;
-    for (; placing <= 2; ++placing) {
-        for (const Layout& l : group.layouts)
-            if (l.rank == placing)
-                standings_.push_back(standing(l, group));
-        if (std::any_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); }))
-            break;
-    }
-    // A row short of a value, or with text where a value stands, is told at the value that the layout
-    // reaching furthest lacks; one whose every layout the text in its colorants gives up stands nowhere.
-    const Standing* furthest = nullptr;
-    for (const Standing& st : standings_)
-        if (!st.givenUp && (!furthest || st.bad > furthest->bad))
-            furthest = &st;
-    if (!furthest)
+    Layout l;
+    if (sec.plain) {
+        l = layoutsFor(LeadingTabs(line_)).front();
+    } else if (const auto at = sec.chosen.find(LeadingTabs(line_)); at != sec.chosen.end()) {
+        l = at->second;
+    } else {
         return refuse(dataFormatAt());
-    if (std::none_of(standings_.begin(), standings_.end(), [](const Standing& st) { return st.placed(); }))
-        return refuseAt(*furthest);
-    std::erase_if(standings_, [](const Standing& st) { return !st.placed(); });
-    for (const Standing& st : standings_)
-        if (!same(st, standings_.front()))
-            return refuse(dataFormatAt());
-    // Text in a colorant that the layout placing the row still holds rules nothing out, but it shows the row
-    // written otherwise than the rows before it with its TABs, whose colorants held numbers there: what they
-    // settled is no guide to it. It is read only where the layouts its own fields leave (every layout offered to
-    // it in the readings still open, judged in turns as for the first row of its TABs) read it as the group's do.
-    if (colorantText(standings_.front().layout, *standings_.front().table)) {
-        bool own = false;
-        for (int rank = 0; rank <= 2 && !own; ++rank)
-            for (const Layout& l : group.offered)
-                if (l.rank == rank && open(l.numberColumn))
-                    if (const Standing st = standing(l, group); st.placed()) {
-                        if (!same(st, standings_.front()))
-                            return refuse(dataFormatAt());
-                        own = true;
-                    }
     }
-
-    // The layouts of a later rank that read the row as the one that placed it does stay open to the rows after
-    // it with these TABs, for a row that the earlier rank no longer places (its reading given up by a row
-    // between).
-    stood_.clear();
-    for (const Standing& st : standings_)
-        stood_.push_back(st.layout);
-    for (const Layout& l : group.layouts)
-        if (l.rank > placing)
-            if (const Standing st = standing(l, group); st.placed() && same(st, standings_.front()))
-                stood_.push_back(l);
-    leave(stood_);
-    const Standing& st = standings_.front();
-    if (!take(st))
-        return false;
-    for (std::size_t k = 0; k < st.table->grid.count; ++k)
-        s.DataOriginal[k] = *number(st.layout.indent + st.table->grid.first + k);
+    const Table& t = table(l.numberColumn);
+    const ColumnGrid& grid = t.grid;
+    s.Id1 = NameField(FieldAt(fields_, l.indent + t.nameColumn));
+    s.DataStart = grid.start;
+    s.DataEnd = grid.end;
+    s.DataInc = grid.step;
+    if (!s.ResizeSampledData(static_cast<std::int64_t>(grid.count)))
+        return refuse(std::string(kMeasureToolConversionError) + s.Id1 + " value " + std::to_string(kMaxSampledValues));
+    const std::size_t from = l.indent + grid.first;
+    for (std::size_t k = 0; k < grid.count; ++k) {
+        const auto v = CgatsStrictNumber(FieldAt(fields_, from + k));
+        if (!v)
+            return refuse(RefusalAt(kCgatsNotANumber, lines_->lineNumber(),
+                                    "nm" + std::to_string(grid.start + grid.step * static_cast<std::int64_t>(k))));
+        s.DataOriginal[k] = *v;
+    }
     return true;
 }
 
+// A NUMBER_OF_SETS line, its keyword at the very start of the line and followed by a TAB: the count of the
+// blocks after it, each read as the first line's count is.
+bool MeasureToolReader::numberOfSets()
+{
+    const auto count = CgatsStrictInteger(FieldAt(fields_, 2));
+    if (!count)
+        return refuse(RefusalAt(kCgatsNotANumber, lines_->lineNumber(), "NUMBER_OF_SETS"));
+    if (*count < 0 || static_cast<std::uint64_t>(*count) > kMaxImportedSpecimens)
+        return refuse(std::string(kSpecimenStorageError));
+    sets_ = static_cast<std::size_t>(*count);
+    return true;
+}
+
+// The rows of one block, each a specimen of its own after those of the blocks before it: up to the
+// NUMBER_OF_SETS in force at its BEGIN_DATA, or to an END_DATA before them.
 bool MeasureToolReader::dataRows()
 {
     blockRead_ = true;
-    // The blocks share the file's one format line and its one writer: what the rows of earlier blocks settled
+    // The blocks under one format line share it and its one writer: what the rows of earlier blocks settled
     // (a reading given up, the layouts of a group) holds for this block's rows as well.
     auto& specimens = document_->specimens();
-    for (; rowsRead_ < sets_; ++rowsRead_) {
+    for (std::size_t row = 0; row < sets_; ++row) {
         // A block shorter than NUMBER_OF_SETS ends at END_DATA; a file that ends first was cut.
         if (!nextNonEmptyLine(LineStart::KeepsTab))
-            return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
+            return refuse(RefusalAt(kCgatsCutBlock, lines_->lineNumber()));
         if (atEndData())
             return true;
         if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
+        if (pass_ != Pass::Read) {
+            surveyRow();
+            // The first look ends at the first row whose TABs offer a choice of layouts.
+            if (pass_ == Pass::Groups && !sections_[section_].plain)
+                return false;
+            continue;
+        }
+        // The blocks together within the import's limit of specimens.
+        if (specimens.size() >= kMaxImportedSpecimens)
+            return refuse(std::string(kSpecimenStorageError));
         auto s = std::make_shared<Specimen>();
         s->Type = SpectrumType::Reflective;
         if (!readRow(*s))
@@ -815,7 +1028,7 @@ bool MeasureToolReader::dataRows()
     while (nextNonEmptyLine())
         if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
             return true;
-    return refuse(RefusalAt(kCgatsCutBlock, reader_.lineNumber()));
+    return refuse(RefusalAt(kCgatsCutBlock, lines_->lineNumber()));
 }
 
 } // namespace

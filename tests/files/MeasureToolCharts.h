@@ -5,6 +5,7 @@
 // (columns before the spectrum that are its own earlier wavelengths hold their encoded values).
 #pragma once
 
+#include "MeasureToolRowCharts.h"
 #include "files/CgatsLine.h"
 
 #include <algorithm>
@@ -167,7 +168,8 @@ inline bool ContainsNm560(const std::string& text)
 
 // Whether a row's fields (its TABs first, as empty fields), read with `empties` of its TABs as empty first
 // fields, fill a table of these colorants and spectral values: a number in every spectral column (a field in
-// quotes is text), and no text in MeasureTool's own colorant columns (RGB_R to CMYK_K).
+// quotes is text), and in MeasureTool's own colorant columns (RGB_R to CMYK_K) a number, nothing or a device's
+// placeholder (a number in quotes among them: a quoted name that is a number stands there as one).
 inline bool FillsBehindEmptyFields(const std::vector<std::string>& fields, std::size_t tabs, std::size_t empties,
                                    const std::vector<std::string>& colorants, std::size_t values)
 {
@@ -185,7 +187,7 @@ inline bool FillsBehindEmptyFields(const std::vector<std::string>& fields, std::
             if (std::isalnum(static_cast<unsigned char>(ch)))
                 plain += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         const bool isOwn = std::find(std::begin(own), std::end(own), plain) != std::end(own);
-        if (isOwn && !f[2 + i].empty() && !number(f[2 + i]))
+        if (isOwn && !f[2 + i].empty() && !number(f[2 + i]) && !RowPlaceholder(f[2 + i]))
             return false;
     }
     return true;

@@ -614,13 +614,14 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
         // The TAB both lines begin with is the table's indentation first: a row behind it whose first field is
         // its name is a value short so, and is read with that TAB for its empty sample number; one with a field
         // more is read at the columns its fields stand in under the indented table, its first field the sample
-        // number ("" and "101" too).
+        // number ("101" too), but where that field is no sample number ("" in quotes): then the TAB is the empty
+        // sample number's and "" the name.
         {"the format line and the rows behind a TAB, the names first",
          TableFile("\t" + spectral, {"\tA1" + first, "\tA2" + second})},
         {"the format line and the rows behind a TAB, names that are numbers first",
          TableFile("\t" + spectral, {"\t101" + first, "\t102" + second}), {"101", "102"}},
         {"the format line and the row behind a TAB, \"\" first, a field more",
-         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {"0.1"}, {{0.2, 0.3, 999}}},
+         TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {""}, {a}},
         {"the format line and the rows behind a TAB, \"101\" first, a field more",
          TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"0", "255"},
          {{0.2, 0.3, 999}, {0.5, 0.6, 999}}},
@@ -713,15 +714,27 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         {"two empty first fields", TableFile(status, {"\t\tOK" + first}), {""}, {a}},
         {"three empty first fields", TableFile(status, {"\t\t\t0.1\t0.2\t0.3"}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
         // Layouts that place a row agree only with the same name and the same values.
-        {"the same values, other names", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7."},
-        {"the same name, other values", TableFile(status, {"\tX\tX" + first + "\t0.4"}), {}, {}, doubt + "7."},
+        {"the same values, other names", TableFile(spectral, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7."},
+        {"the same name, other values", TableFile(status, {"\tX1\tX1" + first + "\t0.4"}), {}, {}, doubt + "7."},
+        // A letter alone is no sample number: the only table is the one whose TAB is the empty sample number's.
+        {"a letter first, a value beyond", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {"X"}, {{0.5, 0.5, 0.5}}},
+        // A sample number of other signs, where no table of sample numbers is whole and no layout reads the row
+        // cut short: the tables of any sample number are taken.
+        {"a sample number of other signs", TableFile(spectral, {"\tP-1\tRed" + first, "\tP-2\tGreen" + second}),
+         {"Red", "Green"}},
+        // ... but never beside a layout that reads the row cut short.
+        {"a sample number of other signs, a row cut short", TableFile(spectral, {"\tP-1\tRed\t0.1\t0.2"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        // A colorant's text that no device writes leaves no table whole where the TABs offer more than one.
+        {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {}, {},
+         doubt + "7."},
         // The first row stands in the nameless column's reading alone, so the indented reading is given up:
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
-         TableFile(idFirst, {"x\t1\tA1" + first, "\t\t0.4\t0.5\t0.6"}), {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+         TableFile(idFirst, {"x1\t1\tA1" + first, "\t\t0.4\t0.5\t0.6"}), {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
         // ... and in the next block too: the blocks share the format line.
         {"a reading given up for the file",
-         TableFile(idFirst, {"x\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {}, {},
+         TableFile(idFirst, {"x1\t1\tA1" + first, "END_DATA", "BEGIN_DATA", "\t\t0.4\t0.5\t0.6"}, 2), {}, {},
          RefusalAt(kCgatsNotANumber, 10, "nm570")},
     };
     // Each of MeasureTool's colorants, alone before the spectrum: read as an empty sample number's, the row behind
@@ -822,11 +835,11 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
     ExpectRowsRead(cases);
 }
 
-// Text in MeasureTool's colorants is evidence field by field: a layout that places a row is given up where another
-// layout that places it holds text in colorants in fewer fields, each of them a field where the first holds text in a
-// colorant too; text that every layout placing the row reads in a colorant tells nothing. Each file is read
+// Text in MeasureTool's colorants is evidence by which texts they hold: a layout that places a row is given up where
+// another layout that places it holds fewer texts in colorants, the first holding one that the other holds in none;
+// texts that every layout placing the row holds alike tell nothing. Each file is read
 // straight in and through the choice among layouts, every row named and valued at its own grid, or refused.
-TEST_F(MeasureToolReader, TextInAColorantIsEvidenceFieldByField)
+TEST_F(MeasureToolReader, TextInAColorantIsEvidenceByTheTextsItHolds)
 {
     struct Row {
         std::string name;
@@ -898,7 +911,7 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceFieldByField)
     // that is enough: refused, never read as the name 3 with 90 at 550 nm.
     cases.push_back({"text in RGB_R where only a reading given up holds a number",
                      blocks({{rgbNames, {"A1\t10\t20\t30\t0.1\t0.2\t0.3", "\t\t3\tA3\t70\t\t90\t0.7\t0.8\t0.9"}}}),
-                     {}, doubt + "8."});
+                     {}, RefusalAt(kCgatsNotANumber, 8, "nm560")});
     // A layout with numbers in its colorants but text in its spectrum is no evidence: the paper row's n/a in
     // RGB_B is read as without it, though the layout behind one TAB fewer holds 255 there (and n/a at 550 nm).
     cases.push_back({"numbers in the colorants and text in the spectrum beside text in a colorant",
@@ -948,6 +961,210 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceFieldByField)
     EXPECT_EQ(whole.document->specimen(0)->DataStart, 380);
     EXPECT_EQ(whole.document->specimen(0)->DataEnd, 730);
     EXPECT_EQ(whole.document->specimen(0)->DataOriginal, spectrum);
+}
+
+// Which texts the colorants hold tells a layout from the layout one field over: a layout that holds a text there
+// (a patch's name) that another, placing the row or reading it as far as a row cut short goes, holds in none of
+// its colorants, the rest of its texts the other's too, is given up; texts the layouts hold alike tell nothing.
+// Spreadsheet copies (the table behind TABs, no SampleID, a value beyond the last name) read in their own layout,
+// the paper patch first or last; a row that the layout one field over reads only by holding the patch's name
+// in a colorant, and that is a value short in its own, is refused at that value.
+TEST_F(MeasureToolReader, WhichTextsTheColorantsHoldTellALayoutFromTheOneAFieldOver)
+{
+    // A chart of 380 to 730 nm, 36 values a row, behind `tabs` TABs: its format line names them all, or ends at
+    // 720 nm (a value beyond the last name in every row). Rows Paper, then C100, M100, Y100, K100 (R, G, B for
+    // RGB), the paper row first or last, with `paper` in every colorant; `every` puts it in every row's.
+    struct Copy {
+        std::string what;
+        bool rgb;
+        std::string paper;
+        bool every = false, paperLast = false, formatWhole = false;
+        std::size_t tabs = 1;
+    };
+    std::vector<Copy> copies;
+    for (const std::size_t tabs : {1u, 2u})
+        for (const bool last : {false, true})
+            for (const bool whole : {false, true}) {
+                const std::string where = std::string(last ? ", the paper row last" : ", the paper row first") +
+                                          (whole ? ", the format line whole and a stray value" : "") + ", behind " +
+                                          std::to_string(tabs) + " TABs";
+                for (const char* text : {"n/a", "-", "100%"})
+                    copies.push_back({std::string(text) + " in every colorant of the paper row" + where, false, text,
+                                      false, last, whole, tabs});
+                copies.push_back({"n/a in every colorant of every row" + where, false, "n/a", true, last, whole, tabs});
+                copies.push_back({"RGB, ff in every colorant of the paper row" + where, true, "ff", false, last, whole, tabs});
+                copies.push_back({"RGB, ff in every colorant of every row" + where, true, "ff", true, last, whole, tabs});
+            }
+    std::vector<RowsCase> cases;
+    for (const Copy& c : copies) {
+        const std::vector<std::string> colorants =
+            c.rgb ? std::vector<std::string>{"RGB_R", "RGB_G", "RGB_B"}
+                  : std::vector<std::string>{"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
+        const std::vector<std::string> names =
+            c.rgb ? std::vector<std::string>{"Paper", "R", "G", "B"}
+                  : std::vector<std::string>{"Paper", "C100", "M100", "Y100", "K100"};
+        const std::string indent(c.tabs, '\t');
+        std::string format = indent + "SAMPLE_NAME";
+        for (const auto& name : colorants)
+            format += "\t" + name;
+        for (std::int64_t w = 380; w <= (c.formatWhole ? 730 : 720); w += 10)
+            format += "\tnm" + std::to_string(w);
+        const std::size_t count = c.formatWhole ? 36 : 35;
+        RowsCase& t = cases.emplace_back(RowsCase{c.what, "", {}, {}, {}, {}});
+        std::vector<std::string> rows;
+        for (std::size_t r = 0; r < names.size(); ++r) {
+            std::string row = indent + names[r];
+            for (std::size_t k = 0; k < colorants.size(); ++k)
+                row += "\t" + (r == 0 || c.every ? c.paper : std::string(k + 1 == r ? "100" : "0"));
+            std::vector<double> values;
+            for (std::size_t k = 0; k < 36 + (r == 0 && c.formatWhole ? 1 : 0); ++k) {
+                const std::string value = "0." + std::to_string(r + 1) + (k < 10 ? "0" : "") + std::to_string(k);
+                row += "\t" + value;
+                if (k < count)
+                    values.push_back(std::strtod(value.c_str(), nullptr));
+            }
+            rows.push_back(row);
+            t.names.push_back(names[r]);
+            t.values.push_back(values);
+            t.starts.push_back(380);
+        }
+        if (c.paperLast) {
+            std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+            std::rotate(t.names.begin(), t.names.begin() + 1, t.names.end());
+            std::rotate(t.values.begin(), t.values.begin() + 1, t.values.end());
+        }
+        t.text = TableFile(format, rows);
+    }
+
+    const std::string nameless = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
+    const std::string a2 = "2\tA2\t20\t0\t0\t0\t0.4\t0.5\t0.6";
+    const std::vector<double> paper{0.91, 0.92, 0.93}, b{0.4, 0.5, 0.6};
+    // The paper row a TAB deeper than the rows after it, a value beyond: the rows after it stand in the indented
+    // table alone, and so does it.
+    cases.push_back({"the paper row a TAB deeper, n/a in every colorant and a value beyond",
+                     TableFile(nameless, {"\t\tPaper\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93\t0.94",
+                                          "\tA2\t20\t0\t0\t0\t0.4\t0.5\t0.6"}),
+                     {"Paper", "A2"}, {paper, b}});
+    // A row a value short in its own layout, text in a colorant: the layout one field over holds the patch's name
+    // there too, and is given up; the row is refused at the value it lacks, cut off or an empty last cell.
+    for (const char* text : {"n/a", "N/A", "#N/A", "-", "--", "100%", "\"100\"", "ff", "?"})
+        for (std::size_t at = 0; at < 3; ++at)
+            for (const bool emptyCell : {false, true}) {
+                std::string row = "\t1\tPaper";
+                for (std::size_t k = 0; k < 4; ++k)
+                    row.append("\t").append(k == at ? text : "0");
+                cases.push_back({std::string(text) + " in colorant " + std::to_string(at + 1) + ", the last value " +
+                                     (emptyCell ? "an empty cell" : "cut off"),
+                                 TableFile(nameless, {row + "\t0.91\t0.92" + (emptyCell ? "\t" : ""), a2}), {}, {},
+                                 RefusalAt(kCgatsNotANumber, 7, "nm570")});
+            }
+    std::string whole = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K", paper36 = "\t1\tPaper\tn/a\t0\t0\t0",
+                row36 = "2\tA2\t20\t0\t0\t0";
+    for (std::int64_t w = 380; w <= 730; w += 10) {
+        whole += "\tnm" + std::to_string(w);
+        paper36 += w < 730 ? "\t0.9" : "\t";
+        row36 += "\t0.5";
+    }
+    cases.push_back({"380 to 730 nm, the paper row's 730 nm cell empty", TableFile(whole, {paper36, row36}), {}, {},
+                     RefusalAt(kCgatsNotANumber, 7, "nm730")});
+    // The text one field over lands in a column that is not MeasureTool's own (DATE): the shifted layout still
+    // holds the patch's name in CMYK_C, a text more than the row's own layout holds.
+    cases.push_back({"- in CMYK_C before a DATE column, the last cell empty",
+                     TableFile("\tSAMPLE_NAME\tCMYK_C\tDATE\tTIME\tCMYK_K\tnm550\tnm560\tnm570",
+                               {"\t1\tA1\t-\t2024-03-07\t09:01\t85\t0.1\t0.2\t"}),
+                     {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")});
+    // ... but a layout cut short that holds as many texts, another one (its STATUS's OK in RGB_R), gives up none:
+    // the row behind fewer TABs than its format line, an empty sample number and name, 100% in RGB_R.
+    cases.push_back({"100% in RGB_R beside OK in STATUS, an empty sample number and name",
+                     TableFile("\t\tSampleID\tSAMPLE_NAME\tRGB_R\tSTATUS\tnm550\tnm560\tnm570",
+                               {"\t\"\"\t100%\tOK\t0.1\t0.2\t0.3"}),
+                     {""}, {{0.1, 0.2, 0.3}}});
+    // A text that a row before holds in a colorant is no name: the row behind a TAB is P2 with #N/A in RGB_R, not
+    // the sample number P2 and the name #N/A with 45 in RGB_R and its first value in CMYK_K.
+    cases.push_back({"#N/A in RGB_R of every row, an empty sample number and a value beyond",
+                     TableFile("SampleID\tSAMPLE_NAME\tRGB_R\tCMYK_K\tnm550\tnm560\tnm570",
+                               {"A01\tA1\t#N/A\t35\t0.1\t0.2\t0.3\t0.9", "\tA2\t#N/A\t45\t0.4\t0.5\t0.6\t0.9"})});
+    cases.push_back({"RGB behind an empty first field, N/A in RGB_R, a value short",
+                     TableFile("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
+                               {"\t2\tB\tN/A\t51\t25\t0.4\t0.5"}),
+                     {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")});
+    cases.push_back({"CMYK behind two TABs, an empty sample number, x in CMYK_M, a value short",
+                     TableFile("\t\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
+                               {"\t\t\tTile\t43\tx\t59\t38.2\t0.2\t0.3"}),
+                     {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")});
+    ExpectRowsRead(cases);
+}
+
+// Every data block is read, each row a specimen of its own: at each BEGIN_DATA, up to the NUMBER_OF_SETS that
+// the latest line of it before it gives (the first where none comes before it), or to its END_DATA; rows beyond
+// the count are not read. Each NUMBER_OF_SETS line is checked as the first is.
+TEST_F(MeasureToolReader, EveryDataBlockIsReadUpToTheNumberOfSetsInForceAtIt)
+{
+    const std::string format = "BEGIN_DATA_FORMAT\r\nSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570\r\nEND_DATA_FORMAT\r\n";
+    // A file of its parts in order: "F" the format line, "S<n>" a NUMBER_OF_SETS line, "B<n>" a block of n rows,
+    // numbered on from 1 through the file, row i named Ai and valued 0.i1, 0.i2, 0.i3.
+    const auto file = [&](const std::vector<std::string>& parts) {
+        std::string text = "LGOROWLENGTH\t1\r\n";
+        int next = 0;
+        for (const std::string& part : parts) {
+            const std::string n = part.substr(1);
+            if (part == "F") {
+                text += format;
+            } else if (part[0] == 'S') {
+                text += "NUMBER_OF_SETS\t" + n + "\r\n";
+            } else {
+                text += "BEGIN_DATA\r\n";
+                for (int r = 0; r < std::stoi(n); ++r) {
+                    const std::string i = std::to_string(++next);
+                    text += i + "\tA" + i + "\t0." + i + "1\t0." + i + "2\t0." + i + "3\r\n";
+                }
+                text += "END_DATA\r\n";
+            }
+        }
+        return text;
+    };
+    struct BlockCase {
+        std::string what;
+        std::vector<std::string> parts;
+        int read = 0; // the rows read, A1 on; 0: refused
+        std::string refusal = {};
+    };
+    const std::vector<BlockCase> cases{
+        {"two blocks of two under one NUMBER_OF_SETS 2", {"S2", "F", "B2", "B2"}, 4},
+        {"two blocks of two, NUMBER_OF_SETS 2 before each", {"S2", "F", "B2", "S2", "B2"}, 4},
+        {"three blocks of two under NUMBER_OF_SETS 2", {"S2", "F", "B2", "B2", "B2"}, 6},
+        {"a second format line with its own NUMBER_OF_SETS", {"S2", "F", "B2", "S2", "F", "B2"}, 4},
+        {"a chart of 6 in blocks of 2 under NUMBER_OF_SETS 6", {"S6", "F", "B2", "B2", "B2"}, 6},
+        {"5 rows under NUMBER_OF_SETS 3", {"S3", "F", "B5"}, 3},
+        {"a second NUMBER_OF_SETS of 1 before a block of 2", {"S2", "F", "B2", "S1", "B2"}, 3},
+        {"a second NUMBER_OF_SETS of 0", {"S2", "F", "B2", "S0", "B2"}, 2},
+        {"the first NUMBER_OF_SETS after the first block", {"F", "B2", "S2", "B2"}, 4},
+        // Lines 1 LGOROWLENGTH, 2 NUMBER_OF_SETS, 3-5 the format, 6-9 the first block: the second count on 10.
+        {"a second NUMBER_OF_SETS with a fraction", {"S2", "F", "B2", "S2.5", "B2"}, 0,
+         RefusalAt(kCgatsNotANumber, 10, "NUMBER_OF_SETS")},
+        {"a second NUMBER_OF_SETS beyond the specimen limit",
+         {"S2", "F", "B2", "S" + std::to_string(kMaxImportedSpecimens + 1), "B2"}, 0, std::string(kSpecimenStorageError)},
+    };
+    for (const BlockCase& c : cases) {
+        const std::string text = file(c.parts);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const TextImportResult r = ReadMeasureToolText(text, {});
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(r.document) << r.message;
+        ASSERT_EQ(r.document->count(), static_cast<std::size_t>(c.read));
+        for (int i = 1; i <= c.read; ++i) {
+            const Specimen& s = *r.document->specimen(static_cast<std::size_t>(i - 1));
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(s.Id1, "A" + n);
+            EXPECT_EQ(s.DataOriginal, (std::vector<double>{std::strtod(("0." + n + "1").c_str(), nullptr),
+                                                           std::strtod(("0." + n + "2").c_str(), nullptr),
+                                                           std::strtod(("0." + n + "3").c_str(), nullptr)}));
+        }
+    }
 }
 
 // The reader's limit of 3001 values a spectrum: a row at the limit is read whole, and one column more before

@@ -1,32 +1,40 @@
-// Generated MeasureTool charts for the rows' layouts, each with what it wrote: every row's name as read and its
-// values, and every layout of the same family of tables that would have written the chart's text byte for byte,
-// with what each of that layout's rows holds.
+// Generated MeasureTool charts for the rows' layouts, each with what it wrote (every row's name as read and its
+// values) and every other table of the family that writes the same text, whole or up to one of its rows.
 //
-// The tables written: a format line of fI TABs, then optionally one empty field standing for a nameless first
-// column (the sample number's; only where no column is named SampleID or SAMPLE_ID), then the columns' names:
-// the sample number's (unless nameless), the name's, other columns (MeasureTool's own colorants RGB_R to CMYK_K
-// in any number, order and letter case, dates, status, location), and the spectrum's columns nm550 ... A row:
-// rI TABs, then E empty first fields (E = 0, 1 or 2: an empty sample number, then an empty name), then the
-// rest of the sample number, the name, the other columns, the spectral values and perhaps a value or two beyond
-// the last name, joined by TABs. The rows that begin with the same number of TABs stand at the same rI.
+// The family is what a writer of MeasureTool charts writes, as this generator writes it:
+// - a format line of I TABs, then optionally one empty field standing for a nameless first column (the sample
+//   number's; only where no column is named SampleID or SAMPLE_ID), then the columns' names: the sample number's
+//   and the name's, or SAMPLE_NAME alone first (the sample number's and the name's at once, as a spreadsheet copy
+//   has it), other columns (MeasureTool's own colorants RGB_R to CMYK_K in any number, order and letter case,
+//   dates, status, location), and the spectrum's columns nm550 ...;
+// - a row: rI TABs, then E empty first fields (E = 0, 1 or 2: an empty sample number, then an empty name), then
+//   the rest of the sample number, the name, the other columns, the spectral values, and perhaps a value or two
+//   beyond the last name (as a format line naming a wavelength fewer than its rows hold has them) and a text
+//   after them, joined by TABs; the rows that begin with the same number of TABs stand at the same rI;
+// - MeasureTool's own colorant columns hold numbers, nothing, or a device's placeholder text (n/a, N/A, #N/A, -,
+//   --, ?, x, ff, a number with a per cent sign or in quotes: 100%, "100"), never another text;
+// - no row's name or sample number is a text that the same table holds in a colorant: no chart is read with a
+//   name that it holds in a colorant;
+// - names and sample numbers are what the generator writes: a name is a patch's name, a number bare or quoted,
+//   nothing, a name with quotes, so any field but a text that the table holds in a colorant; a sample number is
+//   nothing or a whole number, bare or quoted, perhaps after letters (12, "12", A01, C100), never a fraction or a
+//   patch's name (so no table reads a spectral value 1.000380 or "Red patch" as one);
+// - every spectral column holds a number (a field in quotes is text), and every row is whole: the fields after
+//   the spectrum are values or text beyond the last name.
+// A table outside the family (a patch name in a colorant, a row one value short) is no twin. So a chart that no
+// other table writes is read as written, or, where it holds a row cut short, refused at that row.
 //
-// How a text comes apart, the family's own rule: a format line of I TABs is read two ways, its TABs its
-// indentation (J = I), and, where I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless
-// first column (J = I - 1). A row of t TABs stands in each of them at k = t, t - 1 or t - 2 TABs of indentation,
-// the TABs after those its empty first fields; the layout is of the first class where k >= min(t, J) (only TABs
-// beyond the table's indentation taken as empty fields), else of the second (the class is told for the counts
-// only). A layout holds a row where every spectral column holds a number (a field in quotes is text) and the
-// text in MeasureTool's colorants does not give it up: text there is evidence field by field, so a layout is given
-// up where another layout offered to the row (either way of reading, any TABs of indentation) places it and holds
-// text in colorants in fewer fields, each of them a field where the first holds text in a colorant too (numbers
-// or nothing in every colorant is the least), or reads it with numbers or nothing in every colorant and numbers
-// in its spectrum as far as a row cut short goes; text that every layout placing the row reads in a colorant
-// tells nothing. The family writes numbers, nothing, or
-// text such as n/a, -, 100%, "100" or ff there.
+// How a text comes apart: a format line of I TABs is read two ways, its TABs its indentation (J = I), and, where
+// I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless first column (J = I - 1). A row of
+// t TABs stands in each of them at k = t, t - 1 or t - 2 TABs of indentation, the TABs after those its empty
+// first fields. A table of the family is one way of reading the format line with one such layout for each
+// number of leading TABs the rows begin with; it holds the rows, in the file's order, up to the first that it
+// does not hold by the rules above. A layout is of the first class where k >= min(t, J) (only TABs beyond the
+// table's indentation taken as empty fields), else of the second: the class is told for the counts only.
 //
-// A chart is in doubt where another table of the family, with other names or values, is the same text, whole or
-// up to one of its rows: found from the bytes alone, by taking the text apart as each layout of either class
-// would have written it, never by asking the reader how it would choose.
+// A chart's twins are the tables of the family, other than its writer's, that hold its text whole or up to one
+// of its rows and read it there with other names or values. They are found from the bytes alone, by taking the
+// text apart as each table would have written it, never by asking the reader how it would choose.
 #pragma once
 
 #include "files/CgatsLine.h"
@@ -45,7 +53,7 @@
 
 namespace kv::testing {
 
-// One row as a layout has it: its name as read and its spectral values.
+// One row as a table has it: its name as read and its spectral values.
 struct RowRead {
     std::string name;
     std::vector<double> values;
@@ -64,6 +72,32 @@ inline std::optional<double> RowNumber(std::string_view field)
 inline bool RowText(std::string_view field)
 {
     return !field.empty() && !RowNumber(field);
+}
+
+// Whether a text is a device's placeholder, as a writer puts in a colorant that has no value: n/a, -, ff, a
+// number with a per cent sign or in quotes.
+inline bool RowPlaceholder(std::string_view field)
+{
+    static const std::array<std::string_view, 10> words{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
+    if (std::find(words.begin(), words.end(), field) != words.end())
+        return true;
+    if (field.size() > 1 && field.back() == '%' && CgatsStrictNumber(field.substr(0, field.size() - 1)))
+        return true;
+    return field.size() > 2 && field.front() == '"' && field.back() == '"' &&
+           CgatsStrictNumber(field.substr(1, field.size() - 2));
+}
+
+// Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
+// perhaps after letters (12, "12", A01, C100), never a fraction, a patch's name or other text.
+inline bool RowSampleNumber(std::string_view field)
+{
+    if (field.size() > 2 && field.front() == '"' && field.back() == '"')
+        field = field.substr(1, field.size() - 2);
+    const auto letters = std::find_if(field.begin(), field.end(),
+                                      [](char ch) { return !std::isalpha(static_cast<unsigned char>(ch)); });
+    return field.empty() || (letters != field.end() && std::all_of(letters, field.end(), [](char ch) {
+                                 return std::isdigit(static_cast<unsigned char>(ch));
+                             }));
 }
 
 // A name as written: a field that begins with a quote is the pieces between its first and its last quote,
@@ -173,13 +207,13 @@ inline std::optional<RowReading> ReadingOf(std::size_t formatTabs, const std::ve
     return r;
 }
 
-// A row taken apart at `rowTabs` of its leading TABs in a way of reading, before the text in its colorants is
-// weighed: its name and values where every spectral column holds a number, whether its spectrum holds numbers as
-// far as the row goes, and the fields (counted from the row's first TAB) where it reads text in a colorant.
+// A row taken apart at `rowTabs` of its leading TABs in a way of reading: its name and values where the family
+// writes it so (every spectral column a number, every colorant a number, nothing or a placeholder), and the
+// texts that the cross-row rule weighs: its name and sample number as read, and the texts in its colorants.
 struct RowTaken {
     std::optional<RowRead> read;
-    bool numbers = false;
-    std::vector<std::size_t> text;
+    std::vector<std::string> names;
+    std::vector<std::string> colorantTexts;
 };
 
 inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way, std::size_t spectral)
@@ -187,42 +221,38 @@ inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowRea
     RowTaken t;
     std::vector<std::string_view> fields(line.tabs - rowTabs);
     fields.insert(fields.end(), line.fields.begin(), line.fields.end());
-    for (const std::size_t c : way.colorants)
-        if (c < fields.size() && RowText(fields[c]))
-            t.text.push_back(rowTabs + c);
-    t.numbers = true;
-    for (std::size_t k = 0; k < spectral && way.before + k < fields.size() && t.numbers; ++k)
-        t.numbers = RowNumber(fields[way.before + k]).has_value();
-    if (!t.numbers || fields.size() < way.before + spectral)
+    if (fields.size() < way.before + spectral)
         return t;
     RowRead r{RowName(fields[way.nameColumn]), {}};
-    for (std::size_t k = 0; k < spectral; ++k)
-        r.values.push_back(*RowNumber(fields[way.before + k]));
+    for (std::size_t k = 0; k < spectral; ++k) {
+        const auto v = RowNumber(fields[way.before + k]);
+        if (!v)
+            return t;
+        r.values.push_back(*v);
+    }
+    for (const std::size_t c : way.colorants)
+        if (RowText(fields[c])) {
+            if (!RowPlaceholder(fields[c]))
+                return t;
+            t.colorantTexts.push_back(RowName(fields[c]));
+        }
+    if (way.nameColumn != 0 && !RowSampleNumber(fields[0]))
+        return t;
+    if (!fields[0].empty())
+        t.names.push_back(RowName(fields[0]));
+    if (way.nameColumn != 0 && !fields[way.nameColumn].empty())
+        t.names.push_back(RowName(fields[way.nameColumn]));
     t.read = std::move(r);
     return t;
 }
 
-// Whether a layout's text in colorants, `text`, gives it up beside another's that reads numbers in its spectrum:
-// the other holds text in fewer fields, each of them one of these.
-inline bool GivenUpBeside(const std::vector<std::size_t>& text, const RowTaken& other)
-{
-    return other.numbers && (other.read || other.text.empty()) && other.text.size() < text.size() &&
-           std::includes(text.begin(), text.end(), other.text.begin(), other.text.end());
-}
-
 // One layout offered to a group of rows (those that begin with the same number of TABs): its way of reading the
-// format line, the TABs it takes as indentation, its class, and what each of the group's rows gives in it.
+// format line, the TABs it takes as indentation, its class, and how each of the group's rows comes apart in it.
 struct RowLayout {
     std::size_t reading = 0; // in RowUnwriting::readings
     std::size_t rowTabs = 0;
     bool firstClass = true;
-    std::vector<std::optional<RowRead>> rows; // nothing where the layout does not hold the row
-    std::vector<std::optional<RowRead>> own;  // the same before the text in colorants is weighed
-    std::vector<bool> text;                   // whether it reads text in a colorant of the row
-    bool Whole() const
-    {
-        return std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.has_value(); });
-    }
+    std::vector<RowTaken> rows;
 };
 
 // Every layout of a chart's text: the ways of reading its format line, its groups of rows and each group's
@@ -231,6 +261,7 @@ struct RowUnwriting {
     std::vector<RowReading> readings;
     std::vector<std::size_t> groupTabs;             // each group's TABs
     std::vector<std::size_t> groupOf;               // each row's group
+    std::vector<std::size_t> inGroup;               // each row's place in its group
     std::vector<std::vector<std::size_t>> members;  // each group's rows, in order
     std::vector<std::vector<RowLayout>> layouts;    // each group's, of every reading
 };
@@ -252,6 +283,7 @@ inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<
             u.groupTabs.push_back(rows.back().tabs);
             u.members.emplace_back();
         }
+        u.inGroup.push_back(u.members[u.groupOf.back()].size());
         u.members[u.groupOf.back()].push_back(rows.size() - 1);
     }
     u.layouts.resize(u.groupTabs.size());
@@ -259,25 +291,102 @@ inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<
         const std::size_t t = u.groupTabs[g];
         const std::size_t perReading = std::min<std::size_t>(t, 2) + 1;
         for (std::size_t w = 0; w < u.readings.size(); ++w)
-            for (std::size_t k = t + 1; k-- > t - (perReading - 1);)
-                u.layouts[g].push_back({w, k, k >= std::min(t, u.readings[w].indent), {}, {}, {}});
-        // Each row in every layout the group offers, then the text in its colorants weighed among them.
-        for (const std::size_t i : u.members[g]) {
-            std::vector<RowTaken> taken;
-            for (const RowLayout& l : u.layouts[g])
-                taken.push_back(TakeRow(rows[i], l.rowTabs, u.readings[l.reading], spectral));
-            for (std::size_t j = 0; j < taken.size(); ++j) {
-                RowLayout& l = u.layouts[g][j];
-                const bool givenUp = std::any_of(taken.begin(), taken.end(), [&](const RowTaken& other) {
-                    return GivenUpBeside(taken[j].text, other);
+            for (std::size_t k = t + 1; k-- > t - (perReading - 1);) {
+                RowLayout l{w, k, k >= std::min(t, u.readings[w].indent), {}};
+                for (const std::size_t i : u.members[g])
+                    l.rows.push_back(TakeRow(rows[i], k, u.readings[w], spectral));
+                u.layouts[g].push_back(std::move(l));
+            }
+    }
+    return u;
+}
+
+// A table of the family over a chart's text: its way of reading, its layout of each group (in
+// RowUnwriting::layouts), and the rows it holds, from the first, as read.
+struct RowTable {
+    std::size_t reading = 0;
+    std::vector<std::size_t> layoutOf;
+    std::vector<RowRead> rows;
+};
+
+// Every table of the family over a chart's text: each way of reading with each layout of each group, holding the
+// rows in the file's order up to the first that the family does not write so, or whose name or sample number is
+// a text that a colorant of the rows held holds (or that holds such a text in a colorant).
+inline std::vector<RowTable> FamilyTables(const RowUnwriting& u)
+{
+    std::vector<RowTable> tables;
+    const std::size_t groups = u.layouts.size();
+    for (std::size_t w = 0; w < u.readings.size(); ++w) {
+        std::vector<std::vector<std::size_t>> choices(groups);
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t j = 0; j < u.layouts[g].size(); ++j)
+                if (u.layouts[g][j].reading == w)
+                    choices[g].push_back(j);
+        std::vector<std::size_t> at(groups, 0);
+        for (bool more = true; more;) {
+            RowTable t{w, std::vector<std::size_t>(groups), {}};
+            for (std::size_t g = 0; g < groups; ++g)
+                t.layoutOf[g] = choices[g][at[g]];
+            std::vector<std::string> names, colorants;
+            for (std::size_t i = 0; i < u.groupOf.size(); ++i) {
+                const RowTaken& r = u.layouts[u.groupOf[i]][t.layoutOf[u.groupOf[i]]].rows[u.inGroup[i]];
+                if (!r.read)
+                    break;
+                names.insert(names.end(), r.names.begin(), r.names.end());
+                colorants.insert(colorants.end(), r.colorantTexts.begin(), r.colorantTexts.end());
+                const bool clash = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                    return std::find(colorants.begin(), colorants.end(), n) != colorants.end();
                 });
-                l.own.push_back(taken[j].read);
-                l.rows.push_back(givenUp ? std::nullopt : taken[j].read);
-                l.text.push_back(!taken[j].text.empty());
+                if (clash)
+                    break;
+                t.rows.push_back(*r.read);
+            }
+            tables.push_back(std::move(t));
+            more = false;
+            for (std::size_t g = 0; g < groups && !more; ++g) {
+                more = ++at[g] < choices[g].size();
+                if (!more)
+                    at[g] = 0;
             }
         }
     }
-    return u;
+    return tables;
+}
+
+// What a chart's bytes leave open, row by row: the twins that hold it whole (read otherwise than written), and
+// for each row whether some table of the family holds the text to it (held) and whether tables that do read it
+// there otherwise than one another (open).
+struct RowDoubt {
+    std::vector<std::vector<RowRead>> twins;
+    std::vector<bool> held, open;
+    bool Marked() const { return !twins.empty() || std::find(open.begin(), open.end(), true) != open.end(); }
+};
+
+inline RowDoubt DoubtOf(const RowUnwriting& u, const std::vector<RowRead>& written)
+{
+    const std::vector<RowTable> tables = FamilyTables(u);
+    const std::size_t n = u.groupOf.size();
+    RowDoubt d;
+    d.held.assign(n, false);
+    d.open.assign(n, false);
+    for (const RowTable& t : tables)
+        if (t.rows.size() == n && t.rows != written &&
+            std::find(d.twins.begin(), d.twins.end(), t.rows) == d.twins.end())
+            d.twins.push_back(t.rows);
+    for (std::size_t r = 0; r < n; ++r) {
+        const RowTable* first = nullptr;
+        for (const RowTable& t : tables) {
+            if (t.rows.size() <= r)
+                continue;
+            if (!first)
+                first = &t;
+            else if (!std::equal(t.rows.begin(), t.rows.begin() + static_cast<std::ptrdiff_t>(r + 1),
+                                 first->rows.begin()))
+                d.open[r] = true;
+        }
+        d.held[r] = first != nullptr;
+    }
+    return d;
 }
 
 struct RowChart {
@@ -286,17 +395,66 @@ struct RowChart {
     std::string kind;        // for the counts
     std::int64_t start = 0, step = 10;
     std::size_t count = 0;
-    std::vector<RowRead> rows; // what it wrote, as read
-    bool cut = false;          // its last row short of a value or two
-    // Another table of the family writes the same text, whole or up to one of its rows, with other names or
-    // values (for a cut chart: a table of the family writes it whole).
-    bool marked = false;
+    std::vector<RowRead> rows; // what it wrote, as read (a row cut short: as it was before the cut)
+    std::optional<std::size_t> cutRow; // a row short of its last value or two, or with its last cell empty
     RowUnwriting unwriting;
+    RowDoubt doubt;
     // The writer's own layout: its way of reading the format line, and each row's TABs of indentation.
     std::size_t formatTabs = 0;
     bool nameless = false;
     std::vector<std::size_t> rowTabs;
 };
+
+// How a reader's answer stands by the chart's bytes. A chart with no twin is read exactly as written, or, where
+// it holds a row cut short, refused at that row; a chart with twins may also be read exactly as one of them, or
+// refused at a row: the first whose text to it two tables read otherwise (or no table holds, or that is cut
+// short), or a later one, as a reader that took the doubtful row one way finds another row standing only the
+// other. Anything else is a fault: read otherwise, refused at a row the text to which is one table's, or refused
+// with another message.
+enum class RowOutcome { AsWritten, AsTwin, Wrong, RefusedMarked, RefusedCut, RefusedPlain, OtherMessage };
+
+inline const char* RowOutcomeName(RowOutcome o)
+{
+    switch (o) {
+    case RowOutcome::AsWritten: return "read as written";
+    case RowOutcome::AsTwin: return "read as a twin";
+    case RowOutcome::Wrong: return "read wrong";
+    case RowOutcome::RefusedMarked: return "refused marked";
+    case RowOutcome::RefusedCut: return "refused cut";
+    case RowOutcome::RefusedPlain: return "refused plain";
+    default: return "refused with another message";
+    }
+}
+
+inline bool RowFault(RowOutcome o)
+{
+    return o == RowOutcome::Wrong || o == RowOutcome::RefusedPlain || o == RowOutcome::OtherMessage;
+}
+
+// A reading (its rows, on the chart's grid or not) judged by the chart's bytes.
+inline RowOutcome JudgeReading(const RowChart& c, const std::vector<RowRead>& rows, bool onGrid)
+{
+    if (onGrid && !c.cutRow && rows == c.rows)
+        return RowOutcome::AsWritten;
+    if (onGrid && std::find(c.doubt.twins.begin(), c.doubt.twins.end(), rows) != c.doubt.twins.end())
+        return RowOutcome::AsTwin;
+    return RowOutcome::Wrong;
+}
+
+// A refusal at a row of the chart (nothing where its line is no row's), with the reader's message for a row
+// or not, judged by the chart's bytes.
+inline RowOutcome JudgeRefusal(const RowChart& c, std::optional<std::size_t> row, bool rowMessage)
+{
+    if (!rowMessage)
+        return RowOutcome::OtherMessage;
+    const std::size_t rows = c.doubt.held.size();
+    std::size_t doubt = 0;
+    while (doubt < rows && doubt != c.cutRow && c.doubt.held[doubt] && !c.doubt.open[doubt])
+        ++doubt;
+    if (!row || *row < doubt || *row >= rows)
+        return RowOutcome::RefusedPlain;
+    return c.cutRow ? RowOutcome::RefusedCut : RowOutcome::RefusedMarked;
+}
 
 // The writer's own layout of a group, if the chart's text offers it.
 inline const RowLayout* WritersLayout(const RowChart& c, std::size_t g)
@@ -307,128 +465,6 @@ inline const RowLayout* WritersLayout(const RowChart& c, std::size_t g)
         if (u.readings[l.reading].nameless == c.nameless && l.rowTabs == tabs)
             return &l;
     return nullptr;
-}
-
-// The rows of one group out of a chart's rows.
-inline std::vector<RowRead> GroupRows(const RowUnwriting& u, const std::vector<RowRead>& rows, std::size_t g)
-{
-    std::vector<RowRead> out;
-    for (const std::size_t i : u.members[g])
-        out.push_back(rows[i]);
-    return out;
-}
-
-// Whether rows read are those of a whole table of the family: one way of reading the format line, each group
-// in one of its layouts, of either class (where the first row of a group whose writer's layout is of the second
-// class is read otherwise by a layout of the first, the writer's way of reading may be given up, and the
-// other's second class read later groups).
-inline bool ReadAsAnotherWay(const RowChart& c, const std::vector<RowRead>& rows)
-{
-    const RowUnwriting& u = c.unwriting;
-    if (rows.size() != u.groupOf.size())
-        return false;
-    for (std::size_t w = 0; w < u.readings.size(); ++w) {
-        bool all = true;
-        for (std::size_t g = 0; g < u.layouts.size() && all; ++g) {
-            const auto read = GroupRows(u, rows, g);
-            all = std::any_of(u.layouts[g].begin(), u.layouts[g].end(), [&](const RowLayout& l) {
-                if (l.reading != w || !l.Whole())
-                    return false;
-                for (std::size_t k = 0; k < read.size(); ++k)
-                    if (*l.rows[k] != read[k])
-                        return false;
-                return true;
-            });
-        }
-        if (all)
-            return true;
-    }
-    return false;
-}
-
-// Whether another table of the family, of either class, writes the chart's text up to one of its rows
-// with other names or values there: the text to that row cannot tell which table wrote it, and a reader that
-// takes the rows in turn may refuse the file there. Each group of rows stands in one layout: a way of reading
-// differs where, in some group, a layout holds that group's rows to one that it reads otherwise than the writer
-// wrote, and every other group has a layout of the same way that holds its rows before that one.
-inline bool InDoubtAtARow(const RowChart& c)
-{
-    const RowUnwriting& u = c.unwriting;
-    const std::size_t none = SIZE_MAX, groups = u.layouts.size();
-    for (std::size_t w = 0; w < u.readings.size(); ++w) {
-        // For each group: the chart's index of the first row that the furthest of its layouts does not hold.
-        std::vector<std::size_t> furthest(groups);
-        struct Reach {
-            std::size_t group, fails, differs;
-        };
-        std::vector<Reach> reaches;
-        for (std::size_t g = 0; g < groups; ++g) {
-            furthest[g] = u.members[g].front();
-            for (const RowLayout& l : u.layouts[g]) {
-                if (l.reading != w)
-                    continue;
-                Reach r{g, none, none};
-                for (std::size_t k = 0; k < l.rows.size(); ++k) {
-                    if (!l.rows[k]) {
-                        r.fails = u.members[g][k];
-                        break;
-                    }
-                    if (r.differs == none && *l.rows[k] != c.rows[u.members[g][k]])
-                        r.differs = u.members[g][k];
-                }
-                furthest[g] = std::max(furthest[g], r.fails);
-                reaches.push_back(r);
-            }
-        }
-        for (const Reach& r : reaches) {
-            if (r.differs == none)
-                continue;
-            bool before = true;
-            for (std::size_t g = 0; g < groups && before; ++g)
-                before = g == r.group || r.differs < furthest[g];
-            if (before)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Whether the text in the writer's own colorants leaves a row in doubt: where it gives the writer's layout up
-// (another layout holds text in fewer of its fields), or where the writer's layout still holds text in a
-// colorant and another layout of the family holds the row by its own fields with other names or values (such a
-// row is no row of the rows before it with its TABs, whose colorants held numbers: what they settled is no guide
-// to it).
-inline bool InDoubtByItsText(const RowChart& c)
-{
-    const RowUnwriting& u = c.unwriting;
-    for (std::size_t g = 0; g < u.layouts.size(); ++g) {
-        const RowLayout* own = WritersLayout(c, g);
-        if (!own)
-            continue;
-        for (std::size_t k = 0; k < own->rows.size(); ++k) {
-            if (own->own[k] && !own->rows[k])
-                return true;
-            if (own->text[k])
-                for (const RowLayout& l : u.layouts[g])
-                    if (l.rows[k] && *l.rows[k] != c.rows[u.members[g][k]])
-                        return true;
-        }
-    }
-    return false;
-}
-
-// Whether a whole table of the family writes the text (for a cut chart, whose own layout does not).
-inline bool AnyWholeWay(const RowUnwriting& u)
-{
-    for (std::size_t w = 0; w < u.readings.size(); ++w) {
-        bool all = true;
-        for (std::size_t g = 0; g < u.layouts.size() && all; ++g)
-            all = std::any_of(u.layouts[g].begin(), u.layouts[g].end(),
-                              [&](const RowLayout& l) { return l.reading == w && l.Whole(); });
-        if (all)
-            return true;
-    }
-    return false;
 }
 
 // A line with its TABs, CR and LF shown, and runs of TABs counted, for a failure's message.
@@ -472,15 +508,17 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     const std::int64_t end = ends[pick(std::size(ends))];
     c.count = static_cast<std::size_t>((end - c.start) / c.step + 1);
 
-    // The columns: a nameless first column or the sample number's and the name's named, then the others.
+    // The columns: a nameless first column, the sample number's and the name's named, or SAMPLE_NAME alone
+    // first (a spreadsheet copy, RGB or CMYK), then the others.
     const bool nameless = pick(4) == 0;
+    const bool nameFirst = !nameless && pick(5) == 0;
     static const char* const pairs[][2] = {{"SampleID", "SAMPLE_NAME"}, {"SampleID", "SAMPLE_NAME"},
                                            {"SAMPLE_ID", "SAMPLE_NAME"}, {"ID", "NAME"},
                                            {"Index", "Label"},           {"Sample", "Label"},
                                            {"#", "Key"},                 {"Key", "Patch"},
                                            {"Patch", "SAMPLE_NAME"}};
     std::vector<std::string> before;
-    if (nameless) {
+    if (nameless || nameFirst) {
         before.push_back("SAMPLE_NAME");
     } else {
         const auto& p = pairs[pick(std::size(pairs))];
@@ -518,17 +556,18 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         {"colorants around text", {"RGB_R", "SAMPLE_LOC", "RGB_B"}},
         {"colorants around text", {"CMYK_C", "DATE", "TIME", "CMYK_K"}},
     };
-    const Others& other = others[pick(std::size(others))];
+    const Others& other = nameFirst ? others[2 + pick(4)] : others[pick(std::size(others))];
     before.insert(before.end(), other.names.begin(), other.names.end());
     // Text in the writer's own colorants, in half the charts that have any: on one row's every colorant (a paper
-    // patch), in one colorant of some rows, or in one colorant of every row; a blank now and then.
+    // patch), in one colorant of some rows, in one colorant of every row, or in every colorant of every row; a
+    // blank now and then.
     std::vector<std::size_t> ownColorants;
     for (std::size_t i = 0; i < other.names.size(); ++i)
         if (RowColorant(other.names[i]))
             ownColorants.push_back(i);
-    enum TextIn { NoText, PaperPatch, SomeRows, WholeColumn };
-    const TextIn textIn = ownColorants.empty() || pick(2) ? NoText : static_cast<TextIn>(1 + pick(3));
-    static const char* const words[] = {"n/a", "-", "100%", "\"100\"", "ff", ""};
+    enum TextIn { NoText, PaperPatch, SomeRows, WholeColumn, EveryColorant };
+    const TextIn textIn = ownColorants.empty() || pick(2) ? NoText : static_cast<TextIn>(1 + pick(4));
+    static const char* const words[] = {"n/a", "-", "100%", "\"100\"", "ff", "", "N/A", "#N/A", "--", "?"};
     const std::string word = words[pick(std::size(words))];
     const std::size_t textColumn = ownColorants.empty() ? 0 : ownColorants[pick(ownColorants.size())];
     const bool slashDate = pick(2) == 0;
@@ -538,7 +577,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         static const std::size_t tabs[] = {0, 0, 0, 1, 1, 1, 2, 2, 9, 12};
         return pick(60) == 0 ? 3000 : tabs[pick(std::size(tabs))];
     };
-    const std::size_t formatTabs = indent();
+    const std::size_t formatTabs = nameFirst && pick(3) ? 1 : indent();
     const bool formatBlanks = pick(6) == 0;
     std::string formatLine = std::string(formatBlanks ? "  " : "") + std::string(formatTabs, '\t') +
                              (nameless ? "\t" : "");
@@ -558,6 +597,11 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
                      Styles };
     const std::size_t styleA = pick(Styles), styleB = pick(3) == 0 ? pick(Styles) : styleA;
     const bool extras = pick(3) == 0;
+    // A value beyond the last name on every row, as in a copy whose format line names a wavelength fewer than
+    // its rows hold; a paper patch's row then holds none, one or two.
+    const bool copyBeyond = pick(5) == 0;
+    // Rows that end in text after their values.
+    const bool endText = pick(8) == 0;
     const std::size_t rowsCount = 1 + pick(4);
     const std::size_t paperRow = 1 + pick(rowsCount);
     // The rows' usual indentation: the format line's, another, or less than the format line's (so that rows with
@@ -566,7 +610,13 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     const std::size_t commonRowTabs = commonDraw == 0                     ? formatTabs
                                       : commonDraw == 1 || formatTabs == 0 ? indent()
                                                                            : pick(formatTabs);
-    c.cut = pick(8) == 0;
+    // A row short of its last value or two, or with its last cell empty, now and then with a placeholder in a
+    // colorant but the last: any row, the paper patch's in half the charts that have one.
+    const bool cut = pick(7) == 0;
+    const std::size_t cutAt = textIn == PaperPatch && pick(2) ? paperRow : 1 + pick(rowsCount);
+    const std::size_t cutStyle = pick(3); // by one, by two, its last cell empty
+    const bool cutText = pick(2) == 0 && ownColorants.size() >= 2;
+    const std::size_t lead = nameFirst ? 1 : 2; // the fields before the other columns
 
     std::vector<std::string> rowLines;
     std::vector<std::size_t> rowTabsOf, leadingTabs;
@@ -607,9 +657,12 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             name = f[1];
         }
         }
-        bool emptyNumber = emptyNumbers == AllEmpty || (emptyNumbers == FirstEmpty && r == 1) ||
+        // A spreadsheet copy has no sample number, and a name in every row.
+        if (nameFirst && nameField.empty())
+            name = nameField = "P" + rs;
+        bool emptyNumber = !nameFirst && (emptyNumbers == AllEmpty || (emptyNumbers == FirstEmpty && r == 1) ||
                            (emptyNumbers == LaterEmpty && r > 1 && (r == 2 || pick(2) == 0)) ||
-                           (emptyNumbers == AnyEmpty && pick(2) == 0);
+                           (emptyNumbers == AnyEmpty && pick(2) == 0));
         const auto numberField = [&] {
             switch (numberStyle) {
             case 0: return rs;
@@ -642,7 +695,8 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
                 break;
         }
         std::vector<std::string> fields;
-        fields.push_back(emptyNumber ? std::string() : numberField());
+        if (!nameFirst)
+            fields.push_back(emptyNumber ? std::string() : numberField());
         fields.push_back(nameField);
         for (std::size_t i = 0; i < other.names.size(); ++i) {
             const std::string col = RowPlainName(other.names[i]);
@@ -665,39 +719,62 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         // indentation and its empty sample number and name.
         for (const std::size_t i : ownColorants)
             if (((textIn == PaperPatch && r == paperRow) || (textRow && i == rowColumn) ||
-                 (textIn == WholeColumn && i == textColumn)) &&
-                (!word.empty() || std::any_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(2 + i),
+                 (textIn == WholeColumn && i == textColumn) || textIn == EveryColorant) &&
+                (!word.empty() || std::any_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(lead + i),
                                               [](const std::string& f) { return !f.empty(); })))
-                fields[2 + i] = word;
+                fields[lead + i] = word;
+        const bool cutHere = cut && r == cutAt;
+        static const char* const placeholders[] = {"N/A", "#N/A", "-", "--", "100%", "\"100\"", "ff", "?"};
+        std::string cutWord;
+        if (cutHere && cutText) {
+            cutWord = placeholders[pick(std::size(placeholders))];
+            fields[lead + ownColorants[pick(ownColorants.size() - 1)]] = cutWord;
+        }
         RowRead truth{name, {}};
         for (std::size_t k = 0; k < c.count; ++k) {
             const std::string v = RowValue(ri, c.start + c.step * static_cast<std::int64_t>(k));
             fields.push_back(v);
             truth.values.push_back(std::strtod(v.c_str(), nullptr));
         }
-        std::size_t beyond = extras && pick(2) == 0 ? 1 + pick(2) : 0;
-        const bool cutHere = c.cut && r == rowsCount;
+        std::size_t beyond = copyBeyond ? (textIn == PaperPatch && r == paperRow ? pick(3) : 1)
+                             : extras && pick(2) == 0 ? 1 + pick(2)
+                                                      : 0;
         std::size_t cutBy = 0;
+        std::string ending;
         if (cutHere) {
             beyond = 0;
-            cutBy = 1 + pick(2);
+            cutBy = cutStyle == 1 ? 2 : 1;
             fields.resize(fields.size() - cutBy);
+            c.cutRow = r - 1;
+        } else if (endText && pick(2) == 0) {
+            static const char* const endings[] = {"x", "n/a", "\"end\"", "OK"};
+            ending = endings[pick(std::size(endings))];
         }
         static const char* const values[] = {"0.9", "777"};
         for (std::size_t k = 0; k < beyond; ++k)
             fields.push_back(values[k]);
+        if (!ending.empty())
+            fields.push_back(ending);
         // The empty first fields are the row's TABs after its indentation.
         std::string line = std::string(pick(20) == 0 ? "  " : "") + std::string(rowTabs, '\t');
         for (std::size_t i = 0; i < fields.size(); ++i)
             line += (i ? "\t" : "") + fields[i];
+        if (cutHere && cutStyle == 2)
+            line += "\t";
         rowLines.push_back(line);
         rowTabsOf.push_back(rowTabs);
         leadingTabs.push_back(rowTabs + empties);
         c.rows.push_back(truth);
         rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
-                    (emptyNumber ? "no sample number" : "sample number " + numberField()) + ", name [" + nameField +
-                    "]" + (beyond ? ", " + std::to_string(beyond) + " beyond the last name" : "") +
-                    (cutHere ? ", cut by " + std::to_string(cutBy) : "");
+                    (nameFirst     ? std::string()
+                     : emptyNumber ? "no sample number, "
+                                   : "sample number " + numberField() + ", ") +
+                    "name [" + nameField + "]" +
+                    (beyond ? ", " + std::to_string(beyond) + " beyond the last name" : "") +
+                    (ending.empty() ? "" : ", ending in [" + ending + "]") +
+                    (cutHere ? (cutStyle == 2 ? ", its last cell empty" : ", cut by " + std::to_string(cutBy)) +
+                                   (cutWord.empty() ? "" : ", [" + cutWord + "] in a colorant")
+                             : "");
     }
 
     static const char* const endData[] = {"END_DATA", "\tEND_DATA", "\t\tEND_DATA"};
@@ -715,7 +792,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.nameless = nameless;
     c.rowTabs = rowTabsOf;
     c.unwriting = UnwriteChart(formatLine, rowLines, before, c.count);
-    c.marked = c.cut ? AnyWholeWay(c.unwriting) : InDoubtAtARow(c) || InDoubtByItsText(c);
+    c.doubt = DoubtOf(c.unwriting, c.rows);
 
     bool deeper = false, shallower = false, empty = false, second = false;
     for (std::size_t i = 0; i < rowTabsOf.size(); ++i) {
@@ -726,7 +803,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     for (std::size_t g = 0; g < c.unwriting.layouts.size(); ++g)
         if (const RowLayout* own = WritersLayout(c, g))
             second = second || !own->firstClass;
-    c.kind = std::string(other.kind) + (nameless ? ", nameless column" : "") +
+    c.kind = std::string(other.kind) + (nameless ? ", nameless column" : nameFirst ? ", SAMPLE_NAME first" : "") +
              (deeper && shallower ? ", rows deeper and shallower"
               : deeper            ? ", rows deeper"
               : shallower         ? ", rows shallower"
@@ -738,34 +815,40 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
              (textIn == PaperPatch    ? ", text in a paper patch's colorants"
               : textIn == SomeRows    ? ", text in a colorant of some rows"
               : textIn == WholeColumn ? ", text in a colorant column"
-                                      : "");
+              : textIn == EveryColorant ? ", text in every colorant"
+                                      : "") +
+             (copyBeyond ? ", a value beyond on every row" : "") + (endText ? ", rows ending in text" : "");
     c.description = "format line behind " + std::to_string(formatTabs) + " TABs" + (formatBlanks ? " and blanks" : "") +
-                    (nameless ? ", a nameless column" : "") + ", " + std::to_string(c.count) + " spectral columns" +
+                    (nameless ? ", a nameless column" : nameFirst ? ", SAMPLE_NAME first" : "") + ", " + std::to_string(c.count) + " spectral columns" +
                     rowsWhat + ", " + (endLine == "END_DATA" ? "" : "END_DATA behind TABs, ") +
                     (lineEnd == "\n" ? "LF" : "CR LF") +
                     (textIn == NoText ? "" : ", colorant text [" + word + "]");
     return c;
 }
 
-// Whether the writer's own layout takes its text apart into the rows it wrote: the generator's check of itself
-// (a cut chart's own layout leaves its last row short, and only that one).
+// Whether the writer's own table takes its text apart into the rows it wrote: the generator's check of itself
+// (the table of a chart with a row cut short holds the rows before that row, and not that row).
 inline bool UnwritesAsWritten(const RowChart& c)
 {
     const RowUnwriting& u = c.unwriting;
+    std::vector<std::size_t> own(u.layouts.size());
+    std::optional<std::size_t> reading;
     for (std::size_t g = 0; g < u.layouts.size(); ++g) {
-        const RowLayout* own = WritersLayout(c, g);
-        if (!own || u.readings[own->reading].indent != c.formatTabs)
+        const RowLayout* l = WritersLayout(c, g);
+        if (!l || u.readings[l->reading].indent != c.formatTabs || (reading && *reading != l->reading))
             return false;
-        for (std::size_t k = 0; k < own->rows.size(); ++k) {
-            const std::size_t i = u.members[g][k];
+        reading = l->reading;
+        own[g] = static_cast<std::size_t>(l - u.layouts[g].data());
+        for (const std::size_t i : u.members[g])
             if (c.rowTabs[i] != c.rowTabs[u.members[g].front()])
                 return false;
-            const bool cutRow = c.cut && i + 1 == c.rows.size();
-            if (cutRow ? own->own[k].has_value() : own->own[k] != c.rows[i])
-                return false;
-        }
     }
-    return true;
+    const std::size_t held = c.cutRow.value_or(c.rows.size());
+    for (const RowTable& t : FamilyTables(u))
+        if (t.reading == *reading && t.layoutOf == own)
+            return t.rows.size() == held &&
+                   std::equal(t.rows.begin(), t.rows.end(), c.rows.begin());
+    return false;
 }
 
 } // namespace kv::testing

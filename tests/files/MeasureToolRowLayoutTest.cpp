@@ -1,8 +1,9 @@
 // MeasureTool rows in every layout of their table's family: format line and rows behind their own TABs, a
-// nameless sample number's column, empty sample numbers and names, names as written, columns of text and
-// numbers before the spectrum, values beyond the last name. A chart is read as written, or, where another
-// layout writes the same text, refused or read as one of them; a row cut short is refused unless the text is
-// another whole chart.
+// nameless sample number's column, SAMPLE_NAME first, empty sample numbers and names, names as written, columns
+// of text and numbers before the spectrum, placeholders in the colorants, values and text beyond the last name,
+// rows cut short. Each chart is judged by its bytes: read as written, or, where another table of the family
+// writes the same text, read as that one or refused at a row the text to which leaves in doubt; a row cut short
+// is refused at its line unless the text is another whole table's.
 #include "files/CgatsReader.h"
 
 #include "MeasureToolRowCharts.h"
@@ -33,6 +34,7 @@ namespace kv {
 namespace {
 
 using testing::RowChart;
+using testing::RowOutcome;
 using testing::RowRead;
 
 class MeasureToolRowLayout : public ::testing::Test {
@@ -75,14 +77,16 @@ std::string Shown(const std::vector<RowRead>& rows)
     return out;
 }
 
-// A chart's rows split into two or three blocks before rows drawn at random, and the line of each row in the
-// text split so (from 1).
+// A chart's rows, split into two or three blocks before rows drawn at random (or left in one), and the line of
+// each row in the text so split (from 1). The blocks stand under the header's NUMBER_OF_SETS of the whole, or
+// each under its own, counting its own rows.
 struct SplitChart {
     std::string text;
     std::vector<std::size_t> rowLines;
 };
 
-SplitChart SplitIntoBlocks(const std::string& text, std::size_t rows, std::mt19937_64& random, bool inBlocks)
+SplitChart SplitIntoBlocks(const std::string& text, std::size_t rows, std::mt19937_64& random, bool inBlocks,
+                           bool ownSets = false)
 {
     const std::string lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     std::vector<std::string> lines;
@@ -99,6 +103,12 @@ SplitChart SplitIntoBlocks(const std::string& text, std::size_t rows, std::mt199
     std::shuffle(before.begin(), before.end(), random);
     if (inBlocks)
         before.resize(std::min<std::size_t>(before.size(), 1 + random() % 2));
+    std::sort(before.begin(), before.end());
+    // Each block's rows: up to the next block's first.
+    const auto blockRows = [&](std::size_t first) {
+        const auto next = std::upper_bound(before.begin(), before.end(), first);
+        return std::to_string((next == before.end() ? rows : *next) - first);
+    };
     SplitChart split;
     std::size_t line = 0;
     const auto add = [&](const std::string& l) {
@@ -106,9 +116,15 @@ SplitChart SplitIntoBlocks(const std::string& text, std::size_t rows, std::mt199
         ++line;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (ownSets && lines[i].starts_with("NUMBER_OF_SETS\t")) {
+            add("NUMBER_OF_SETS\t" + blockRows(0));
+            continue;
+        }
         if (i > begin && i <= begin + rows) {
-            if (std::find(before.begin(), before.end(), i - begin - 1) != before.end()) {
+            if (std::binary_search(before.begin(), before.end(), i - begin - 1)) {
                 add("END_DATA");
+                if (ownSets)
+                    add("NUMBER_OF_SETS\t" + blockRows(i - begin - 1));
                 add("BEGIN_DATA");
             }
             split.rowLines.push_back(line + 1);
@@ -118,55 +134,81 @@ SplitChart SplitIntoBlocks(const std::string& text, std::size_t rows, std::mt199
     return split;
 }
 
-// A refusal's message with its line told as the row it stands at ("row 2"), where it is one of rowLines.
-std::string AtRow(const std::string& message, const std::vector<std::size_t>& rowLines)
+// The line a refusal names ("... Line 12, field nm560."), and the row it stands at (from 0), where it is one of
+// rowLines.
+std::optional<std::size_t> RefusalLine(const std::string& message)
 {
     const std::size_t at = message.find(" Line ");
     if (at == std::string::npos)
-        return message;
+        return std::nullopt;
     std::size_t end = at + 6;
     while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
         ++end;
-    const std::size_t line = std::stoul(message.substr(at + 6, end - at - 6));
-    const auto row = std::find(rowLines.begin(), rowLines.end(), line);
-    return message.substr(0, at) +
-           (row == rowLines.end() ? " line " + std::to_string(line)
-                                  : " row " + std::to_string(row - rowLines.begin())) +
+    if (end == at + 6)
+        return std::nullopt;
+    return std::stoul(message.substr(at + 6, end - at - 6));
+}
+
+std::optional<std::size_t> RefusedRow(const std::string& message, const std::vector<std::size_t>& rowLines)
+{
+    const auto line = RefusalLine(message);
+    const auto row = line ? std::find(rowLines.begin(), rowLines.end(), *line) : rowLines.end();
+    if (row == rowLines.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(row - rowLines.begin());
+}
+
+// A refusal's message with its line told as the row it stands at ("row 2"), where it is one of rowLines.
+std::string AtRow(const std::string& message, const std::vector<std::size_t>& rowLines)
+{
+    const auto line = RefusalLine(message);
+    if (!line)
+        return message;
+    const std::size_t at = message.find(" Line ");
+    const std::size_t end = at + 6 + std::to_string(*line).size();
+    const auto row = RefusedRow(message, rowLines);
+    return message.substr(0, at) + (row ? " row " + std::to_string(*row) : " line " + std::to_string(*line)) +
            message.substr(end);
 }
 
-// Whether a whole table of the family, in one way of reading the format line, writes the chart's bytes with other
-// names or values than it wrote: some group has a whole layout that reads it otherwise, and every group one.
-bool OtherWholeTable(const RowChart& c)
+// What the reader made of a chart's text, judged by the chart's bytes.
+RowOutcome Judge(const RowChart& c, const TextImportResult& r, const std::vector<std::size_t>& rowLines)
 {
-    const testing::RowUnwriting& u = c.unwriting;
-    for (std::size_t w = 0; w < u.readings.size(); ++w) {
-        bool all = true, other = false;
-        for (std::size_t g = 0; g < u.layouts.size() && all; ++g) {
-            bool whole = false;
-            for (const testing::RowLayout& l : u.layouts[g]) {
-                if (l.reading != w || !l.Whole())
-                    continue;
-                whole = true;
-                for (std::size_t k = 0; k < l.rows.size(); ++k)
-                    other = other || *l.rows[k] != c.rows[u.members[g][k]];
-            }
-            all = whole;
-        }
-        if (all && other)
-            return true;
-    }
-    return false;
+    if (r.document)
+        return testing::JudgeReading(c, RowsOf(*r.document), OnGrid(*r.document, c.start, c.step, c.count));
+    return testing::JudgeRefusal(c, RefusedRow(r.message, rowLines), RowRefusal(r));
+}
+
+std::string Answer(const TextImportResult& r, const std::vector<std::size_t>& rowLines)
+{
+    return r.document ? "read as" + Shown(RowsOf(*r.document)) : "refused: " + AtRow(r.message, rowLines);
+}
+
+// What the bytes leave open, for a failure's message.
+std::string Open(const RowChart& c)
+{
+    std::string out = "written" + Shown(c.rows);
+    if (c.cutRow)
+        out += "\nrow " + std::to_string(*c.cutRow) + " cut short";
+    for (const auto& twin : c.doubt.twins)
+        out += "\na whole twin" + Shown(twin);
+    for (std::size_t r = 0; r < c.doubt.open.size(); ++r)
+        if (c.doubt.open[r] || !c.doubt.held[r])
+            out += "\nat row " + std::to_string(r) + (c.doubt.open[r] ? ": in doubt" : ": held by no table");
+    return out;
 }
 
 // Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
 // KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
-// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks).
-TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAnotherLayoutWritesThem)
+// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks;
+// KV_MEASURETOOL_ROW_SHOW=<index> prints that chart, its answer and what its bytes leave open).
+TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
 {
     const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
     const char* seedText = std::getenv("KV_MEASURETOOL_ROW_SEED");
     const char* reportPath = std::getenv("KV_MEASURETOOL_ROW_REPORT");
+    const char* showText = std::getenv("KV_MEASURETOOL_ROW_SHOW");
+    const int showIndex = showText ? std::atoi(showText) : -1;
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
     const int count = charts ? std::atoi(charts) : 5000;
     std::mt19937_64 random(seed);
@@ -176,9 +218,8 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
     if (reportPath)
         report.open(reportPath);
     std::map<std::string, int> outcomes, byKind, splitOutcomes;
-    int readRight = 0, readAsAnother = 0, readWrong = 0, refusedMarked = 0, refusedCut = 0, refusedPlain = 0,
-        marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, split = 0, splitOtherwise = 0,
-        twinUnmarked = 0;
+    int marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, nameFirst = 0, split = 0,
+        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0;
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
@@ -187,18 +228,21 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
     };
     for (int i = 0; i < count; ++i) {
         const RowChart c = testing::GenerateRowChart(random);
-        const std::string where = "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " +
-                                  c.description + "\n" + testing::ShownText(c.text);
-        // The generator's own check: its layout takes the text apart into what it wrote.
+        const auto where = [&] {
+            return "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " + c.description + "\n" +
+                   testing::ShownText(c.text);
+        };
+        // The generator's own check: its table takes the text apart into what it wrote.
         if (!testing::UnwritesAsWritten(c)) {
             ++unwritten;
-            show("generator", "the generator's layout does not take its text apart as written; " + where);
+            show("generator", "the generator's table does not take its text apart as written; " + where());
         }
-        marked += c.marked && !c.cut;
-        cut += c.cut;
+        marked += c.doubt.Marked() && !c.cutRow;
+        cut += c.cutRow.has_value();
         namelessEmpty += c.kind.find("nameless column") != std::string::npos &&
                          c.kind.find("empty sample numbers") != std::string::npos;
         withinTabs += c.kind.find("within the format line's TABs") != std::string::npos;
+        nameFirst += c.kind.find("SAMPLE_NAME first") != std::string::npos;
         const TextImportResult r = ReadMeasureToolText(c.text, {});
         // A row of one layout read straight in gives what the choice among layouts gives, row by row.
         const TextImportResult chosen = ReadMeasureToolTextTuned(c.text, {}, {.oneLayoutStraightIn = false});
@@ -206,117 +250,88 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsWrittenOrRefusedOnlyWhereAn
             (r.document && RowsOf(*r.document) != RowsOf(*chosen.document)))
             show("straight in", "read straight in: " + (r.document ? Shown(RowsOf(*r.document)) : r.message) +
                                     "\nthrough the choice: " +
-                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where);
-        std::string outcome, detail, fault, faultKind;
-        if (r.document) {
-            const std::vector<RowRead> rows = RowsOf(*r.document);
-            const bool grid = OnGrid(*r.document, c.start, c.step, c.count);
-            if (grid && !c.cut && rows == c.rows) {
-                outcome = "read right";
-                ++readRight;
-            } else if (grid && c.marked && testing::ReadAsAnotherWay(c, rows)) {
-                outcome = "read right";
-                detail = "as another layout writes it";
-                ++readAsAnother;
-            } else {
-                outcome = "read wrong";
-                ++readWrong;
-                faultKind = "read wrong";
-                fault = std::string(grid ? "" : "off the grid; ") + (c.cut ? "cut, " : "") + "read as" + Shown(rows) +
-                        "\nwritten" + Shown(c.rows);
-            }
-        } else {
-            outcome = "refused";
-            if (!RowRefusal(r))
-                faultKind = detail = "message", fault = "refused with another message: " + r.message;
-            else if (c.cut)
-                ++refusedCut;
-            else if (c.marked)
-                ++refusedMarked;
-            else {
-                ++refusedPlain;
-                faultKind = "refused";
-                fault = "refused, and no other layout writes it: " + r.message + "\nwritten" + Shown(c.rows);
-            }
+                                    (chosen.document ? Shown(RowsOf(*chosen.document)) : chosen.message) + "\n" + where());
+        const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
+        const RowOutcome outcome = Judge(c, r, oneBlock);
+        if (i == showIndex)
+            std::cout << "== chart " << i << ", " << testing::RowOutcomeName(outcome) << ": " << Answer(r, oneBlock) << "\n" << Open(c) << "\n"
+                      << where() << "\n";
+        if (testing::RowFault(outcome)) {
+            ++faults;
+            show(testing::RowOutcomeName(outcome), std::string(testing::RowOutcomeName(outcome)) + ": " +
+                                                       Answer(r, oneBlock) + "\n" + Open(c) + "\n" + where());
         }
-        // A whole table of the family that writes the same bytes with other names or values marks the chart.
-        if (!c.marked && !c.cut && OtherWholeTable(c)) {
-            ++twinUnmarked;
-            show("twin", "a whole table of the family writes the same bytes, and the chart is not marked\n" + where);
-        }
-        // The same rows in two or three blocks read the same, or are refused at the same row.
+        // The same rows in two or three blocks, under one NUMBER_OF_SETS or each block under its own: judged
+        // by the bytes as well, and read the same, or refused at the same row.
         std::string splitOutcome;
         if (c.rows.size() > 1) {
             ++split;
-            const std::vector<std::size_t> oneBlock = SplitIntoBlocks(c.text, c.rows.size(), blocks, false).rowLines;
-            const SplitChart s = SplitIntoBlocks(c.text, c.rows.size(), blocks, true);
+            const bool own = blocks() % 2 == 0;
+            ownSets += own;
+            const SplitChart s = SplitIntoBlocks(c.text, c.rows.size(), blocks, true, own);
             const TextImportResult sr = ReadMeasureToolText(s.text, {});
-            if (sr.document) {
-                const std::vector<RowRead> rows = RowsOf(*sr.document);
-                const bool grid = OnGrid(*sr.document, c.start, c.step, c.count);
-                splitOutcome = grid && !c.cut && rows == c.rows                       ? "read as written"
-                               : grid && c.marked && testing::ReadAsAnotherWay(c, rows) ? "read as a twin"
-                                                                                        : "read wrong";
-            } else {
-                splitOutcome = !RowRefusal(sr) ? "refused with another message"
-                               : c.cut         ? "refused cut"
-                               : c.marked      ? "refused marked"
-                                               : "refused plain";
-            }
+            const RowOutcome so = Judge(c, sr, s.rowLines);
+            splitOutcome = testing::RowOutcomeName(so);
             ++splitOutcomes[splitOutcome];
+            const auto what = [&] {
+                return std::string(own ? "each block under its own NUMBER_OF_SETS" : "in blocks") + ": " +
+                       Answer(sr, s.rowLines) + "\nin one block: " + Answer(r, oneBlock) + "\n" + Open(c) + "\n" +
+                       testing::ShownText(s.text) + "\n" + where();
+            };
+            if (testing::RowFault(so)) {
+                ++splitFaults;
+                show(std::string("split, ") + splitOutcome, splitOutcome + " " + what());
+            }
             const std::string one = r.document ? Shown(RowsOf(*r.document)) : AtRow(r.message, oneBlock);
             const std::string several = sr.document ? Shown(RowsOf(*sr.document)) : AtRow(sr.message, s.rowLines);
             if (one != several || (r.document && sr.document &&
                                    !OnGrid(*sr.document, r.document->specimen(0)->DataStart,
                                            r.document->specimen(0)->DataInc, r.document->specimen(0)->DataOriginal.size()))) {
                 ++splitOtherwise;
-                show("blocks", "in one block: " + one + "\nin blocks: " + several + "\n" + testing::ShownText(s.text) +
-                                   "\n" + where);
+                show("blocks", "read otherwise " + what());
             }
         }
-        const std::string label = c.cut ? "cut" : c.marked ? "marked" : "plain";
-        ++outcomes[outcome + ", " + label];
-        ++byKind[c.kind + ": " + label + ", " + outcome];
+        const std::string label = c.cutRow ? "cut" : c.doubt.Marked() ? "marked" : "plain";
+        ++outcomes[std::string(testing::RowOutcomeName(outcome)) + ", " + label];
+        ++byKind[c.kind + ": " + label + ", " + testing::RowOutcomeName(outcome)];
         if (report.is_open())
-            report << i << "\t" << c.kind << "\t" << label << "\t" << outcome << "\t"
-                   << (r.document ? detail : r.message) << "\t" << c.description << "\t" << splitOutcome << "\n";
-        if (!fault.empty())
-            show(faultKind, fault + "\n" + where);
+            report << i << "\t" << c.kind << "\t" << label << "\t" << testing::RowOutcomeName(outcome) << "\t"
+                   << (r.document ? std::string() : r.message) << "\t" << c.description << "\t" << splitOutcome
+                   << "\n";
     }
-    for (const auto& [what, n] : outcomes)
-        std::cout << n << " " << what << "\n";
     for (const auto& [what, n] : byKind)
         std::cout << "  " << n << " " << what << "\n";
-    std::cout << "split into blocks:";
+    std::cout << "in one block:";
+    for (const auto& [what, n] : outcomes)
+        std::cout << " " << what << " " << n << ";";
+    std::cout << "\nsplit into blocks (" << ownSets << " each under its own NUMBER_OF_SETS):";
     for (const auto& [what, n] : splitOutcomes)
         std::cout << " " << what << " " << n << ";";
-    std::cout << "\n";
-    std::cout << "read right " << readRight + readAsAnother << " (as another layout writes it " << readAsAnother
-              << "), read wrong " << readWrong << ", refused " << refusedMarked + refusedCut + refusedPlain
-              << " (marked " << refusedMarked << ", cut " << refusedCut << ", neither " << refusedPlain << "); "
+    std::cout << "\n"
               << marked << " marked and " << cut << " cut of " << count << "; " << namelessEmpty
               << " with a nameless column over empty sample numbers, " << withinTabs
-              << " with empty sample numbers within the format line's TABs; " << split
-              << " split into blocks, read otherwise so " << splitOtherwise << "; " << twinUnmarked
-              << " with a whole twin not marked\n";
+              << " with empty sample numbers within the format line's TABs, " << nameFirst
+              << " with SAMPLE_NAME first; " << split << " split into blocks, read otherwise so " << splitOtherwise
+              << "\n";
     EXPECT_EQ(unwritten, 0);
-    EXPECT_EQ(readWrong, 0);
-    EXPECT_EQ(refusedPlain, 0);
+    EXPECT_EQ(faults, 0) << "read wrong, refused where the bytes are one table's, or refused with another message";
+    EXPECT_EQ(splitFaults, 0) << "the same, split into blocks";
     EXPECT_EQ(splitOtherwise, 0);
-    EXPECT_EQ(twinUnmarked, 0);
-    // The draw reaches both kinds of doubt, and the layouts the rule's second class and the nameless column
-    // read, so that the counts say what the reader was tried on.
+    // The draw reaches both kinds of doubt, and the layouts the second class and the nameless column read, so
+    // that the counts say what the reader was tried on.
     if (count >= 1000) {
         EXPECT_GT(marked, count / 50);
         EXPECT_GT(cut, count / 50);
         EXPECT_GT(namelessEmpty, count / 50);
         EXPECT_GT(withinTabs, count / 50);
+        EXPECT_GT(nameFirst, count / 50);
+        EXPECT_GT(ownSets, count / 50);
     }
 }
 
 // The generator's un-writing on texts worked out by hand: each layout a row's TABs offer in each way of reading
-// the format line, its class, and what it holds.
-TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
+// the format line, its class, and what it holds; the family's tables, and what they leave open.
+TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
 {
     const std::vector<std::string> plain{"SampleID", "SAMPLE_NAME"}, nameOnly{"SAMPLE_NAME"};
     // The layout of a group at `rowTabs` TABs in the way of reading with or without the nameless column.
@@ -335,22 +350,16 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     ASSERT_EQ(two.layouts[0].size(), 2u);
     ASSERT_TRUE(layout(two, 0, false, 1) && layout(two, 0, false, 0));
     EXPECT_TRUE(layout(two, 0, false, 1)->firstClass && layout(two, 0, false, 0)->firstClass);
-    EXPECT_EQ(layout(two, 0, false, 1)->rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
-    EXPECT_EQ(layout(two, 0, false, 0)->rows[0], (RowRead{"1", {11, 0.1, 0.2}}));
-    // A quoted name where the other layout needs a number: one layout holds both rows.
-    const auto one = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                           {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t2\t\"A2\"\t0.4\t0.5\t0.6"}, plain, 3);
-    EXPECT_TRUE(layout(one, 0, false, 1)->Whole());
-    EXPECT_FALSE(layout(one, 0, false, 0)->Whole());
+    EXPECT_EQ(layout(two, 0, false, 1)->rows[0].read, (RowRead{"11", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(two, 0, false, 0)->rows[0].read, (RowRead{"1", {11, 0.1, 0.2}}));
     // The format line's TAB is the table's too: the row's TAB taken as an empty sample number is of the second
     // class, and holds the row one column over (A01 the name).
     const auto indented = testing::UnwriteChart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
                                                 {"\tA01\t11\t0.1\t0.2\t0.3"}, plain, 3);
     ASSERT_EQ(indented.readings.size(), 1u); // no nameless column beside SampleID
     EXPECT_TRUE(layout(indented, 0, false, 1)->firstClass);
-    EXPECT_EQ(layout(indented, 0, false, 1)->rows[0], (RowRead{"11", {0.1, 0.2, 0.3}}));
     EXPECT_FALSE(layout(indented, 0, false, 0)->firstClass);
-    EXPECT_EQ(layout(indented, 0, false, 0)->rows[0], (RowRead{"A01", {11, 0.1, 0.2}}));
+    EXPECT_EQ(layout(indented, 0, false, 0)->rows[0].read, (RowRead{"A01", {11, 0.1, 0.2}}));
     // Rows behind fewer TABs than the format line: all of them indentation is of the first class.
     const auto shallower = testing::UnwriteChart("\t\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
                                                  {"\tA1\t11\t0.1\t0.2\t0.3"}, plain, 3);
@@ -369,80 +378,91 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     ASSERT_EQ(bothWays.readings.size(), 2u);
     EXPECT_EQ(bothWays.readings[0].indent, 1u);
     EXPECT_EQ(bothWays.readings[1].indent, 0u);
-    EXPECT_EQ(layout(bothWays, 0, false, 0)->rows[0], (RowRead{"1", {0.1, 0.2, 0.3}}));
-    EXPECT_EQ(layout(bothWays, 0, true, 0)->rows[0], (RowRead{"11", {0.2, 0.3, 0.4}}));
+    EXPECT_EQ(layout(bothWays, 0, false, 0)->rows[0].read, (RowRead{"1", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(bothWays, 0, true, 0)->rows[0].read, (RowRead{"11", {0.2, 0.3, 0.4}}));
     // SAMPLE_NAME alone before the spectrum: no table of one column, the nameless column only.
     const auto nameAlone = testing::UnwriteChart("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"1\t11\t0.1\t0.2\t0.3"},
                                                  nameOnly, 3);
     ASSERT_EQ(nameAlone.readings.size(), 1u);
     EXPECT_TRUE(nameAlone.readings[0].nameless);
-    // A nameless column over a row deeper than its format line: the row's TAB its indentation in the nameless
-    // way (of the first class, its indentation none), or an empty sample number in the indented one (of the
-    // second).
-    const auto deeper = testing::UnwriteChart("\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
-                                              {"\t1\tA1\t10\t0.1\t0.2\t0.3"}, nameRgb, 3);
-    EXPECT_TRUE(layout(deeper, 0, true, 1)->firstClass);
-    EXPECT_EQ(layout(deeper, 0, true, 1)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
-    EXPECT_FALSE(layout(deeper, 0, false, 0)->firstClass);
-    EXPECT_FALSE(layout(deeper, 0, false, 0)->Whole());
-    // Text in MeasureTool's colorants gives a layout up beside one with numbers there; an empty field is none.
+    // MeasureTool's colorants hold numbers, nothing or a placeholder: a patch's name there is no table of the
+    // family, in any letters; x, n/a, 100% or "100" are placeholders, "" and a date are not.
     const std::vector<std::string> rgb{"SampleID", "SAMPLE_NAME", "RGB_R"};
     const auto colorant = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
                                                 {"\t1\tA1\t10\t0.1\t0.2\t0.3", "\t\tA2\t\t0.4\t0.5\t0.6"}, rgb, 3);
-    EXPECT_EQ(layout(colorant, 0, false, 0)->rows[0], std::nullopt); // RGB_R "A1"
-    EXPECT_EQ(layout(colorant, 1, false, 1)->rows[0], (RowRead{"A2", {0.4, 0.5, 0.6}})); // RGB_R empty
+    EXPECT_EQ(layout(colorant, 0, false, 0)->rows[0].read, std::nullopt); // RGB_R "A1"
+    EXPECT_EQ(layout(colorant, 1, false, 1)->rows[0].read, (RowRead{"A2", {0.4, 0.5, 0.6}})); // RGB_R empty
     const auto black = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tcmyk_k\tnm550\tnm560\tnm570",
                                              {"\t1\tA1\t10\t0.1\t0.2\t0.3"}, {"SampleID", "SAMPLE_NAME", "cmyk_k"}, 3);
-    EXPECT_EQ(layout(black, 0, false, 0)->rows[0], std::nullopt); // CMYK_K "A1", in any letters
+    EXPECT_EQ(layout(black, 0, false, 0)->rows[0].read, std::nullopt); // CMYK_K "A1"
+    for (const char* word : {"x", "n/a", "#N/A", "--", "100%", "\"100\"", "ff"})
+        EXPECT_TRUE(testing::RowPlaceholder(word)) << word;
+    for (const char* word : {"\"\"", "A1", "Paper", "3/7/2024", "100", "\"A\""})
+        EXPECT_FALSE(testing::RowPlaceholder(word)) << word;
     const auto lone = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
                                             {"1\tA1\tx\t0.1\t0.2\t0.3"}, rgb, 3);
-    // One layout: the text that every layout holds tells nothing.
-    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0], (RowRead{"A1", {0.1, 0.2, 0.3}}));
-    // Field by field: behind two TABs the paper row's own layout holds n/a in CMYK_C alone; the layout a TAB
-    // further out holds the name there too, and is given up; one further out still reads text in its spectrum
-    // and is no evidence. With n/a in every colorant, the own layout is read by the same rule.
+    EXPECT_EQ(layout(lone, 0, false, 0)->rows[0].read, (RowRead{"A1", {0.1, 0.2, 0.3}}));
+    // The paper row a TAB deeper than the nameless column's rows: its own layout holds n/a in CMYK_C; the
+    // indented table's holds Paper there, no table of the family.
     const std::vector<std::string> nameCmyk{"SAMPLE_NAME", "CMYK_C", "CMYK_M"};
-    const auto paper = testing::UnwriteChart("	SAMPLE_NAME	CMYK_C	CMYK_M	nm550	nm560	nm570",
-                                             {"	1	Paper	n/a	0	0.1	0.2	0.3"}, nameCmyk, 3);
-    EXPECT_EQ(layout(paper, 0, true, 1)->rows[0], (RowRead{"Paper", {0.1, 0.2, 0.3}}));
-    EXPECT_EQ(layout(paper, 0, true, 1)->text[0], true);
-    EXPECT_EQ(layout(paper, 0, false, 1)->own[0], (RowRead{"1", {0, 0.1, 0.2}}));
-    EXPECT_EQ(layout(paper, 0, false, 1)->rows[0], std::nullopt);
-    EXPECT_EQ(layout(paper, 0, true, 0)->rows[0], std::nullopt);
-    // The doubt marked: a twin of either class, whatever the writer's layout.
-    const auto chart = [&](const std::string& format, const std::vector<std::string>& rows, std::size_t formatTabs,
-                           std::vector<std::size_t> rowTabs, std::vector<RowRead> written,
-                           const std::vector<std::string>& before = {"SampleID", "SAMPLE_NAME"}) {
-        RowChart c;
-        c.formatTabs = formatTabs;
-        c.rowTabs = std::move(rowTabs);
-        c.rows = std::move(written);
-        c.unwriting = testing::UnwriteChart(format, rows, before, 3);
-        return c;
+    const auto paper = testing::UnwriteChart("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tnm550\tnm560\tnm570",
+                                             {"\t1\tPaper\tn/a\t0\t0.1\t0.2\t0.3"}, nameCmyk, 3);
+    EXPECT_EQ(layout(paper, 0, true, 1)->rows[0].read, (RowRead{"Paper", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(paper, 0, false, 1)->rows[0].read, std::nullopt);
+    EXPECT_EQ(layout(paper, 0, true, 0)->rows[0].read, std::nullopt);
+
+    // The tables, and what the text leaves open. A table holds the rows up to the first it does not write so.
+    const auto doubt = [](const std::string& format, const std::vector<std::string>& rows,
+                          const std::vector<RowRead>& written, const std::vector<std::string>& before,
+                          std::size_t spectral = 3) {
+        return testing::DoubtOf(testing::UnwriteChart(format, rows, before, spectral), written);
     };
     const RowRead a{"11", {0.1, 0.2, 0.3}}, b{"12", {0.4, 0.5, 0.6}};
-    // "1" and 11, or "" and "1": both of the first class.
-    EXPECT_TRUE(testing::InDoubtAtARow(chart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                             {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, 0, {1}, {a})));
-    // A01 and 11 behind the format line's TAB; A01 the name, its TAB an empty sample number, is of the second.
-    EXPECT_TRUE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                              {"\tA01\t11\t0.1\t0.2\t0.3"}, 1, {1}, {a})));
-    // Written that way (an empty sample number, the name A01, 11 at 550 nm): the first class reads it otherwise.
-    EXPECT_TRUE(testing::InDoubtAtARow(chart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                             {"\tA01\t11\t0.1\t0.2\t0.3"}, 1, {0}, {{"A01", {11, 0.1, 0.2}}})));
-    // In doubt at the first row, though the second settles it: marked, and no whole twin to be read as.
-    const RowChart inTurn = chart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                  {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t\"2\"\t\"12\"\t0.4\t0.5\t0.6"}, 0, {1, 1}, {a, b});
-    EXPECT_TRUE(testing::InDoubtAtARow(inTurn));
-    EXPECT_TRUE(testing::ReadAsAnotherWay(inTurn, {a, b}));
-    EXPECT_FALSE(testing::ReadAsAnotherWay(inTurn, {{"1", {11, 0.1, 0.2}}, {"2", {12, 0.4, 0.5}}}));
-    EXPECT_TRUE(testing::UnwritesAsWritten(inTurn));
-    // A layout of the second class that reads a group's first row as written keeps its way of reading open
-    // beside the writer's: the nameless way, its TAB an empty sample number under the first row, reads the
-    // second row's fields as a table of its own (74 the name).
-    EXPECT_TRUE(testing::InDoubtAtARow(chart("\t\tPatch\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
-                                             {"\t1\t\"11\"\t37\t0.1\t0.2\t0.3", "2\t\"12\"\t74\t0.4\t0.5\t0.6\t0.9"},
-                                             2, {1, 0}, {a, b}, {"Patch", "SAMPLE_NAME", "RGB_R"})));
+    // "1" and 11, or "" and "1": a whole twin, in doubt at the row.
+    const auto twin = doubt("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, {a}, plain);
+    EXPECT_EQ(twin.twins, (std::vector<std::vector<RowRead>>{{{"1", {11, 0.1, 0.2}}}}));
+    EXPECT_EQ(twin.open, std::vector<bool>{true});
+    // In doubt at the first row, though the second settles it (a quoted name where the other table needs a
+    // number): no whole twin, and the second row is one table's.
+    const auto inTurn = doubt("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                              {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t\"2\"\t\"12\"\t0.4\t0.5\t0.6"}, {a, b}, plain);
+    EXPECT_TRUE(inTurn.twins.empty());
+    EXPECT_EQ(inTurn.open, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(inTurn.Marked());
+    // A spreadsheet copy, SAMPLE_NAME first behind a TAB, the paper row W1 first with n/a in every colorant and a
+    // value beyond on every row: the nameless column's table a field over would name the paper row n/a, a text
+    // it holds in a colorant, so no other table writes it.
+    const std::vector<std::string> copy{"SAMPLE_NAME", "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
+    const std::string copyFormat = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
+    const auto spreadsheet = doubt(copyFormat,
+                                   {"\tW1\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93\t0.94",
+                                    "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
+                                   {{"W1", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+    EXPECT_FALSE(spreadsheet.Marked());
+    // ... with numbers in the paper row's colorants it would: W1 and C100 the sample numbers, "0" and "100" the
+    // names. A patch's name is no sample number: named Paper, the row stands in no other table.
+    const auto numbers = doubt(copyFormat,
+                               {"\tW1\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
+                                "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
+                               {{"W1", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+    EXPECT_EQ(numbers.twins, (std::vector<std::vector<RowRead>>{{{"0", {0.92, 0.93, 0.94}}, {"100", {0.5, 0.6, 0.7}}}}));
+    const auto paperRow = doubt(copyFormat,
+                                {"\tPaper\t0\t0\t0\t0\t0.91\t0.92\t0.93\t0.94",
+                                 "\tC100\t100\t0\t0\t0\t0.4\t0.5\t0.6\t0.7"},
+                                {{"Paper", {0.91, 0.92, 0.93}}, {"C100", {0.4, 0.5, 0.6}}}, copy);
+    EXPECT_FALSE(paperRow.Marked());
+    for (const char* number : {"", "12", "\"12\"", "A01", "C100"})
+        EXPECT_TRUE(testing::RowSampleNumber(number)) << number;
+    for (const char* text : {"1.000380", "Paper", "Red patch", "\"\"", "A", "R1C1", "n/a"})
+        EXPECT_FALSE(testing::RowSampleNumber(text)) << text;
+    // A row missing its last value with a placeholder in a colorant but the last: the table a field over holds
+    // the patch's name in a colorant, so no table holds the text to that row.
+    const auto cut = doubt("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
+                           {"2\tA2\t20\t0\t0\t0\t0.4\t0.5\t0.6", "\t1\tPaper\tn/a\t0\t0\t0\t0.91\t0.92\t"},
+                           {{"A2", b.values}, {"Paper", {0.91, 0.92, 0.93}}}, copy);
+    EXPECT_TRUE(cut.twins.empty());
+    EXPECT_EQ(cut.held, (std::vector<bool>{true, false}));
+    EXPECT_EQ(cut.open, (std::vector<bool>{false, false}));
     // Names as written.
     EXPECT_EQ(testing::RowName("\"A\"B\"C\""), "ABC");
     EXPECT_EQ(testing::RowName("\"5\"\" tile\""), "5\" tile");
@@ -450,10 +470,14 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheOtherLayoutsOfAText)
     EXPECT_EQ(testing::RowName("\"\""), "");
 }
 
-// Every reading of a literal file's rows by the generator's un-writing, by the family's rule: in each group the
-// layouts of the first class that hold its first row, else those of the second; each whole way of reading the
-// format line, each group in one of those layouts.
-std::vector<std::vector<RowRead>> UnwrittenReadings(const std::string& text)
+// Every whole reading of a literal file's rows by the family's tables, and whether the text to some row leaves
+// the tables in doubt (or is held by none).
+struct Unwritten {
+    std::vector<std::vector<RowRead>> whole;
+    bool doubt = false;
+};
+
+Unwritten UnwrittenReadings(const std::string& text)
 {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -470,39 +494,15 @@ std::vector<std::vector<RowRead>> UnwrittenReadings(const std::string& text)
             before.emplace_back(f);
     const std::size_t spectral = testing::TakeLine(*format).fields.size() - before.size();
     const testing::RowUnwriting u = testing::UnwriteChart(*format, rows, before, spectral);
-    std::vector<std::vector<RowRead>> readings;
-    for (std::size_t w = 0; w < u.readings.size(); ++w) {
-        std::vector<std::vector<RowRead>> partial{std::vector<RowRead>(rows.size())};
-        for (std::size_t g = 0; g < u.layouts.size(); ++g) {
-            const bool first = std::any_of(u.layouts[g].begin(), u.layouts[g].end(),
-                                           [](const testing::RowLayout& l) { return l.firstClass && l.rows[0]; });
-            // A layout of the other class that reads the group as one of these does is the same table.
-            const auto taken = [&](const testing::RowLayout& l) {
-                return l.Whole() && std::any_of(u.layouts[g].begin(), u.layouts[g].end(), [&](const auto& o) {
-                           return o.firstClass == first && o.Whole() && o.rows == l.rows;
-                       });
-            };
-            std::vector<std::vector<RowRead>> next;
-            for (const auto& p : partial)
-                for (const auto& l : u.layouts[g])
-                    if (l.reading == w && taken(l)) {
-                        auto r = p;
-                        for (std::size_t k = 0; k < l.rows.size(); ++k)
-                            r[u.members[g][k]] = *l.rows[k];
-                        next.push_back(r);
-                    }
-            partial = next;
-        }
-        for (const auto& r : partial)
-            if (std::find(readings.begin(), readings.end(), r) == readings.end())
-                readings.push_back(r);
-    }
-    return readings;
+    const testing::RowDoubt d = testing::DoubtOf(u, {});
+    Unwritten out{d.twins, false};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        out.doubt = out.doubt || d.open[r] || !d.held[r];
+    return out;
 }
 
-// Literal files, each with its reading worked out by hand from the family of layouts (and the generator's
-// un-writing of the same text held to it: one reading where the hand found one, two or none where it found a
-// refusal).
+// Literal files, each with the reader's answer worked out by hand, and that answer held to what the family's
+// tables allow.
 TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
 {
     const auto file = [](const std::string& format, const std::vector<std::string>& rows) {
@@ -515,6 +515,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
     const std::string nm = "nm550\tnm560\tnm570";
     const std::string plain = "SampleID\tSAMPLE_NAME\t" + nm;
     const std::string cmyk = "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm;
+    const std::string copy = "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm;
     const std::string v1 = "0.1\t0.2\t0.3", v2 = "0.4\t0.5\t0.6";
     const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
     const std::string tabs9(9, '\t'), tabs3000(3000, '\t');
@@ -545,10 +546,10 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         // that number the name and the last value beyond the last name.
         {"a row deeper, sample number \"1\", name 11", file(plain, {"\t\"1\"\t11\t" + v1}), refused},
         {"a row deeper, sample number A01, name 11", file(plain, {"\tA01\t11\t" + v1}), refused},
-        // ... refused at that row, though a later row of the same TABs fills the table one way only: the rows
-        // are read in turn.
+        // ... but read where a later row of the same TABs fills the table one way only: the rows are read in
+        // the tables that hold them all.
         {"a row deeper in doubt before one that fills the table one way only",
-         file(plain, {"\t\"1\"\t11\t" + v1, "\t\"2\"\t\"A2\"\t" + v2}), refused, true},
+         file(plain, {"\t\"1\"\t11\t" + v1, "\t\"2\"\t\"A2\"\t" + v2}), {{"11", a}, {"A2", b}}},
         // ... a quoted name where the other way needs a number.
         {"a row deeper, name \"11\" in quotes", file(plain, {"\tA01\t\"11\"\t" + v1}), {{"11", a}}},
         // An empty sample number and name 11: the other way is a value short, unless one stands beyond.
@@ -585,14 +586,12 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
          file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t1\tP1\t100\t110\t120\t" + v1, "\t2\tP2\t130\t140\t150\t" + v2}),
          {{"P1", a}, {"P2", b}}},
-        // Rows of two TABs: the first an empty sample number and A1, the second (the same TABs, so the same
-        // layout) would put A2 in RGB_R. Every layout holds A2 in a colorant, so the text tells nothing and the
-        // family reads the whole as one table; but the second row, judged by its own fields, stands in three
-        // layouts that read it otherwise.
+        // Rows of two TABs: the first an empty sample number and A1, the second would put A2 in a colorant in
+        // every layout its TABs offer: no table of the family holds it, and the file is refused at that row.
         {"rows behind two TABs over RGB, then a sample number behind as many",
          file("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
-         refused, true},
+         refused},
         {"rows behind two TABs over SampleID and RGB, then a sample number behind as many",
          file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
@@ -635,14 +634,69 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
          refused},
         {"names in quotes with quotes inside", file(plain, {"1\t\"A\"B\"C\"\t" + v1, "2\t\"5\"\" tile\"\t" + v2}),
          {{"ABC", a}, {"5\" tile", b}}},
+        // Spreadsheet copies: SAMPLE_NAME first behind a TAB, a value beyond the last name on every row. The
+        // nameless column's table a field over would read the paper row's n/a as its name, a text it holds in a
+        // colorant: no table of the family, so each is read as written.
+        {"a spreadsheet copy, the paper row first with n/a in every colorant",
+         file(copy, {"\tPaper\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35", "\tC100\t100\t0\t0\t0\t" + v2 + "\t0.65"}),
+         {{"Paper", a}, {"C100", b}}},
+        {"a spreadsheet copy, the paper row last",
+         file(copy, {"\tC100\t100\t0\t0\t0\t" + v2 + "\t0.65", "\tPaper\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35"}),
+         {{"C100", b}, {"Paper", a}}},
+        {"a spreadsheet copy with n/a in every colorant of every row",
+         file(copy, {"\tP1\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35", "\tP2\tn/a\tn/a\tn/a\tn/a\t" + v2 + "\t0.65"}),
+         {{"P1", a}, {"P2", b}}},
+        {"an RGB spreadsheet copy with ff in every colorant",
+         file("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm, {"\tP1\tff\tff\tff\t" + v1 + "\t0.35", "\tP2\tff\tff\tff\t" + v2 + "\t0.65"}),
+         {{"P1", a}, {"P2", b}}},
+        {"the paper row a TAB deeper with a value beyond, then rows a value short in the nameless column",
+         file(copy, {"\t\tPaper\tn/a\tn/a\tn/a\tn/a\t" + v1 + "\t0.35", "\tA2\t20\t0\t0\t0\t" + v2}),
+         {{"Paper", a}, {"A2", b}}},
+        // A row missing its last value, cut off or as an empty last cell, a placeholder in a colorant but the
+        // last: the reading a field over would hold the patch's name in a colorant, so it is refused at the row.
+        {"the paper row's last cell empty, n/a in CMYK_C",
+         file("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm,
+              {"\t1\tPaper\tn/a\t0\t0\t0\t0.91\t0.92\t", "2\tA2\t20\t0\t0\t0\t" + v2}),
+         refused},
+        {"an RGB row cut short, N/A in RGB_R", file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
+                                                    {"\t2\tB\tN/A\t51\t25\t0.4\t0.5"}),
+         refused},
+        {"a row cut short behind three TABs, x in CMYK_M",
+         file("\t\t" + cmyk, {"\t\t\tTile\t43\tx\t59\t38.2\t0.2\t0.3"}), refused},
+        // The README's examples. Refused in doubt: two whole tables whose layouts of the row come in the same turn.
+        {"a row deeper, a number its name, a value beyond", file(plain, {"\t1\t101\t" + v1 + "\t0.9"}), refused},
+        {"a row deeper, the sample number X1, a value beyond", file(plain, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), refused},
+        {"a row with fewer TABs than the format line, a value beyond",
+         file("\tPatch\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm, {"\"2\"\t\"Red\"\t74\t134\t194\t" + v2 + "\t0.9"}),
+         refused},
+        {"a spreadsheet copy of rows behind no TAB, a value beyond",
+         file(copy, {"A2\t20\t0\t0\t0\t" + v2 + "\t0.7", "A3\t40\t0\t0\t0\t" + v2 + "\t0.7"}), refused},
+        // Read another way: a twin of fewer texts in its colorants, rows a value short two columns over, and a
+        // colorant holding a date rules its layout out.
+        {"a quoted number name beside numbers in the colorants",
+         file(cmyk, {"\t1\t\"101\"\t0\t0\t0\t100\t" + v1}), {{"101", a}}},
+        {"rows a value short read two columns over",
+         file("\t\tPatch\tLocation\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\t" + nm,
+              {"\t\t1\t\"101\"\t101\t151\t201\t251\t0.5", "\t\t2\t\"102\"\t102\t152\t202\t252\t0.6"}),
+         {{"", {201, 251, 0.5}}, {"", {202, 252, 0.6}}}},
+        {"a date where CMYK_C stands one layout over",
+         file("\tKey\tPatch\tCMYK_C\tDATE\tTIME\tCMYK_K\t" + nm,
+              {"\t\"11\"\t10\t2024-03-07\t09:01\t100%\t" + v1 + "\t0.4\t0.5"}),
+         {{"11", a}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
-        const auto unwritten = UnwrittenReadings(c.text);
-        if (c.rows.empty())
-            EXPECT_EQ(unwritten.size() == 1, c.whole) << "the un-writing finds " << unwritten.size() << " readings";
-        else
-            EXPECT_EQ(unwritten, std::vector<std::vector<RowRead>>{c.rows}) << "the un-writing disagrees";
+        // The hand's reading is one that the bytes allow: a whole table's; a refusal stands where the text to a
+        // row leaves the tables in doubt (or is no table's), with one whole table or none where the hand says.
+        const Unwritten unwritten = UnwrittenReadings(c.text);
+        if (c.rows.empty()) {
+            EXPECT_TRUE(unwritten.doubt) << "refused, and the text to every row is one table's";
+            EXPECT_EQ(unwritten.whole.size() == 1, c.whole) << "the family finds " << unwritten.whole.size()
+                                                            << " whole tables";
+        } else {
+            EXPECT_NE(std::find(unwritten.whole.begin(), unwritten.whole.end(), c.rows), unwritten.whole.end())
+                << "no whole table of the family reads it so";
+        }
         const TextImportResult r = ReadMeasureToolText(c.text, {});
         if (c.rows.empty()) {
             EXPECT_TRUE(RowRefusal(r)) << (r.document ? "read as" + Shown(RowsOf(*r.document)) : r.message);
@@ -654,6 +708,78 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         }
         EXPECT_TRUE(OnGrid(*r.document, 550, 10, 3));
         EXPECT_EQ(RowsOf(*r.document), c.rows) << "read as" << Shown(RowsOf(*r.document));
+    }
+}
+
+// Rows behind many numbers of TABs: each number of TABs offers the rows its layouts, and the tables they make
+// multiply; beyond 65,536 the file is refused at its first row, before that it is read.
+TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
+{
+    const auto file = [](int kinds) {
+        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" + std::to_string(kinds) +
+                           "\nBEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+        for (int t = 1; t <= kinds; ++t)
+            text += std::string(static_cast<std::size_t>(t), '\t') + "A" + std::to_string(t) + "\t0.1\t0.2\t0.3\n";
+        return text + "END_DATA\n";
+    };
+    // Rows behind 1 to 10 TABs: 2 x 3^9 tables, each row an empty sample number and its name.
+    const TextImportResult read = ReadMeasureToolText(file(10), {});
+    ASSERT_TRUE(read.document) << read.message;
+    ASSERT_EQ(read.document->count(), 10u);
+    EXPECT_EQ(read.document->specimen(9)->Id1, "A10");
+    // Rows behind 1 to 11 TABs: 2 x 3^10 tables.
+    const TextImportResult refused = ReadMeasureToolText(file(11), {});
+    EXPECT_FALSE(refused.document);
+    EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+}
+
+// Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
+// every block, or each block's own, under one format line or a second; a block longer than its count is read to
+// the count.
+TEST_F(MeasureToolRowLayout, EveryBlockIsReadUpToItsCount)
+{
+    const std::string head = "LGOROWLENGTH\t1\r\n";
+    const std::string format = "BEGIN_DATA_FORMAT\r\nSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570\r\nEND_DATA_FORMAT\r\n";
+    const auto sets = [](int n) {
+        std::string line = "NUMBER_OF_SETS\t";
+        line.append(std::to_string(n)).append("\r\n");
+        return line;
+    };
+    // A block of rows `first` .. `first + n - 1`, row r named Ar with values r.1, r.2, r.3.
+    const auto block = [](int first, int n) {
+        std::string text = "BEGIN_DATA\r\n";
+        for (int r = first; r < first + n; ++r) {
+            const std::string rs = std::to_string(r);
+            text += rs + "\tA" + rs + "\t" + rs + ".1\t" + rs + ".2\t" + rs + ".3\r\n";
+        }
+        return text + "END_DATA\r\n";
+    };
+    const auto rows = [](int n) {
+        std::vector<RowRead> out;
+        for (int r = 1; r <= n; ++r)
+            out.push_back({std::string("A").append(std::to_string(r)), {r + 0.1, r + 0.2, r + 0.3}});
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int rows;
+    } cases[] = {
+        {"two blocks of two under one NUMBER_OF_SETS 2", head + sets(2) + format + block(1, 2) + block(3, 2), 4},
+        {"two blocks of two, each under its own", head + sets(2) + format + block(1, 2) + sets(2) + block(3, 2), 4},
+        {"three blocks of two, each under its own",
+         head + sets(2) + format + block(1, 2) + sets(2) + block(3, 2) + sets(2) + block(5, 2), 6},
+        {"blocks of one and three, each under its own", head + sets(1) + format + block(1, 1) + sets(3) + block(2, 3), 4},
+        {"two blocks under the count of the whole", head + sets(4) + format + block(1, 3) + block(4, 1), 4},
+        {"a second format line, each with its own count and block",
+         head + sets(2) + format + block(1, 2) + sets(2) + format + block(3, 2), 4},
+        {"a block of five under three", head + sets(3) + format + block(1, 5), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.text));
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        ASSERT_TRUE(r.document) << r.message;
+        EXPECT_EQ(RowsOf(*r.document), rows(c.rows));
     }
 }
 
