@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -801,10 +802,40 @@ void MeasureToolReader::decide(Section& s) const
         std::vector<std::size_t> layout; // each group's, in s.order
         std::size_t reach = 0;           // the rows it holds, from the first
         bool whole = false;
-        std::vector<std::string> texts; // the texts its layouts hold in colorants, each once
+        std::size_t texts = 0;           // the texts its layouts hold in colorants, each counted once
     };
     std::vector<Candidate> tables;
     const auto rank = [&](const Candidate& c, std::size_t gi) { return group(gi).offered[c.layout[gi]].rank; };
+    // Worked out once for the layouts, so that each table costs a look-up per group or pair of groups however
+    // many rows and texts there are: each layout's texts as numbers, and for two layouts (of any groups) the first
+    // row from which a name or sample number that one reads is a text that the other holds in a colorant.
+    std::vector<std::size_t> firstLayout(groups + 1, 0);
+    for (std::size_t gi = 0; gi < groups; ++gi)
+        firstLayout[gi + 1] = firstLayout[gi] + group(gi).layouts.size();
+    const std::size_t layouts = firstLayout[groups];
+    std::unordered_map<std::string_view, std::size_t> textNumbers;
+    std::vector<std::vector<std::size_t>> layoutTexts(layouts);
+    std::vector<std::unordered_map<std::string_view, std::size_t>> heldFrom(layouts);
+    for (std::size_t gi = 0; gi < groups; ++gi)
+        for (std::size_t j = 0; j < group(gi).layouts.size(); ++j)
+            for (const auto& [text, held] : group(gi).layouts[j].texts) {
+                const std::size_t id = textNumbers.try_emplace(text, textNumbers.size()).first->second;
+                layoutTexts[firstLayout[gi] + j].push_back(id);
+                heldFrom[firstLayout[gi] + j].emplace(text, held);
+            }
+    std::vector<std::size_t> namedAgainst(layouts * layouts, kNoRow);
+    for (std::size_t a = 0; a < groups; ++a)
+        for (std::size_t i = 0; i < group(a).layouts.size(); ++i)
+            if (!group(a).layouts[i].named.empty())
+                for (std::size_t b = 0; b < layouts; ++b)
+                    for (const auto& [name, named] : group(a).layouts[i].named)
+                        if (const auto at = heldFrom[b].find(name); at != heldFrom[b].end()) {
+                            std::size_t& row = namedAgainst[(firstLayout[a] + i) * layouts + b];
+                            row = std::min(row, std::max(named, at->second));
+                        }
+    std::vector<std::size_t> seen(textNumbers.size(), 0);
+    std::size_t stamp = 0;
+    std::vector<std::size_t> chosen(groups);
     // A file whose rows, by the TABs they begin with, offer more tables than this is refused at its first row.
     constexpr std::size_t kMostTables = 65536;
     for (const bool numberColumn : {false, true}) {
@@ -823,22 +854,24 @@ void MeasureToolReader::decide(Section& s) const
             }
             Candidate c;
             c.reach = rows;
+            ++stamp;
             for (std::size_t gi = 0; gi < groups; ++gi) {
                 c.layout.push_back(choices[gi][at[gi]]);
+                chosen[gi] = firstLayout[gi] + c.layout.back();
                 const LayoutSurvey& l = group(gi).layouts[c.layout.back()];
                 c.reach = std::min(c.reach, l.held ? rows : l.stop);
-                for (const auto& t : l.texts)
-                    if (std::find(c.texts.begin(), c.texts.end(), t.first) == c.texts.end())
-                        c.texts.push_back(t.first);
+                for (const std::size_t id : layoutTexts[chosen[gi]])
+                    if (seen[id] != stamp) {
+                        seen[id] = stamp;
+                        ++c.texts;
+                    }
             }
             // It holds no row from the one where a name or sample number it reads is a text it holds in a
             // colorant, in that row or one before.
             for (std::size_t a = 0; a < groups; ++a)
-                for (const auto& [name, named] : group(a).layouts[c.layout[a]].named)
+                if (!group(a).layouts[c.layout[a]].named.empty())
                     for (std::size_t b = 0; b < groups; ++b)
-                        for (const auto& [text, held] : group(b).layouts[c.layout[b]].texts)
-                            if (text == name)
-                                c.reach = std::min(c.reach, std::max(named, held));
+                        c.reach = std::min(c.reach, namedAgainst[chosen[a] * layouts + chosen[b]]);
             c.whole = c.reach == rows;
             tables.push_back(std::move(c));
             std::size_t gi = 0;
@@ -881,11 +914,13 @@ void MeasureToolReader::decide(Section& s) const
     };
 
     // The whole tables, but those given up by a whole table that holds fewer texts in its colorants.
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (const Candidate& c : tables)
+        if (c.whole)
+            fewest = std::min(fewest, c.texts);
     std::vector<const Candidate*> whole;
     for (const Candidate& c : tables)
-        if (c.whole && std::none_of(tables.begin(), tables.end(), [&](const Candidate& o) {
-                return o.whole && o.texts.size() < c.texts.size();
-            }))
+        if (c.whole && c.texts == fewest)
             whole.push_back(&c);
     if (whole.empty()) {
         s.unheld = true;
