@@ -349,6 +349,7 @@ private:
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
         // so, each once, with the first row that holds it.
         std::vector<std::pair<std::string, std::size_t>> texts, named;
+        std::unordered_set<std::string> textsMet, namedMet; // the same, to look a text up at once
     };
     struct GroupSurvey {
         std::vector<Layout> offered;
@@ -741,8 +742,9 @@ void MeasureToolReader::surveyRow()
         return;
     s.rowTabs.push_back(tabs);
     newRow();
-    const auto add = [row](std::vector<std::pair<std::string, std::size_t>>& to, std::string text) {
-        if (std::none_of(to.begin(), to.end(), [&](const auto& t) { return t.first == text; }))
+    const auto add = [row](std::vector<std::pair<std::string, std::size_t>>& to, std::unordered_set<std::string>& met,
+                           std::string text) {
+        if (met.insert(text).second)
             to.emplace_back(std::move(text), row);
     };
     for (std::size_t j = 0; j < g.offered.size(); ++j) {
@@ -760,13 +762,13 @@ void MeasureToolReader::surveyRow()
         const Table& t = table(l.numberColumn);
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
-                add(ls.texts, NameField(f));
+                add(ls.texts, ls.textsMet, NameField(f));
         // A text in a colorant is a placeholder, or a number that stood in quotes: a name that is a placeholder
         // is kept at once, one that is a number only once the texts are known.
         for (const std::size_t c : {std::size_t{1}, t.nameColumn})
             if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
                 if (std::string name = NameField(f); watched_.empty() ? Placeholder(name) : watched_.contains(name))
-                    add(ls.named, std::move(name));
+                    add(ls.named, ls.namedMet, std::move(name));
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
         for (std::size_t b = a + 1; b < g.offered.size(); ++b)
