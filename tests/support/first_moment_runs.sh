@@ -22,6 +22,14 @@ expected=$((128 + $(kill -l "$signal")))
 lost=0 left=0 said=0 shown=0
 bound_us=20000000
 now() { now="${EPOCHREALTIME//[!0-9]/}"; }
+# Process $1 has ended: it is gone, or waits as a zombie to be reaped. kill -0 finds a zombie alive, and a zombie
+# stays one while this shell has SIGCHLD held back, so that a wait by kill -0 would last to its bound.
+ended() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  stat="${stat##*) }"
+  [ "${stat%% *}" = Z ]
+}
 mkfifo "$work/never.first"
 exec {never}<>"$work/never.first"
 rm -f "$work/never.first"
@@ -40,7 +48,7 @@ for ((r = 0; r < runs; r++)); do
   now
   t0=$now
   sent=""
-  while kill -0 "$guarded" 2>/dev/null; do
+  while ! ended "$guarded"; do
     made=("$tmpdir"/kv-run.*)
     if [ -e "${made[0]}" ]; then
       now
@@ -53,19 +61,28 @@ for ((r = 0; r < runs; r++)); do
     now
     ((now - t0 < bound_us)) || break
   done
-  # Bounded: a run that never ends is killed and counted as lost.
+  # Bounded: a run that never ends is killed, and the batch stops there saying so, with no count (what held
+  # that run would hold each after it).
   now
   t0=$now
-  while kill -0 "$guarded" 2>/dev/null; do
+  bounded=""
+  while ! ended "$guarded"; do
     now
     if ((now - t0 > bound_us)); then
-      kill -KILL -- "-$guarded"
+      kill -KILL -- "-$guarded" 2>/dev/null
+      bounded=1
       break
     fi
     read -r -t 0.005 -u "$never" || true
   done
   { wait "$guarded"; } 2>/dev/null
   status=$?
+  if [ -n "$bounded" ]; then
+    echo "run $r (signal ${sent:+sent }$gap us after the folder): it did not end within $((bound_us / 1000000)) s; the batch stops here" >&2
+    rm -rf "$tmpdir"
+    [ -n "${4:-}" ] || rm -rf "$work"
+    exit 1
+  fi
   if [ -z "$sent" ]; then
     lost=$((lost + 1))
     describe "no folder of the run appeared (status $status)"
