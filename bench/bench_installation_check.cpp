@@ -5,7 +5,9 @@
 // here) ends at once. Each iteration's time runs from the byte's arrival to the report's (the keeper writes it
 // as soon as it has reaped the command, nothing being left): both are read here by the same blocking reads,
 // so that the wake-up of this process counts once at each end. Counters: the median and the largest of the
-// iterations, in milliseconds. KV_WINDOW_SYSTEM_SCRIPT names another copy of the script to measure.
+// iterations, in milliseconds. KV_WINDOW_SYSTEM_SCRIPT names another copy of the script to measure. The
+// baseline is a shell's own wait for its foreground command, timed the same way: bash runs the same command and
+// writes the same report once it has reaped it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,9 +63,12 @@ bool readUntil(int fd, char end, std::string& got)
     }
 }
 
-// One run of the keeper over a command that writes one byte and ends: the milliseconds from the byte to the
-// keeper's report, or a negative number with the reason in `why`.
-double oneCheck(const std::string& script, std::string& why)
+// What sees the command's end: the keeper, or (the baseline) a shell waiting for it in the foreground.
+enum class Waiter { Keeper, Shell };
+
+// One run of the keeper (or the shell) over a command that writes one byte and ends: the milliseconds from the
+// byte to the report, or a negative number with the reason in `why`.
+double oneCheck(const std::string& script, Waiter waiter, std::string& why)
 {
     Pipe report, tell, ack, line;
     if (!report.open() || !tell.open() || !ack.open() || !line.open()) {
@@ -84,9 +89,13 @@ double oneCheck(const std::string& script, std::string& why)
         const int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0)
             ::dup2(null, 0);
-        ::execlp("bash", "bash", "-c", ". \"$1\" && shift && exec \"${kv_window_system_keeper[@]}\" \"$@\"",
-                 "kv-bench", script.c_str(), "1", "3", "4", "5", "", "bash", "-c", "printf x >&6",
-                 static_cast<char*>(nullptr));
+        if (waiter == Waiter::Shell)
+            ::execlp("bash", "bash", "-c", "bash -c 'printf x >&6'; printf '%s 0\\0' \"$?\" >&3",
+                     static_cast<char*>(nullptr));
+        else
+            ::execlp("bash", "bash", "-c", ". \"$1\" && shift && exec \"${kv_window_system_keeper[@]}\" \"$@\"",
+                     "kv-bench", script.c_str(), "1", "3", "4", "5", "", "bash", "-c", "printf x >&6",
+                     static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Ours of each pipe: the report's and the line's reading ends, and the writing end of the letters (held
@@ -122,17 +131,17 @@ double oneCheck(const std::string& script, std::string& why)
     return ms;
 }
 
-void BM_InstallationCheck_CommandEndToKeeperSeeingIt(benchmark::State& state)
+void TimeChecks(benchmark::State& state, Waiter waiter)
 {
     const std::string script = windowSystemScript();
-    if (::access(script.c_str(), R_OK) != 0) {
+    if (waiter == Waiter::Keeper && ::access(script.c_str(), R_OK) != 0) {
         state.SkipWithError(("no " + script).c_str());
         return;
     }
     std::vector<double> times;
     for (auto _ : state) {
         std::string why;
-        const double ms = oneCheck(script, why);
+        const double ms = oneCheck(script, waiter, why);
         if (ms < 0) {
             state.SkipWithError(why.c_str());
             return;
@@ -148,10 +157,25 @@ void BM_InstallationCheck_CommandEndToKeeperSeeingIt(benchmark::State& state)
     state.counters["max_ms"] = times.back();
 }
 
+void BM_InstallationCheck_CommandEndToKeeperSeeingIt(benchmark::State& state)
+{
+    TimeChecks(state, Waiter::Keeper);
+}
+
+void BM_ShellForegroundWait_CommandEndToShellSeeingIt(benchmark::State& state)
+{
+    TimeChecks(state, Waiter::Shell);
+}
+
 } // namespace
 
 // A fixed count: each iteration starts a keeper (a perl) and its command, some 15 ms of the machine.
 BENCHMARK(BM_InstallationCheck_CommandEndToKeeperSeeingIt)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+// The baseline: a shell's own wait for the same command.
+BENCHMARK(BM_ShellForegroundWait_CommandEndToShellSeeingIt)
     ->UseManualTime()
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);

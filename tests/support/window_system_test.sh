@@ -1635,12 +1635,17 @@ done
 # into the check: the tool goes on and says "check 7", however soon after the command's end the check is
 # scheduled. Three times as the machine runs it, and three times with the tool and the sender of the INT on one
 # processor, where the command has answered and ended by the time the check runs again.
-cat >"$work/answering" <<'EOF'
-. "$1"
-kv_window_system_at_terminal bash -c 'trap "exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
-echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
-echo "check $?"
-EOF
+# answering_tool <file> <the trap>: a tool whose check's command answers a Ctrl+C by the trap, writing its own
+# pid and that of what it leaves beside the stand-ins; the tool says the check's status.
+answering_tool() {
+  {
+    echo '. "$1"'
+    echo "kv_window_system_at_terminal bash -c 'trap \"$2\" INT; sleep 600 & echo \$! >\"\$KV_STANDIN_DIR/check-left.pid\""
+    echo 'echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'"'"
+    echo 'echo "check $?"'
+  } >"$1"
+}
+answering_tool "$work/answering" "exit 7"
 answering_step() {
   if [ "$answer" = ctrl-c ] && [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid"; then
     nap 0.2
@@ -1716,12 +1721,7 @@ rm -f "$work/answered"
 # and then 50 ms apart with the keeper stopped meanwhile, as a keeper that the machine does not schedule meets
 # them. (6cf2a51 ended the tool by SIGINT at the second INT in most runs of the first way, and in every run of
 # the third, on every processor and on one.)
-cat >"$work/answers-twice" <<'EOF'
-. "$1"
-kv_window_system_at_terminal bash -c 'trap "sleep 0.3; exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
-echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
-echo "check $?"
-EOF
+answering_tool "$work/answers-twice" "sleep 0.3; exit 7"
 # The keeper of tool $1 (its child, a perl; the child of its wrapper, strace, in the row that wraps it), into
 # keeper; "" where there is none yet.
 find_keeper() {
