@@ -348,8 +348,7 @@ private:
         bool cut = false;               // there, a number in every spectral column the row has: it is cut short
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
         // so, each once, with the first row that holds it.
-        std::vector<std::pair<std::string, std::size_t>> texts, named;
-        std::unordered_set<std::string> textsMet, namedMet; // the same, to look a text up at once
+        std::unordered_map<std::string, std::size_t> texts, named;
     };
     struct GroupSurvey {
         std::vector<Layout> offered;
@@ -742,10 +741,8 @@ void MeasureToolReader::surveyRow()
         return;
     s.rowTabs.push_back(tabs);
     newRow();
-    const auto add = [row](std::vector<std::pair<std::string, std::size_t>>& to, std::unordered_set<std::string>& met,
-                           std::string text) {
-        if (met.insert(text).second)
-            to.emplace_back(std::move(text), row);
+    const auto add = [row](std::unordered_map<std::string, std::size_t>& to, std::string text) {
+        to.try_emplace(std::move(text), row);
     };
     for (std::size_t j = 0; j < g.offered.size(); ++j) {
         LayoutSurvey& ls = g.layouts[j];
@@ -762,13 +759,13 @@ void MeasureToolReader::surveyRow()
         const Table& t = table(l.numberColumn);
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
-                add(ls.texts, ls.textsMet, NameField(f));
+                add(ls.texts, NameField(f));
         // A text in a colorant is a placeholder, or a number that stood in quotes: a name that is a placeholder
         // is kept at once, one that is a number only once the texts are known.
         for (const std::size_t c : {std::size_t{1}, t.nameColumn})
             if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
                 if (std::string name = NameField(f); watched_.empty() ? Placeholder(name) : watched_.contains(name))
-                    add(ls.named, ls.namedMet, std::move(name));
+                    add(ls.named, std::move(name));
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
         for (std::size_t b = a + 1; b < g.offered.size(); ++b)
@@ -817,21 +814,21 @@ void MeasureToolReader::decide(Section& s) const
     const std::size_t layouts = firstLayout[groups];
     std::unordered_map<std::string_view, std::size_t> textNumbers;
     std::vector<std::vector<std::size_t>> layoutTexts(layouts);
-    std::vector<std::unordered_map<std::string_view, std::size_t>> heldFrom(layouts);
+    std::vector<const LayoutSurvey*> surveys(layouts);
     for (std::size_t gi = 0; gi < groups; ++gi)
-        for (std::size_t j = 0; j < group(gi).layouts.size(); ++j)
-            for (const auto& [text, held] : group(gi).layouts[j].texts) {
-                const std::size_t id = textNumbers.try_emplace(text, textNumbers.size()).first->second;
-                layoutTexts[firstLayout[gi] + j].push_back(id);
-                heldFrom[firstLayout[gi] + j].emplace(text, held);
-            }
+        for (std::size_t j = 0; j < group(gi).layouts.size(); ++j) {
+            surveys[firstLayout[gi] + j] = &group(gi).layouts[j];
+            for (const auto& text : group(gi).layouts[j].texts)
+                layoutTexts[firstLayout[gi] + j].push_back(
+                    textNumbers.try_emplace(text.first, textNumbers.size()).first->second);
+        }
     std::vector<std::size_t> namedAgainst(layouts * layouts, kNoRow);
     for (std::size_t a = 0; a < groups; ++a)
         for (std::size_t i = 0; i < group(a).layouts.size(); ++i)
             if (!group(a).layouts[i].named.empty())
                 for (std::size_t b = 0; b < layouts; ++b)
                     for (const auto& [name, named] : group(a).layouts[i].named)
-                        if (const auto at = heldFrom[b].find(name); at != heldFrom[b].end()) {
+                        if (const auto at = surveys[b]->texts.find(name); at != surveys[b]->texts.end()) {
                             std::size_t& row = namedAgainst[(firstLayout[a] + i) * layouts + b];
                             row = std::min(row, std::max(named, at->second));
                         }
