@@ -59,6 +59,9 @@ inline constexpr std::string_view kCgatsCutRecord =
     "Unable to process the file because it ends inside a data record.";
 inline constexpr std::string_view kCgatsCutBlock =
     "Unable to process the file because it ends inside a data block, before its END_DATA line.";
+// Followed by the keyword that stands where the block's END_DATA should be, and " line.".
+inline constexpr std::string_view kCgatsUnendedBlock =
+    "Unable to process the file because a data block has no END_DATA line before the next ";
 inline constexpr std::string_view kCgatsCutSets =
     "Unable to process the file because it ends before the data block its NUMBER_OF_SETS announces.";
 inline constexpr std::string_view kCgatsCutHeader =

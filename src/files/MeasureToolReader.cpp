@@ -388,7 +388,11 @@ private:
     std::size_t firstSets_ = 0; // the file's first NUMBER_OF_SETS
     std::size_t nextSection_ = 0;
     std::size_t sets_ = 0; // the NUMBER_OF_SETS in force: the latest line of it, the first until one is met
-    bool blockRead_ = false; // a BEGIN_DATA line met
+    // A block announced and not yet met: by a NUMBER_OF_SETS above 0 or by a format line since the last BEGIN_DATA
+    // (before the first, the file's first NUMBER_OF_SETS announces one wherever it stands).
+    bool setsAnnounced_ = false;
+    bool formatAnnounced_ = false;
+    bool blockWhereEndShouldBe();
     // The header's values: the same for every specimen, whichever line came first.
     Specimen header_;
 };
@@ -513,7 +517,8 @@ bool MeasureToolReader::runPass()
 {
     lines_.emplace(bytes_);
     sets_ = firstSets_;
-    blockRead_ = false;
+    setsAnnounced_ = firstSets_ > 0;
+    formatAnnounced_ = false;
     formatRead_ = false;
     header_ = Specimen{};
     message_.clear();
@@ -557,9 +562,10 @@ bool MeasureToolReader::runPass()
                 measurementSource(MeasureToolQuoted(line_));
             }
         }
-        // A file that ends before the data block its NUMBER_OF_SETS or its data format announces was cut short.
-        if (ok && !blockRead_ && (sets_ > 0 || formatRead_))
-            ok = refuse(RefusalAt(sets_ > 0 ? kCgatsCutSets : kCgatsCutHeader, lines_->lineNumber()));
+        // A file that ends before the data block a NUMBER_OF_SETS or a data format announces was cut short: the
+        // first of them or any later one.
+        if (ok && (setsAnnounced_ || formatAnnounced_))
+            ok = refuse(RefusalAt(setsAnnounced_ ? kCgatsCutSets : kCgatsCutHeader, lines_->lineNumber()));
     } catch (const std::bad_alloc&) {
         ok = refuse(std::string(kSpecimenStorageError));
     }
@@ -628,6 +634,7 @@ bool MeasureToolReader::formatLine()
     }
     sectionRow_ = 0;
     formatRead_ = true;
+    formatAnnounced_ = true;
     // The first look ends at a format line of two readings.
     if (pass_ == Pass::Groups && !sections_[section_].plain)
         return false;
@@ -1022,6 +1029,18 @@ bool MeasureToolReader::numberOfSets()
     if (*count < 0 || static_cast<std::uint64_t>(*count) > kMaxImportedSpecimens)
         return refuse(std::string(kSpecimenStorageError));
     sets_ = static_cast<std::size_t>(*count);
+    setsAnnounced_ = sets_ > 0;
+    return true;
+}
+
+// A line that begins a data block, a data format or a count of sets where the present block's rows or its
+// END_DATA should be: the block before it was never closed, and the file is refused there, naming it, so that
+// no block is read in part and none taken for rows of another.
+bool MeasureToolReader::blockWhereEndShouldBe()
+{
+    for (const std::string_view key : {"BEGIN_DATA", "BEGIN_DATA_FORMAT", "NUMBER_OF_SETS"})
+        if (EqualsIgnoreCase(FieldAt(fields_, 1), key))
+            return refuse(RefusalAt(std::string(kCgatsUnendedBlock) + std::string(key) + " line.", lines_->lineNumber()));
     return true;
 }
 
@@ -1029,7 +1048,8 @@ bool MeasureToolReader::numberOfSets()
 // NUMBER_OF_SETS in force at its BEGIN_DATA, or to an END_DATA before them.
 bool MeasureToolReader::dataRows()
 {
-    blockRead_ = true;
+    setsAnnounced_ = false;
+    formatAnnounced_ = false;
     // The blocks under one format line share it and its one writer: what the rows of earlier blocks settled
     // (a reading given up, the layouts of a group) holds for this block's rows as well.
     auto& specimens = document_->specimens();
@@ -1039,6 +1059,8 @@ bool MeasureToolReader::dataRows()
             return refuse(RefusalAt(kCgatsCutBlock, lines_->lineNumber()));
         if (atEndData())
             return true;
+        if (!blockWhereEndShouldBe())
+            return false;
         if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
         if (pass_ != Pass::Read) {
@@ -1059,9 +1081,12 @@ bool MeasureToolReader::dataRows()
         specimens.push_back(std::move(s));
     }
     // The announced rows are followed by END_DATA (rows beyond the announced count are not read).
-    while (nextNonEmptyLine())
+    while (nextNonEmptyLine()) {
         if (EqualsIgnoreCase(FieldAt(fields_, 1), "END_DATA"))
             return true;
+        if (!blockWhereEndShouldBe())
+            return false;
+    }
     return refuse(RefusalAt(kCgatsCutBlock, lines_->lineNumber()));
 }
 
