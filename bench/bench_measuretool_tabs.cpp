@@ -20,26 +20,30 @@ namespace {
 constexpr double kMostTimes = 3.0;
 constexpr double kMostMemory = 2.0;
 
-// A CMYK chart's format line of 36 wavelengths (380-730 nm), with or without its colorants.
-std::string Header(std::size_t sets, bool cmyk)
+// A chart's header and format line: `columns` are the names before the spectrum, `waves` its wavelengths.
+std::string Header(std::size_t sets, const std::string& columns, int from, int to)
 {
-    std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(sets) +
-                       "\r\nBEGIN_DATA_FORMAT\r\nSampleID\tSAMPLE_NAME";
-    if (cmyk)
-        text += "\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K";
-    for (int w = 380; w <= 730; w += 10)
-        text += "\tnm" + std::to_string(w);
+    std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(sets) + "\r\nBEGIN_DATA_FORMAT\r\n" + columns;
+    for (int w = from; w <= to; w += 10)
+        text.append("\tnm").append(std::to_string(w));
     return text + "\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n";
 }
 
-// Row i of a chart: its number, name, colorants and 36 reflectances.
-std::string Row(std::size_t i, bool cmyk)
+// One kind of chart: its format line, row i as written after its TABs, and the TABs row i begins with.
+struct Kind {
+    std::string columns;
+    int from = 380, to = 730;
+    std::string (*row)(std::size_t i) = nullptr;
+    std::size_t (*tabs)(std::size_t i) = nullptr;
+};
+
+// A CMYK chart's row i: its number, name, colorants and 36 reflectances.
+std::string CmykRow(std::size_t i)
 {
     std::string row = std::to_string(i);
     row.append("\tP").append(std::to_string(i));
-    if (cmyk)
-        for (std::size_t c = 0; c < 4; ++c)
-            row.append("\t").append(std::to_string((i + 17 * c) % 101));
+    for (std::size_t c = 0; c < 4; ++c)
+        row.append("\t").append(std::to_string((i + 17 * c) % 101));
     char value[16];
     for (int k = 0; k < 36; ++k) {
         std::snprintf(value, sizeof value, "\t%.4f", 0.05 + 0.9 * static_cast<double>((i * 37 + k * 11) % 101) / 100.0);
@@ -47,66 +51,53 @@ std::string Row(std::size_t i, bool cmyk)
     }
     return row + "\r\n";
 }
+const std::string kCmykColumns = "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K";
 
 struct Chart {
     std::string text;
     std::size_t rows = 0;
 };
 
-Chart Finish(std::string header, std::string rows, std::size_t count)
+// A chart of `count` rows, each behind its TABs.
+Chart Rows(const Kind& kind, std::size_t count)
 {
-    return {std::move(header) + std::move(rows) + "END_DATA\r\n", count};
-}
-
-// Every row behind its own number of TABs, 1 to `count`.
-Chart EachRowItsOwnTabs(std::size_t count)
-{
-    std::string rows;
+    std::string text = Header(count, kind.columns, kind.from, kind.to);
     for (std::size_t i = 1; i <= count; ++i)
-        rows += std::string(i, '\t') + Row(i, true);
-    return Finish(Header(count, true), std::move(rows), count);
+        text.append(kind.tabs(i), '\t').append(kind.row(i));
+    return {text + "END_DATA\r\n", count};
 }
 
-// Short rows (a placeholder for a name, one for the colorant, three values), each its own group: behind 1 to
-// `count` TABs.
-Chart ShortRowsEachAGroup(std::size_t count)
-{
-    std::string header = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(count) +
-                         "\r\nBEGIN_DATA_FORMAT\r\nSampleID\tSAMPLE_NAME\tCMYK_C\tnm550\tnm560\tnm570\r\n"
-                         "END_DATA_FORMAT\r\nBEGIN_DATA\r\n";
-    std::string rows;
-    for (std::size_t i = 1; i <= count; ++i)
-        rows += std::string(i, '\t') + std::to_string(i) + "\tn/a\tn/a\t0.1\t0.2\t0.3\r\n";
-    return Finish(std::move(header), std::move(rows), count);
-}
-
-// Ten groups of short rows (behind 0 to 9 TABs, in turn): the name and every colorant a per-cent placeholder
-// (the names above 100 %, so that none is a text a colorant holds), three values and one beyond the last name.
-Chart TenGroupsOfPlaceholders(std::size_t count)
-{
-    std::string header = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(count) +
-                         "\r\nBEGIN_DATA_FORMAT\r\nSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\t"
-                         "nm560\tnm570\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n";
-    std::string rows;
-    for (std::size_t i = 1; i <= count; ++i) {
-        rows.append(i % 10, '\t').append(std::to_string(i)).append("\t").append(std::to_string(101 + i % 100)).append("%");
-        for (std::size_t c = 0; c < 4; ++c)
-            rows.append("\t").append(std::to_string((i + 17 * c) % 101)).append("%");
-        rows.append("\t0.1\t0.2\t0.3\t0.4\r\n");
-    }
-    return Finish(std::move(header), std::move(rows), count);
-}
-
-// A plain chart of at least `bytes` bytes: no TABs before any row.
-Chart PlainOfSize(std::size_t bytes)
+// The same kind of chart with no TABs before any row, of as many rows as make it as large as `bytes`.
+Chart PlainOfSize(const Kind& kind, std::size_t bytes)
 {
     std::string rows;
     std::size_t count = 0;
-    const std::size_t header = Header(0, true).size();
+    const std::size_t header = Header(0, kind.columns, kind.from, kind.to).size();
     while (header + rows.size() + 10 < bytes)
-        rows += Row(++count, true);
-    return Finish(Header(count, true), std::move(rows), count);
+        rows += kind.row(++count);
+    return {Header(count, kind.columns, kind.from, kind.to) + rows + "END_DATA\r\n", count};
 }
+
+// Every CMYK row behind its own number of TABs, 1 on.
+const Kind kEachRowItsOwnTabs{kCmykColumns, 380, 730, CmykRow, [](std::size_t i) { return i; }};
+
+// Short rows (a placeholder for a name, one for the colorant, three values), each a group of its own.
+const Kind kShortRowsEachAGroup{"SampleID\tSAMPLE_NAME\tCMYK_C", 550, 570,
+                                [](std::size_t i) { return std::to_string(i) + "\tn/a\tn/a\t0.1\t0.2\t0.3\r\n"; },
+                                [](std::size_t i) { return i; }};
+
+// Ten groups of short rows (behind 0 to 9 TABs, in turn): the name and every colorant a per-cent placeholder
+// (the names above 100 %, so that none is a text a colorant holds), three values and one beyond the last name,
+// so that a reading a field over holds each row too.
+const Kind kTenGroupsOfPlaceholders{kCmykColumns, 550, 570,
+                                    [](std::size_t i) {
+                                        std::string row = std::to_string(i);
+                                        row.append("\t").append(std::to_string(101 + i % 100)).append("%");
+                                        for (std::size_t c = 0; c < 4; ++c)
+                                            row.append("\t").append(std::to_string((i + 17 * c) % 101)).append("%");
+                                        return row + "\t0.1\t0.2\t0.3\t0.4\r\n";
+                                    },
+                                    [](std::size_t i) { return i % 10; }};
 
 struct Reading {
     double seconds = 0.0;
@@ -126,10 +117,10 @@ Reading ReadOnce(const std::string& text)
     return {seconds, peak, read};
 }
 
-void Measure(benchmark::State& state, const Chart& chart, const std::string& what)
+void Measure(benchmark::State& state, const Kind& kind, const Chart& chart, const std::string& what)
 {
     kv::BuildReferenceTables();
-    const Chart plain = PlainOfSize(chart.text.size());
+    const Chart plain = PlainOfSize(kind, chart.text.size());
     {
         // The plain file of the same size is read whole: the comparison is with a real import.
         const auto r = kv::ReadMeasureToolText(plain.text, {});
@@ -169,29 +160,29 @@ void Measure(benchmark::State& state, const Chart& chart, const std::string& wha
 
 void BM_MeasureToolEachRowItsOwnTabs1MB(benchmark::State& state)
 {
-    static const Chart chart = EachRowItsOwnTabs(1150);
-    Measure(state, chart, "1 MB, every row behind its own number of TABs");
+    static const Chart chart = Rows(kEachRowItsOwnTabs, 1150);
+    Measure(state, kEachRowItsOwnTabs, chart, "1 MB, every row behind its own number of TABs");
 }
 BENCHMARK(BM_MeasureToolEachRowItsOwnTabs1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MeasureToolEachRowItsOwnTabs31MB(benchmark::State& state)
 {
-    static const Chart chart = EachRowItsOwnTabs(7700);
-    Measure(state, chart, "31 MB, every row behind its own number of TABs");
+    static const Chart chart = Rows(kEachRowItsOwnTabs, 7700);
+    Measure(state, kEachRowItsOwnTabs, chart, "31 MB, every row behind its own number of TABs");
 }
 BENCHMARK(BM_MeasureToolEachRowItsOwnTabs31MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MeasureToolShortRowsEachAGroup(benchmark::State& state)
 {
-    static const Chart chart = ShortRowsEachAGroup(800);
-    Measure(state, chart, "800 short rows, each a group of its own");
+    static const Chart chart = Rows(kShortRowsEachAGroup, 800);
+    Measure(state, kShortRowsEachAGroup, chart, "800 short rows, each a group of its own");
 }
 BENCHMARK(BM_MeasureToolShortRowsEachAGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MeasureToolTenGroupsOfPlaceholders(benchmark::State& state)
 {
-    static const Chart chart = TenGroupsOfPlaceholders(100'000);
-    Measure(state, chart, "ten groups of rows with per-cent placeholders");
+    static const Chart chart = Rows(kTenGroupsOfPlaceholders, 100'000);
+    Measure(state, kTenGroupsOfPlaceholders, chart, "ten groups of rows with per-cent placeholders");
 }
 BENCHMARK(BM_MeasureToolTenGroupsOfPlaceholders)->Unit(benchmark::kMillisecond)->Iterations(2);
 
