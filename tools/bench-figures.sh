@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark once, as the README's table is made: each bench_* program of the build at its own sizes
-# with KV_BENCH_REPEATS repeats (3 unless set), then the window and file benchmarks that have a 1,000,000 size
+# Runs every benchmark once, as the tables of docs/performance.md are made: each bench_* program of the build at
+# its own sizes with KV_BENCH_REPEATS repeats (3 unless set), then the window and file benchmarks that have a 1,000,000 size
 # (bench_collection_file, bench_recalculate, bench_select_all, bench_copy) with KV_BENCH_SPECIMENS=1000000, one
 # run each, and last the program itself through the window system (tools/side-by-side.sh at 100,000 and
 # 1,000,000), so that each window figure stands beside the program's own. Run it on a quiet machine: the load
@@ -13,7 +13,7 @@
 #   -s         leave out the program itself (the side-by-side runs)
 #
 # Prints, a benchmark at a time, each run's name, its wall time (the median where repeated), its counters
-# and the goal line; the figures of the README's table are read off these lines. Exits 1 when a benchmark
+# and the goal line; the figures of those tables are read off these lines. Exits 1 when a benchmark
 # failed (a guard on missing work), after running all of them.
 set -uo pipefail
 # The run as a child of this process, which ends whatever it leaves and removes its temporary files however it

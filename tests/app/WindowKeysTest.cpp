@@ -227,7 +227,7 @@ QMenuBar* BarOf(QWidget* window)
 }
 
 // Every kind of window with a menu bar, opened as the user opens it: each enabled item of its bar acts. The
-// kinds found with a bar are the ones the README lists, and the metamerism window, which the program keeps
+// kinds found with a bar are the ones the manual's windows page lists, and the metamerism window, which the program keeps
 // though its palette button stays hidden, so that a window that gains a bar is looked at here.
 TEST_F(WindowKeys, EveryEnabledItemOfEveryMenuBarActs)
 {
