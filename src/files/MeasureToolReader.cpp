@@ -336,6 +336,11 @@ private:
         int rank = 0;
     };
     std::vector<Layout> layoutsFor(std::size_t tabs) const;
+    // The field of a layout's last spectral value in the present row (further fields are beyond the last name).
+    std::size_t spectrumEnd(const Layout& l) const
+    {
+        return l.indent + table(l.numberColumn).grid.first + table(l.numberColumn).grid.count - 1;
+    }
 
     // What the survey of the rows under one format line found, and the reading it gave them. The rows that
     // begin with the same number of TABs, in every block, are a group, read in one of the layouts their TABs
@@ -351,6 +356,8 @@ private:
         std::string stopColumn, stopText; // its name in the format line, and the text as written
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
         bool heldAfter = true;          // every row after its stop held so
+        std::size_t heldAtStop = 0;     // the rows it held before its stop
+        bool heldBeyond = false;        // a field beyond the last name in some row it holds
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
         // so, each once as written, with the first row that holds it.
         std::unordered_map<std::string, std::size_t> texts, named;
@@ -467,8 +474,9 @@ TextImportResult MeasureToolReader::run()
     runPass();
     if (!tuning_.oneLayoutStraightIn ||
         !std::all_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.plain; })) {
-        // A name counts against a layout only where it is a text that some layout holds in a colorant: where a
-        // number in quotes is among those texts, the rows are looked at once more for names that are numbers.
+        // A name counts against a layout only where it is, as written, a text that some layout holds in a
+        // colorant: where a text other than a placeholder is among those texts (in the tables asked again), the
+        // rows are looked at once more for names that are such texts.
         const auto survey = [&] {
             pass_ = Pass::Survey;
             watched_.clear();
@@ -765,15 +773,17 @@ void MeasureToolReader::surveyRow()
         const Layout& l = g.offered[j];
         if (!ls.held) {
             std::size_t bad = 0, colorant = 0;
-            if (holds(l, bad, colorant))
+            if (holds(l, bad, colorant)) {
                 ++ls.heldRows;
-            else
+                ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
+            } else
                 ls.heldAfter = false;
             continue;
         }
         if (!holds(l, ls.stopBad, ls.stopColorant)) {
             ls.held = false;
             ls.stop = row;
+            ls.heldAtStop = ls.heldRows;
             if (ls.stopColorant != 0) {
                 ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
                 ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
@@ -783,17 +793,18 @@ void MeasureToolReader::surveyRow()
             continue;
         }
         ++ls.heldRows;
+        ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
         const Table& t = table(l.numberColumn);
         // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
-                add(ls.texts, NameField(f));
+                add(ls.texts, std::string(f));
         // Among the tables of a writer, a text in a colorant is a placeholder: a name that is one is kept at
         // once, any other only once the texts are known (in the tables asked again).
         for (const std::size_t c : {std::size_t{1}, t.nameColumn})
             if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
-                if (std::string name = NameField(f); watched_.empty() ? Placeholder(name) : watched_.contains(name))
-                    add(ls.named, std::move(name));
+                if (watched_.empty() ? Placeholder(f) : watched_.contains(std::string(f)))
+                    add(ls.named, std::string(f));
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
         for (std::size_t b = a + 1; b < g.offered.size(); ++b)
@@ -986,7 +997,8 @@ void MeasureToolReader::decide(Section& s) const
                 lacking = ls.stopBad;
                 grid = &g;
             }
-
+            if (ls.stopBad == g.count && ls.stopColorant != 0 && !colorant)
+                colorant = &ls;
         }
         s.refuseField.clear();
         s.refuseColorant.clear();
@@ -1044,13 +1056,56 @@ void MeasureToolReader::decide(Section& s) const
         if (row != kNoRow && rank(*whole[o], at) <= rank(first, at))
             doubt = std::min(doubt, row);
     }
+    const auto lastValue = [&](const Layout& l) {
+        return l.indent + tableOf(l).grid.first + tableOf(l).grid.count - 1;
+    };
+    // The texts that the one taken holds in its colorants in the rows before one, each counted once (worked out
+    // once for each row asked).
+    std::unordered_map<std::size_t, std::size_t> textsBeforeRow;
+    const auto textsBefore = [&](std::size_t row) {
+        const auto [at, made] = textsBeforeRow.try_emplace(row, 0);
+        if (made) {
+            std::unordered_set<std::string_view> texts;
+            for (std::size_t gi = 0; gi < groups; ++gi)
+                for (const auto& [text, from] : group(gi).layouts[first.layout[gi]].texts)
+                    if (from < row)
+                        texts.insert(text);
+            at->second = texts.size();
+        }
+        return at->second;
+    };
+    // Whether a table holds every row but one it finds cut short, after one or more of its group at the least,
+    // each of the others to its last value with none beyond, and holds fewer texts in its colorants than the one
+    // taken does in the rows before that one, while the one taken holds the rows only by reading, in each group
+    // where they differ, a value beyond the last name in the rows that this one holds (its spectrum ending a
+    // field or more earlier).
+    const auto cutOnlyThere = [&](const Candidate& c) {
+        if (c.whole || c.reach >= rows)
+            return false;
+        const std::size_t cutGroup = groupOfTabs.at(s.rowTabs[c.reach]);
+        bool differs = false;
+        for (std::size_t gi = 0; gi < groups; ++gi) {
+            const LayoutSurvey& ls = group(gi).layouts[c.layout[gi]];
+            if (gi == cutGroup ? !(!ls.held && ls.stop == c.reach && ls.cut && ls.heldAfter && ls.heldAtStop > 0)
+                               : !ls.held)
+                return false;
+            if (c.layout[gi] == first.layout[gi])
+                continue;
+            if (ls.heldRows == 0 || ls.heldBeyond ||
+                lastValue(group(gi).offered[first.layout[gi]]) >= lastValue(group(gi).offered[c.layout[gi]]))
+                return false;
+            differs = true;
+        }
+        return differs && c.texts < textsBefore(c.reach);
+    };
     // A table of an earlier turn at the first row where it reads otherwise than the one taken, which stops
-    // before the last row: the rows are refused where it stops, as when a row cut short ends it.
+    // before the last row, or one that holds every row but one it finds cut short beside the one taken: the
+    // rows are refused where it stops, as when a row cut short ends it.
     const Candidate* stops = nullptr;
     for (const Candidate& c : tables) {
         std::size_t at = 0;
         const std::size_t row = c.whole ? kNoRow : differ(first, c, at);
-        if (((row < c.reach && rank(c, at) < rank(first, at)) ) && (!stops || c.reach < stops->reach))
+        if (((row < c.reach && rank(c, at) < rank(first, at)) || cutOnlyThere(c)) && (!stops || c.reach < stops->reach))
             stops = &c;
     }
     if (stops && stops->reach < doubt) {

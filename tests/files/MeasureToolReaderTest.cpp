@@ -705,7 +705,7 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         // Rows behind two TABs under a format line with none: the first an empty sample number's; the second,
         // with its sample number, would put its name in RGB_R.
         {"rows behind two TABs, the second with its sample number",
-         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8."},
+         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8, field RGB_R: A2."},
         // A row that only one layout could hold is read as it stands, whatever its colorants hold.
         {"one layout, text in CMYK_C", TableFile(cmyk, {"1\tA1\tx\t0\t0\t0" + first, "2\tA2\t0\t0\t0\t0" + second})},
         // An empty colorant holds no text.
@@ -727,7 +727,7 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
          RefusalAt(kCgatsNotANumber, 7, "nm570")},
         // A colorant's text that no device writes leaves no table whole where the TABs offer more than one.
         {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {}, {},
-         doubt + "7."},
+         doubt + "7, field CMYK_C: N.A.."},
         // The first row stands in the nameless column's reading alone, so the indented reading is given up:
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
@@ -793,6 +793,52 @@ TEST_F(MeasureToolReader, TheRowsOfEveryBlockAreReadAsOneTable)
 // Text in MeasureTool's colorants rules out the layouts that hold it where another layout offered to the row
 // holds numbers or nothing there; where every layout holds text there, it shows nothing and the row is read as
 // without it. Layouts that place a row alike agree only with the same name and every value the same.
+// A chart that one table alone holds is read in it, each case beside its shifted twins: the same rows with a
+// value beyond the last name (the rows one field later in the layout a TAB over) and a value short.
+TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
+{
+    const std::string nm = "\tnm550\tnm560\tnm570";
+    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    const std::string cmykC = "SampleID\tSAMPLE_NAME\tCMYK_C" + nm;
+    const std::string rgb = "SampleID\tSample_Name\tRGB_R\tRGB_G\tRGB_B" + nm;
+    const std::vector<RowsCase> cases{
+        // A bare number is never the same field as a number in quotes: the sample number 100 and the name 100
+        // beside "100" in another row's colorant.
+        {"the sample number 100 beside \"100\" in a colorant",
+         TableFile(cmykC, {"\t100\tPaper\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {"Paper", "Red"}},
+        {"... with a value beyond the last name",
+         TableFile(cmykC, {"\t100\tPaper\tn/a\t0.1\t0.2\t0.3\t0.9", "2\tRed\t\"100\"\t0.4\t0.5\t0.6\t0.9"}),
+         {"Paper", "Red"}},
+        {"... the first row a value short", TableFile(cmykC, {"\t100\tPaper\tn/a\t0.1\t0.2", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"the name 100 beside \"100\" in a colorant",
+         TableFile(cmykC, {"\t1\t100\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {"100", "Red"}},
+        // ... but the name "100" as written is the text "100": no table holds the second row.
+        {"the name \"100\" beside \"100\" in a colorant",
+         TableFile(cmykC, {"\t1\t\"100\"\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {}, {},
+         conversion + "8."},
+        // Rows an empty sample number and a quoted name behind, the last a value short: the table that reads the
+        // TABs as an empty sample number and an empty name holds every row only by reading a value beyond the
+        // last name in the rows the writer's holds whole, so the file is refused at the row cut short.
+        {"the last row a value short, the others whole beside a table two fields over",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        {"... every row whole", TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6"}),
+         {"1", "2"}},
+        {"... a row in the middle a value short",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5",
+                         "\t\t\"3\"\t64\t64\t255\t0.1\t0.2\t0.3"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // ... but where the rows the writer's table holds have a value beyond the last name, or the row cut short
+        // comes first in its group, the table a field over reads no value beyond that the writer's does not: the
+        // whole one is read.
+        {"... the first row a value short, the second a value beyond",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}),
+         {"", ""}, {{255, 0.1, 0.2}, {255, 0.4, 0.5}}},
+    };
+    ExpectRowsRead(cases);
+}
+
 TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
 {
     const std::string cmyk = "\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
@@ -820,7 +866,7 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
         {"text in every layout, which read it otherwise",
          TableFile("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
                    {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t40\t50\t60" + second}),
-         {}, {}, std::string(kMeasureToolConversionError) + "the data format. Line 8."},
+         {}, {}, std::string(kMeasureToolConversionError) + "the data format. Line 8, field RGB_R: A2."},
         // ... but a reading that a row before it gave up stays given up.
         {"text in every layout, the other reading given up",
          TableFile("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tnm550\tnm560\tnm570",

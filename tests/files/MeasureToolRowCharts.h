@@ -234,14 +234,15 @@ inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowRea
         if (RowText(fields[c])) {
             if (!RowPlaceholder(fields[c]))
                 return t;
-            t.colorantTexts.push_back(RowName(fields[c]));
+            t.colorantTexts.emplace_back(fields[c]);
         }
     if (way.nameColumn != 0 && !RowSampleNumber(fields[0]))
         return t;
+    // Names and colorant texts are compared as written: a bare 100 is a number, never the text "100".
     if (!fields[0].empty())
-        t.names.push_back(RowName(fields[0]));
+        t.names.emplace_back(fields[0]);
     if (way.nameColumn != 0 && !fields[way.nameColumn].empty())
-        t.names.push_back(RowName(fields[way.nameColumn]));
+        t.names.emplace_back(fields[way.nameColumn]);
     t.read = std::move(r);
     return t;
 }
