@@ -368,6 +368,11 @@ private:
         std::vector<std::size_t> differs; // for two layouts, the first row both hold and read otherwise
         std::size_t& differ(std::size_t a, std::size_t b) { return differs[a * offered.size() + b]; }
         std::size_t differed(std::size_t a, std::size_t b) const { return differs[a * offered.size() + b]; }
+        // Asked again (any text in a colorant): for two layouts, the first row both hold and read otherwise where
+        // the first holds no more texts in colorants than the second.
+        std::vector<std::size_t> ties;
+        std::size_t& tie(std::size_t a, std::size_t b) { return ties[a * offered.size() + b]; }
+        std::size_t tied(std::size_t a, std::size_t b) const { return ties[a * offered.size() + b]; }
     };
     struct Section {
         std::optional<Table> indented, numberColumn;
@@ -393,6 +398,7 @@ private:
     bool runPass();
     void surveyRow();
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
+    bool writersFields(const Layout& l, std::size_t& colorant) const;
     bool alike(const Layout& a, const Layout& b);
     void decide(Section& s) const;
     std::optional<double> number(std::size_t field);
@@ -495,16 +501,19 @@ TextImportResult MeasureToolReader::run()
                 decide(s);
         };
         survey();
-        // Where no table holds a section's rows as a writer writes them, they are asked again with any text in
-        // a colorant and any sample number; a section that these leave without a whole table either, or that
-        // had one, keeps what it was.
+        // Where no table holds a section's rows as a writer writes them and no layout reads a row cut short (its
+        // fields before the spectrum as a writer writes them), the rows are asked again with any text in a
+        // colorant and any sample number; a section that these leave without a whole table, or in doubt, keeps
+        // the refusal it had unless theirs comes at a later row.
         if (std::any_of(sections_.begin(), sections_.end(),
                         [](const Section& s) { return !s.plain && !s.whole && !s.overCap && !s.cut; })) {
             std::vector<Section> strict = std::move(sections_);
             anyField_ = true;
             survey();
             for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
-                if (strict[i].plain || strict[i].whole || strict[i].overCap || strict[i].cut)
+                if (strict[i].plain || strict[i].whole || strict[i].overCap ||
+                    !((sections_[i].whole && sections_[i].refuseRow == kNoRow) ||
+                      (sections_[i].refuseRow != kNoRow && sections_[i].refuseRow > strict[i].refuseRow)))
                     sections_[i] = std::move(strict[i]);
         }
     }
@@ -717,17 +726,25 @@ bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& co
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
     bad = 0;
-    colorant = 0;
     while (bad < t.grid.count && number(from + bad))
         ++bad;
     if (bad < t.grid.count)
         return false;
+    return anyField_ || writersFields(l, colorant);
+}
+
+// Whether the fields before a layout's spectrum are as a writer writes them: each colorant a number, nothing or
+// a placeholder (else colorant: the first that holds another text), and the sample number one.
+bool MeasureToolReader::writersFields(const Layout& l, std::size_t& colorant) const
+{
+    const Table& t = table(l.numberColumn);
+    colorant = 0;
     for (const std::size_t c : t.colorants)
         if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f)) {
             colorant = c;
             return false;
         }
-    return anyField_ || t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
+    return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
 // Whether two layouts read the present row alike: the same name and the same values at the same wavelengths.
@@ -758,6 +775,7 @@ void MeasureToolReader::surveyRow()
         g.offered = layoutsFor(tabs);
         g.layouts.resize(g.offered.size());
         g.differs.assign(g.offered.size() * g.offered.size(), kNoRow);
+        g.ties.assign(g.offered.size() * g.offered.size(), kNoRow);
         s.order.push_back(tabs);
         s.plain = s.plain && g.offered.size() == 1;
     }
@@ -768,6 +786,7 @@ void MeasureToolReader::surveyRow()
     const auto add = [row](std::unordered_map<std::string, std::size_t>& to, std::string text) {
         to.try_emplace(std::move(text), row);
     };
+    std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
     for (std::size_t j = 0; j < g.offered.size(); ++j) {
         LayoutSurvey& ls = g.layouts[j];
         const Layout& l = g.offered[j];
@@ -788,8 +807,12 @@ void MeasureToolReader::surveyRow()
                 ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
                 ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
             }
+            // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
+            // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short).
+            std::size_t colorant = 0;
             ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
-                     l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size();
+                     l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size() &&
+                     writersFields(l, colorant);
             continue;
         }
         ++ls.heldRows;
@@ -797,8 +820,10 @@ void MeasureToolReader::surveyRow()
         const Table& t = table(l.numberColumn);
         // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
-            if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
                 add(ls.texts, std::string(f));
+                ++rowTexts[j];
+            }
         // Among the tables of a writer, a text in a colorant is a placeholder: a name that is one is kept at
         // once, any other only once the texts are known (in the tables asked again).
         for (const std::size_t c : {std::size_t{1}, t.nameColumn})
@@ -807,10 +832,20 @@ void MeasureToolReader::surveyRow()
                     add(ls.named, std::string(f));
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
-        for (std::size_t b = a + 1; b < g.offered.size(); ++b)
-            if (g.layouts[a].held && g.layouts[b].held && g.differ(a, b) == kNoRow &&
-                !alike(g.offered[a], g.offered[b]))
-                g.differ(a, b) = g.differ(b, a) = row;
+        for (std::size_t b = a + 1; b < g.offered.size(); ++b) {
+            if (!g.layouts[a].held || !g.layouts[b].held)
+                continue;
+            // Asked again, the first row where one reads otherwise than the other holding no more texts in it.
+            const bool tiesOpen = anyField_ && (g.tie(a, b) == kNoRow || g.tie(b, a) == kNoRow);
+            if ((g.differ(a, b) == kNoRow || tiesOpen) && !alike(g.offered[a], g.offered[b])) {
+                if (g.differ(a, b) == kNoRow)
+                    g.differ(a, b) = g.differ(b, a) = row;
+                if (anyField_ && rowTexts[a] <= rowTexts[b] && g.tie(a, b) == kNoRow)
+                    g.tie(a, b) = row;
+                if (anyField_ && rowTexts[b] <= rowTexts[a] && g.tie(b, a) == kNoRow)
+                    g.tie(b, a) = row;
+            }
+        }
 }
 
 // The reading of the rows under a format line, all of them (every block of it included) looked at before any is
@@ -1056,6 +1091,14 @@ void MeasureToolReader::decide(Section& s) const
         if (row != kNoRow && rank(*whole[o], at) <= rank(first, at))
             doubt = std::min(doubt, row);
     }
+    // Asked again, with any text in a colorant, a whole table holding more texts leaves the rows in doubt too
+    // at a row it reads otherwise holding no more texts in that row.
+    if (anyField_)
+        for (const Candidate& c : tables)
+            if (c.whole)
+                for (std::size_t gi = 0; gi < groups; ++gi)
+                    if (c.layout[gi] != first.layout[gi])
+                        doubt = std::min(doubt, group(gi).tied(c.layout[gi], first.layout[gi]));
     const auto lastValue = [&](const Layout& l) {
         return l.indent + tableOf(l).grid.first + tableOf(l).grid.count - 1;
     };

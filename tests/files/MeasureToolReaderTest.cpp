@@ -725,9 +725,9 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         // ... but never beside a layout that reads the row cut short.
         {"a sample number of other signs, a row cut short", TableFile(spectral, {"\tP-1\tRed\t0.1\t0.2"}), {}, {},
          RefusalAt(kCgatsNotANumber, 7, "nm570")},
-        // A colorant's text that no device writes leaves no table whole where the TABs offer more than one.
-        {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {}, {},
-         doubt + "7, field CMYK_C: N.A.."},
+        // A colorant's text that no device writes leaves no table whole where the TABs offer more than one: the
+        // rows are asked again with any text in a colorant, and read in the table that holds fewer of them.
+        {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {"Red"}},
         // The first row stands in the nameless column's reading alone, so the indented reading is given up:
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
@@ -835,6 +835,48 @@ TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
         {"... the first row a value short, the second a value beyond",
          TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}),
          {"", ""}, {{255, 0.1, 0.2}, {255, 0.4, 0.5}}},
+        // Keys that are not a whole number after letters: the indented table takes them for no sample number,
+        // the nameless column's reads every row a value short with them in it. No table holds the rows as a
+        // writer writes them and no layout reads a row cut short as one does, so the rows are asked again with
+        // any sample number (and any text in a colorant): the indented table alone holds them.
+        {"keys P-1 and P-2 under a format line behind a TAB",
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4", "P-2\tGreen\t0.5\t0.6\t0.7"}), {"Red", "Green"},
+         {{0.3, 0.2, 0.4}, {0.5, 0.6, 0.7}}},
+        {"keys A1-a and A1-b with RGB columns",
+         TableFile("\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B" + nm,
+                   {"A1-a\tRed\t10\t20\t30\t0.3\t0.2\t0.4", "A1-b\tGreen\t40\t50\t60\t0.5\t0.6\t0.7"}),
+         {"Red", "Green"}, {{0.3, 0.2, 0.4}, {0.5, 0.6, 0.7}}},
+        // ... a value beyond the last name on each row: the nameless column's table holds them too, reading the
+        // keys as sample numbers of any form, and the rows are refused in doubt.
+        {"... a value beyond the last name",
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4\t0.9", "P-2\tGreen\t0.5\t0.6\t0.7\t0.9"}), {},
+         {}, conversion + "7."},
+        // ... the last row a value short: refused at that row, where the table asked again stops.
+        {"... the last row a value short",
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4", "P-2\tGreen\t0.5\t0.6"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // A text no device writes: the paper row, its key empty, N.A. in CMYK_C. Its TAB read as indentation
+        // leaves it a value short with PAPER for a key, no sample number; read as an empty key it holds the row
+        // with N.A. in CMYK_C, the only table that does with any text in a colorant.
+        {"N.A. in the paper row's CMYK_C, its key empty",
+         TableFile("Key\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm,
+                   {"3\t\"\"\t97.3\t10\t20\t30\t0.1\t0.2\t0.3", "\tPAPER\tN.A.\t30.8\t53.1\t34.3\t0.4\t0.5\t0.6"}),
+         {"", "PAPER"}},
+        {"... the paper row a value short",
+         TableFile("Key\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm,
+                   {"3\t\"\"\t97.3\t10\t20\t30\t0.1\t0.2\t0.3", "\tPAPER\tN.A.\t30.8\t53.1\t34.3\t0.4\t0.5"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // TBD in a colorant: asked again, the table that holds fewer texts in that row is read.
+        {"TBD in CMYK_C of a row behind a TAB",
+         TableFile("SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm,
+                   {"1\tA1\t10\t20\t30\t40\t0.1\t0.2\t0.3", "\t2\tA2\tTBD\t20\t30\t40\t0.4\t0.5\t0.6"}),
+         {"A1", "A2"}},
+        // ... but where a table holding more texts holds no more in a row it reads otherwise, the rows are in
+        // doubt, and the file is refused naming the text that ruled the writer's table out.
+        {"a sample number where the format line has none, asked again",
+         TableFile("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B" + nm,
+                   {"\t\tA1\t10\t20\t30\t0.1\t0.2\t0.3", "\t\t2\tA2\t40\t50\t60\t0.4\t0.5\t0.6"}),
+         {}, {}, conversion + "8, field RGB_R: A2."},
     };
     ExpectRowsRead(cases);
 }
