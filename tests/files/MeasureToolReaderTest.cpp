@@ -881,6 +881,57 @@ TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
     ExpectRowsRead(cases);
 }
 
+// How the whole tables are weighed: texts held in colorants, each counted once in a table however many groups
+// hold it; turns; names and sample numbers against colorant texts; the first row that two whole tables read
+// otherwise; what a row cut short is.
+TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
+{
+    const std::string nm = "\tnm550\tnm560\tnm570";
+    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    const std::vector<RowsCase> cases{
+        // n/a in CMYK_C of the second row and in CMYK_M of the third, each behind TABs of its own: the tables that
+        // hold it in both count it once, and read the rows as the others do up to the third, where they part.
+        {"one text in two groups counts once",
+         TableFile("\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm,
+                   {"\tP1\tA\t0.4\t0.4\t0.3\t0.5\t0.5\t0.4", "\t\t1\tA\tn/a\tx\t0.4\t0.3\t0.1",
+                    "\t\t\t\t1\tn/a\t0.3\t0.3\t0.2\t0.4\t0.5\t0.6"}),
+         {}, {}, conversion + "9."},
+        // A row behind the format line's TAB with a value beyond the last name, under no SampleID: the nameless
+        // column's layout (its TAB the empty sample number, Red the key) comes in an earlier turn than the one
+        // that takes the TAB for an empty key, and is read.
+        {"the earlier turn read", TableFile("\tKey\tSAMPLE_NAME" + nm, {"\tRed\t0.1\t0.2\t0.3\t0.9"}), {"0.1"},
+         {{0.2, 0.3, 0.9}}},
+        // A sample number that the same table holds in a colorant rules the table out, as a name does.
+        {"the sample number TBD beside TBD in CMYK_C",
+         TableFile("\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm, {"\tTBD\t100\tTBD\t0.3\t0.1\t0.2\t0.3"}), {}, {},
+         conversion + "7, field CMYK_C: TBD."},
+        // Whole tables that read the first row otherwise, however many others read a later row otherwise: the
+        // file is refused at the first.
+        {"refused at the first row in doubt",
+         TableFile("\tKey\tSAMPLE_NAME\tCMYK_C" + nm,
+                   {"\t\t\tP1\t1\t0.2\t0.4\t0.5\t0.6\t0.3\t0.1", "1\tA\t0.4\t0.2\t0.1\t0.1\t0.6"}),
+         {}, {}, conversion + "7."},
+        // A row whose last field is a value in quotes is no row cut short: P-1 leaves no table that holds the rows
+        // as a writer writes them, they are asked again with any sample number, and the file is refused at the
+        // row with the quoted value.
+        {"a quoted last value is no row cut short",
+         TableFile("SampleID\tSAMPLE_NAME" + nm, {"\tP-1\tRed\t0.1\t0.2\t0.3", "A2\tGreen\t0.4\t0.5\t\"0.6\""}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+    };
+    ExpectRowsRead(cases);
+
+    // Rows of one layout each are read as they stand, whatever their names, sample numbers and colorants hold
+    // (the choice among layouts would find no table that holds them).
+    for (const std::string& text :
+         {TableFile("SampleID\tSAMPLE_NAME\tCMYK_C" + nm, {"1\t\"\"\t\"\"\t0.1\t0.2\t0.3"}),
+          TableFile("SampleID\tSAMPLE_NAME\tCMYK_C" + nm, {"1\tn/a\tn/a\t0.1\t0.2\t0.3", "2\tP-2\tTBD\t0.4\t0.5\t0.6"})}) {
+        SCOPED_TRACE(testing::ShownText(text));
+        const TextImportResult r = ReadMeasureToolText(text, {});
+        ASSERT_TRUE(r.document) << r.message;
+        EXPECT_EQ(r.document->specimen(0)->Id1, text.find("P-2") == std::string::npos ? "" : "n/a");
+    }
+}
+
 TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
 {
     const std::string cmyk = "\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
