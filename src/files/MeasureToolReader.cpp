@@ -487,16 +487,20 @@ TextImportResult MeasureToolReader::run()
             pass_ = Pass::Survey;
             watched_.clear();
             runPass();
-            bool numbers = false;
+            bool others = false;
             for (const Section& s : sections_)
                 for (const auto& [tabs, g] : s.groups)
                     for (const LayoutSurvey& l : g.layouts)
-                        for (const auto& t : l.texts) {
-                            watched_.insert(t.first);
-                            numbers = numbers || !Placeholder(t.first);
-                        }
-            if (numbers)
+                        for (const auto& t : l.texts)
+                            others = others || !Placeholder(t.first);
+            if (others) {
+                for (const Section& s : sections_)
+                    for (const auto& [tabs, g] : s.groups)
+                        for (const LayoutSurvey& l : g.layouts)
+                            for (const auto& t : l.texts)
+                                watched_.insert(t.first);
                 runPass();
+            }
             for (Section& s : sections_)
                 decide(s);
         };
@@ -875,10 +879,13 @@ void MeasureToolReader::decide(Section& s) const
         return;
     }
     const std::size_t groups = s.order.size();
-    const auto group = [&](std::size_t gi) -> const GroupSurvey& { return s.groups.at(s.order[gi]); };
+    std::vector<const GroupSurvey*> groupsInOrder(groups);
     std::unordered_map<std::size_t, std::size_t> groupOfTabs;
-    for (std::size_t gi = 0; gi < groups; ++gi)
+    for (std::size_t gi = 0; gi < groups; ++gi) {
+        groupsInOrder[gi] = &s.groups.at(s.order[gi]);
         groupOfTabs.emplace(s.order[gi], gi);
+    }
+    const auto group = [&](std::size_t gi) -> const GroupSurvey& { return *groupsInOrder[gi]; };
 
     // The tables, counted before any is built: for each reading, the product of each group's layouts in it. A
     // file whose rows, by the TABs they begin with, offer more than this is refused at its first row.
