@@ -131,8 +131,9 @@ def readings_of(format_line):
 
 
 def hold(row, k, r):
-    """The row read at k TABs of indentation in reading r: (name, values, colorant texts), or None where no
-    table of the family writes it so."""
+    """The row read at k TABs of indentation in reading r: (name, values, colorant texts, name as written), or
+    None where no table of the family writes it so. Names and colorant texts are compared as written: a bare 100
+    is a number, never the text "100"."""
     tabs, fields = row
     empties = tabs - k
     if empties < 0 or empties > r.name_column + 1:
@@ -148,9 +149,9 @@ def hold(row, k, r):
         if not colorant_ok(fields[c]):
             return None
         if fields[c] and not is_number(fields[c]):
-            texts.add(row_name(fields[c]))
+            texts.add(fields[c])
     values = tuple(float(f) for f in fields[r.before:r.before + count])
-    return row_name(fields[r.name_column]), values, texts
+    return row_name(fields[r.name_column]), values, texts, fields[r.name_column]
 
 
 def parse_sections(text):
@@ -200,7 +201,7 @@ def section_tables(section, written):
                 h = hold(row, k_of[row[0]], r)
                 if h is None:
                     break
-                names.add(h[0])
+                names.add(h[3])
                 texts |= h[2]
                 if names & texts:
                     break
@@ -280,7 +281,7 @@ class Chart:
             self.lines.append(line)
             if read is None or n < read:
                 self.sections[-1].append((name, grid, tuple(values)))
-                self.colorant_texts |= {row_name(c) for c in colorants if c and not is_number(c)}
+                self.colorant_texts |= {c for c in colorants if c and not is_number(c)}
                 self.cut = self.cut or len(values) < count
         self.lines.append("END_DATA")
 

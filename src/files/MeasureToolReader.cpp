@@ -317,6 +317,7 @@ private:
         ColumnGrid grid;
         std::size_t nameColumn = 2;
         std::vector<std::size_t> colorants;
+        std::vector<std::string> names; // the columns' names before the spectrum, from the first
     };
     std::size_t indent_ = 0;            // the TABs the format line begins with
     std::optional<Table> indented_;     // its TABs all its indentation
@@ -335,6 +336,11 @@ private:
         int rank = 0;
     };
     std::vector<Layout> layoutsFor(std::size_t tabs) const;
+    // The field of a layout's last spectral value in the present row (further fields are beyond the last name).
+    std::size_t spectrumEnd(const Layout& l) const
+    {
+        return l.indent + table(l.numberColumn).grid.first + table(l.numberColumn).grid.count - 1;
+    }
 
     // What the survey of the rows under one format line found, and the reading it gave them. The rows that
     // begin with the same number of TABs, in every block, are a group, read in one of the layouts their TABs
@@ -346,8 +352,14 @@ private:
         std::size_t stop = kNoRow;      // the first row (counted under the format line) it does not hold
         std::size_t stopBad = 0;        // there, the first spectral value with no number (count: every one)
         bool cut = false;               // there, a number in every spectral column the row has: it is cut short
+        std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
+        std::string stopColumn, stopText; // its name in the format line, and the text as written
+        std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
+        bool heldAfter = true;          // every row after its stop held so
+        std::size_t heldAtStop = 0;     // the rows it held before its stop
+        bool heldBeyond = false;        // a field beyond the last name in some row it holds
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
-        // so, each once, with the first row that holds it.
+        // so, each once as written, with the first row that holds it.
         std::unordered_map<std::string, std::size_t> texts, named;
     };
     struct GroupSurvey {
@@ -356,6 +368,11 @@ private:
         std::vector<std::size_t> differs; // for two layouts, the first row both hold and read otherwise
         std::size_t& differ(std::size_t a, std::size_t b) { return differs[a * offered.size() + b]; }
         std::size_t differed(std::size_t a, std::size_t b) const { return differs[a * offered.size() + b]; }
+        // Asked again (any text in a colorant): for two layouts, the first row both hold and read otherwise where
+        // the first holds no more texts in colorants than the second.
+        std::vector<std::size_t> ties;
+        std::size_t& tie(std::size_t a, std::size_t b) { return ties[a * offered.size() + b]; }
+        std::size_t tied(std::size_t a, std::size_t b) const { return ties[a * offered.size() + b]; }
     };
     struct Section {
         std::optional<Table> indented, numberColumn;
@@ -366,18 +383,22 @@ private:
         std::unordered_map<std::size_t, Layout> chosen;
         std::size_t refuseRow = kNoRow;
         std::string refuseField; // empty: refused as a format conversion error at the row
-        bool unheld = false;     // no table whole, and no layout that reads a row cut short
+        bool whole = false;      // some table whole
+        bool cut = false;        // some layout reads a row cut short
+        bool overCap = false;    // more tables than the reader weighs: refused at the first row
+        std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
     };
     enum class Pass { Groups, Survey, Read };
     Pass pass_ = Pass::Read;
-    bool anySampleNumber_ = false; // tables of any sample numbers (holds)
+    bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
     std::vector<Section> sections_;
     std::size_t section_ = 0;    // the present format line's, in the read
     std::size_t sectionRow_ = 0; // the present row, counted under the format line
     std::unordered_set<std::string> watched_; // the texts the layouts hold in colorants, once known
     bool runPass();
     void surveyRow();
-    bool holds(const Layout& l, std::size_t& bad);
+    bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
+    bool writersFields(const Layout& l, std::size_t& colorant) const;
     bool alike(const Layout& a, const Layout& b);
     void decide(Section& s) const;
     std::optional<double> number(std::size_t field);
@@ -463,34 +484,44 @@ TextImportResult MeasureToolReader::run()
     runPass();
     if (!tuning_.oneLayoutStraightIn ||
         !std::all_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.plain; })) {
-        // A name counts against a layout only where it is a text that some layout holds in a colorant: where a
-        // number in quotes is among those texts, the rows are looked at once more for names that are numbers.
+        // A name counts against a layout only where it is, as written, a text that some layout holds in a
+        // colorant: where a text other than a placeholder is among those texts (in the tables asked again), the
+        // rows are looked at once more for names that are such texts.
         const auto survey = [&] {
             pass_ = Pass::Survey;
             watched_.clear();
             runPass();
-            bool numbers = false;
+            bool others = false;
             for (const Section& s : sections_)
                 for (const auto& [tabs, g] : s.groups)
                     for (const LayoutSurvey& l : g.layouts)
-                        for (const auto& t : l.texts) {
-                            watched_.insert(t.first);
-                            numbers = numbers || !Placeholder(t.first);
-                        }
-            if (numbers)
+                        for (const auto& t : l.texts)
+                            others = others || !Placeholder(t.first);
+            if (others) {
+                for (const Section& s : sections_)
+                    for (const auto& [tabs, g] : s.groups)
+                        for (const LayoutSurvey& l : g.layouts)
+                            for (const auto& t : l.texts)
+                                watched_.insert(t.first);
                 runPass();
+            }
             for (Section& s : sections_)
                 decide(s);
         };
         survey();
-        // Where no table is whole and no layout reads a row cut short, the rows are looked at once more for
-        // tables of any sample numbers.
-        if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return s.unheld; })) {
+        // Where no table holds a section's rows as a writer writes them and no layout reads a row cut short (its
+        // fields before the spectrum as a writer writes them), the rows are asked again with any text in a
+        // colorant and any sample number; a section that these leave without a whole table, or in doubt, keeps
+        // the refusal it had unless theirs comes at a later row.
+        if (std::any_of(sections_.begin(), sections_.end(),
+                        [](const Section& s) { return !s.plain && !s.whole && !s.overCap && !s.cut; })) {
             std::vector<Section> strict = std::move(sections_);
-            anySampleNumber_ = true;
+            anyField_ = true;
             survey();
             for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
-                if (!strict[i].unheld)
+                if (strict[i].plain || strict[i].whole || strict[i].overCap ||
+                    !((sections_[i].whole && sections_[i].refuseRow == kNoRow) ||
+                      (sections_[i].refuseRow != kNoRow && sections_[i].refuseRow > strict[i].refuseRow)))
                     sections_[i] = std::move(strict[i]);
         }
     }
@@ -602,6 +633,8 @@ bool MeasureToolReader::formatLine()
         Table t;
         t.grid = *grid;
         for (std::size_t c = 1; c < grid->first; ++c)
+            t.names.emplace_back(FieldAt(columns, c));
+        for (std::size_t c = 1; c < grid->first; ++c)
             if (PlainName(FieldAt(columns, c)) == "samplename") {
                 t.nameColumn = c;
                 break;
@@ -697,8 +730,9 @@ void MeasureToolReader::newRow()
 // number (a field in quotes, "" too, is text; bad: the first that is not, the count where all are), each of
 // MeasureTool's own colorant columns RGB_R to CMYK_K a number, nothing or a device's placeholder (Placeholder),
 // and the sample number, where a column of its own holds it, nothing or a whole number, perhaps after letters
-// (SampleNumber).
-bool MeasureToolReader::holds(const Layout& l, std::size_t& bad)
+// (SampleNumber); in the tables asked again (anyField_), any text in a colorant and any sample number. Where the
+// spectrum is whole and a colorant's text is no placeholder, colorant: that column.
+bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& colorant)
 {
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
@@ -707,10 +741,21 @@ bool MeasureToolReader::holds(const Layout& l, std::size_t& bad)
         ++bad;
     if (bad < t.grid.count)
         return false;
+    return anyField_ || writersFields(l, colorant);
+}
+
+// Whether the fields before a layout's spectrum are as a writer writes them: each colorant a number, nothing or
+// a placeholder (else colorant: the first that holds another text), and the sample number one.
+bool MeasureToolReader::writersFields(const Layout& l, std::size_t& colorant) const
+{
+    const Table& t = table(l.numberColumn);
+    colorant = 0;
     for (const std::size_t c : t.colorants)
-        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f)) {
+            colorant = c;
             return false;
-    return anySampleNumber_ || t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
+        }
+    return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
 // Whether two layouts read the present row alike: the same name and the same values at the same wavelengths.
@@ -741,6 +786,7 @@ void MeasureToolReader::surveyRow()
         g.offered = layoutsFor(tabs);
         g.layouts.resize(g.offered.size());
         g.differs.assign(g.offered.size() * g.offered.size(), kNoRow);
+        g.ties.assign(g.offered.size() * g.offered.size(), kNoRow);
         s.order.push_back(tabs);
         s.plain = s.plain && g.offered.size() == 1;
     }
@@ -751,59 +797,128 @@ void MeasureToolReader::surveyRow()
     const auto add = [row](std::unordered_map<std::string, std::size_t>& to, std::string text) {
         to.try_emplace(std::move(text), row);
     };
+    std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
     for (std::size_t j = 0; j < g.offered.size(); ++j) {
         LayoutSurvey& ls = g.layouts[j];
-        if (!ls.held)
-            continue;
         const Layout& l = g.offered[j];
-        if (!holds(l, ls.stopBad)) {
-            ls.held = false;
-            ls.stop = row;
-            ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
-                     l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size();
+        if (!ls.held) {
+            std::size_t bad = 0, colorant = 0;
+            if (holds(l, bad, colorant)) {
+                ++ls.heldRows;
+                ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
+            } else
+                ls.heldAfter = false;
             continue;
         }
+        if (!holds(l, ls.stopBad, ls.stopColorant)) {
+            ls.held = false;
+            ls.stop = row;
+            ls.heldAtStop = ls.heldRows;
+            if (ls.stopColorant != 0) {
+                ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
+                ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
+            }
+            // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
+            // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short).
+            std::size_t colorant = 0;
+            ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
+                     l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size() &&
+                     writersFields(l, colorant);
+            continue;
+        }
+        ++ls.heldRows;
+        ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
         const Table& t = table(l.numberColumn);
+        // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
-            if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
-                add(ls.texts, NameField(f));
-        // A text in a colorant is a placeholder, or a number that stood in quotes: a name that is a placeholder
-        // is kept at once, one that is a number only once the texts are known.
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
+                add(ls.texts, std::string(f));
+                ++rowTexts[j];
+            }
+        // Among the tables of a writer, a text in a colorant is a placeholder: a name that is one is kept at
+        // once, any other only once the texts are known (in the tables asked again).
         for (const std::size_t c : {std::size_t{1}, t.nameColumn})
             if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
-                if (std::string name = NameField(f); watched_.empty() ? Placeholder(name) : watched_.contains(name))
-                    add(ls.named, std::move(name));
+                if (watched_.empty() ? Placeholder(f) : watched_.contains(std::string(f)))
+                    add(ls.named, std::string(f));
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
-        for (std::size_t b = a + 1; b < g.offered.size(); ++b)
-            if (g.layouts[a].held && g.layouts[b].held && g.differ(a, b) == kNoRow &&
-                !alike(g.offered[a], g.offered[b]))
-                g.differ(a, b) = g.differ(b, a) = row;
+        for (std::size_t b = a + 1; b < g.offered.size(); ++b) {
+            if (!g.layouts[a].held || !g.layouts[b].held)
+                continue;
+            // Asked again, the first row where one reads otherwise than the other holding no more texts in it.
+            const bool tiesOpen = anyField_ && (g.tie(a, b) == kNoRow || g.tie(b, a) == kNoRow);
+            if ((g.differ(a, b) == kNoRow || tiesOpen) && !alike(g.offered[a], g.offered[b])) {
+                if (g.differ(a, b) == kNoRow)
+                    g.differ(a, b) = g.differ(b, a) = row;
+                if (anyField_ && rowTexts[a] <= rowTexts[b] && g.tie(a, b) == kNoRow)
+                    g.tie(a, b) = row;
+                if (anyField_ && rowTexts[b] <= rowTexts[a] && g.tie(b, a) == kNoRow)
+                    g.tie(b, a) = row;
+            }
+        }
 }
 
 // The reading of the rows under a format line, all of them (every block of it included) looked at before any is
 // read. A table is one reading of the format line with one layout for each group of rows (those that begin with
 // the same TABs); it holds a row where the row stands in its layout as a writer of MeasureTool charts writes one
-// (holds). It is whole where it holds every row and no name or sample number it reads is a text it holds in a
-// colorant. The rows are read in the whole tables, but those given up by a whole table that holds fewer texts in
-// its colorants; where those left read a row otherwise, the one whose layout of that row's group comes in an
-// earlier turn is read, and where they come in the same turn the file is refused at the first such row. A table
-// of an earlier turn at the first row where it reads otherwise than the one taken, which stops before the last
-// row, refuses the file where it stops, as a row cut short does. Where no table is whole, the file is refused at
-// the row where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes
-// furthest there (a format conversion error where every spectrum there is whole), but where no layout reads a
-// row cut short: then the tables are taken again with any sample number. Where the format line and the rows' TABs offer one table only, it is read as it stands, whatever its colorants and sample numbers hold, and
-// where they offer more than 65,536, the file is refused at its first row.
+// (holds). It is whole where it holds every row and no name or sample number it reads is, as written, a text it
+// holds in a colorant. The rows are read in the whole tables, but those given up by a whole table that holds
+// fewer texts in its colorants; where those left read a row otherwise, the one whose layout of that row's group
+// comes in an earlier turn is read, and where they come in the same turn the file is refused at the first such
+// row. A table of an earlier turn at the first row where it reads otherwise than the one taken, which stops
+// before the last row, refuses the file where it stops, as a row cut short does; so does a table that holds
+// every row but one it finds cut short, where the one taken reads, in the groups where they differ, a value
+// beyond the last name in the rows the other holds. Where no table is whole, the file is refused at the row
+// where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes furthest
+// there, or where every spectrum there is whole, the colorant holding a text (run() asks the rows again first,
+// with any text in a colorant and any sample number). Where the format line and the rows' TABs offer one table
+// only, it is read as it stands, whatever its colorants and sample numbers hold, and where they offer more than
+// 65,536, the file is refused at its first row, before any table is built.
 void MeasureToolReader::decide(Section& s) const
 {
     if (s.plain && tuning_.oneLayoutStraightIn)
         return;
     s.plain = false;
     const std::size_t rows = s.rowTabs.size();
-    if (rows == 0)
+    if (rows == 0) {
+        s.whole = true;
         return;
+    }
     const std::size_t groups = s.order.size();
-    const auto group = [&](std::size_t gi) -> const GroupSurvey& { return s.groups.at(s.order[gi]); };
+    std::vector<const GroupSurvey*> groupsInOrder(groups);
+    std::unordered_map<std::size_t, std::size_t> groupOfTabs;
+    for (std::size_t gi = 0; gi < groups; ++gi) {
+        groupsInOrder[gi] = &s.groups.at(s.order[gi]);
+        groupOfTabs.emplace(s.order[gi], gi);
+    }
+    const auto group = [&](std::size_t gi) -> const GroupSurvey& { return *groupsInOrder[gi]; };
+
+    // The tables, counted before any is built: for each reading, the product of each group's layouts in it. A
+    // file whose rows, by the TABs they begin with, offer more than this is refused at its first row.
+    constexpr std::size_t kMostTables = 65536;
+    std::array<std::vector<std::vector<std::size_t>>, 2> choices;
+    std::size_t count = 0;
+    for (const bool numberColumn : {false, true}) {
+        if (!(numberColumn ? s.numberColumn : s.indented))
+            continue;
+        auto& c = choices[numberColumn];
+        c.resize(groups);
+        std::size_t product = 1;
+        for (std::size_t gi = 0; gi < groups; ++gi) {
+            for (std::size_t j = 0; j < group(gi).offered.size(); ++j)
+                if (group(gi).offered[j].numberColumn == numberColumn)
+                    c[gi].push_back(j);
+            product = std::min(product * c[gi].size(), kMostTables + 1);
+        }
+        count = std::min(count + product, kMostTables + 1);
+    }
+    if (count > kMostTables) {
+        s.refuseRow = 0;
+        s.overCap = true;
+        return;
+    }
+
     struct Candidate {
         std::vector<std::size_t> layout; // each group's, in s.order
         std::size_t reach = 0;           // the rows it holds, from the first
@@ -811,24 +926,61 @@ void MeasureToolReader::decide(Section& s) const
         std::size_t texts = 0;           // the texts its layouts hold in colorants, each counted once
     };
     std::vector<Candidate> tables;
+    tables.reserve(count);
     const auto rank = [&](const Candidate& c, std::size_t gi) { return group(gi).offered[c.layout[gi]].rank; };
-    // Worked out once for the layouts, so that each table costs a look-up per group or pair of groups however
-    // many rows and texts there are: each layout's texts as numbers, and for two layouts (of any groups) the first
-    // row from which a name or sample number that one reads is a text that the other holds in a colorant.
+    // Worked out once for the layouts, so that a table costs a look-up per group or pair of groups however many
+    // rows and texts there are (and the groups are few, the tables being at most kMostTables). The texts: each
+    // is held by some layouts; one held only by layouts of one group counts for the table that takes one of
+    // them (ownTexts), one held by layouts of several groups is counted by the groups and layouts that hold it,
+    // the texts of the same holders together (shared). For two layouts (of any groups), the first row from
+    // which a name or sample number that one reads is a text that the other holds in a colorant.
     std::vector<std::size_t> firstLayout(groups + 1, 0);
     for (std::size_t gi = 0; gi < groups; ++gi)
         firstLayout[gi + 1] = firstLayout[gi] + group(gi).layouts.size();
     const std::size_t layouts = firstLayout[groups];
-    std::unordered_map<std::string_view, std::size_t> textNumbers;
-    std::vector<std::vector<std::size_t>> layoutTexts(layouts);
     std::vector<const LayoutSurvey*> surveys(layouts);
+    std::unordered_map<std::string_view, std::vector<std::size_t>> holders;
     for (std::size_t gi = 0; gi < groups; ++gi)
         for (std::size_t j = 0; j < group(gi).layouts.size(); ++j) {
             surveys[firstLayout[gi] + j] = &group(gi).layouts[j];
             for (const auto& text : group(gi).layouts[j].texts)
-                layoutTexts[firstLayout[gi] + j].push_back(
-                    textNumbers.try_emplace(text.first, textNumbers.size()).first->second);
+                holders[text.first].push_back(firstLayout[gi] + j);
         }
+    std::vector<std::size_t> ownTexts(layouts, 0);
+    struct Shared {
+        std::size_t texts = 0;
+        std::vector<std::pair<std::size_t, std::uint32_t>> held; // group, and the layouts of it that hold them
+    };
+    std::vector<Shared> shared;
+    {
+        std::unordered_map<std::string, std::size_t> sharedOf; // the holders, as text, to their entry
+        const auto groupOf = [&](std::size_t layout) {
+            return static_cast<std::size_t>(std::upper_bound(firstLayout.begin(), firstLayout.end(), layout) -
+                                            firstLayout.begin()) - 1;
+        };
+        for (const auto& [text, by] : holders) {
+            if (groupOf(by.front()) == groupOf(by.back())) {
+                for (const std::size_t layout : by)
+                    ++ownTexts[layout];
+                continue;
+            }
+            std::string key;
+            for (const std::size_t layout : by)
+                key.append(std::to_string(layout)).push_back(',');
+            const auto [at, made] = sharedOf.try_emplace(std::move(key), shared.size());
+            if (made) {
+                Shared sh;
+                for (const std::size_t layout : by) {
+                    const std::size_t gi = groupOf(layout);
+                    if (sh.held.empty() || sh.held.back().first != gi)
+                        sh.held.emplace_back(gi, 0);
+                    sh.held.back().second |= std::uint32_t{1} << (layout - firstLayout[gi]);
+                }
+                shared.push_back(std::move(sh));
+            }
+            ++shared[at->second].texts;
+        }
+    }
     std::vector<std::size_t> namedAgainst(layouts * layouts, kNoRow);
     for (std::size_t a = 0; a < groups; ++a)
         for (std::size_t i = 0; i < group(a).layouts.size(); ++i)
@@ -839,39 +991,28 @@ void MeasureToolReader::decide(Section& s) const
                             std::size_t& row = namedAgainst[(firstLayout[a] + i) * layouts + b];
                             row = std::min(row, std::max(named, at->second));
                         }
-    std::vector<std::size_t> seen(textNumbers.size(), 0);
-    std::size_t stamp = 0;
     std::vector<std::size_t> chosen(groups);
-    // A file whose rows, by the TABs they begin with, offer more tables than this is refused at its first row.
-    constexpr std::size_t kMostTables = 65536;
     for (const bool numberColumn : {false, true}) {
         if (!(numberColumn ? s.numberColumn : s.indented))
             continue;
-        std::vector<std::vector<std::size_t>> choices(groups);
-        for (std::size_t gi = 0; gi < groups; ++gi)
-            for (std::size_t j = 0; j < group(gi).offered.size(); ++j)
-                if (group(gi).offered[j].numberColumn == numberColumn)
-                    choices[gi].push_back(j);
+        const auto& choice = choices[numberColumn];
         std::vector<std::size_t> at(groups, 0);
         for (bool more = true; more;) {
-            if (tables.size() == kMostTables) {
-                s.refuseRow = 0;
-                return;
-            }
             Candidate c;
             c.reach = rows;
-            ++stamp;
+            c.layout.resize(groups);
             for (std::size_t gi = 0; gi < groups; ++gi) {
-                c.layout.push_back(choices[gi][at[gi]]);
-                chosen[gi] = firstLayout[gi] + c.layout.back();
-                const LayoutSurvey& l = group(gi).layouts[c.layout.back()];
+                c.layout[gi] = choice[gi][at[gi]];
+                chosen[gi] = firstLayout[gi] + c.layout[gi];
+                const LayoutSurvey& l = group(gi).layouts[c.layout[gi]];
                 c.reach = std::min(c.reach, l.held ? rows : l.stop);
-                for (const std::size_t id : layoutTexts[chosen[gi]])
-                    if (seen[id] != stamp) {
-                        seen[id] = stamp;
-                        ++c.texts;
-                    }
+                c.texts += ownTexts[chosen[gi]];
             }
+            for (const Shared& sh : shared)
+                if (std::any_of(sh.held.begin(), sh.held.end(), [&](const auto& h) {
+                        return (h.second >> c.layout[h.first] & 1) != 0;
+                    }))
+                    c.texts += sh.texts;
             // It holds no row from the one where a name or sample number it reads is a text it holds in a
             // colorant, in that row or one before.
             for (std::size_t a = 0; a < groups; ++a)
@@ -881,32 +1022,39 @@ void MeasureToolReader::decide(Section& s) const
             c.whole = c.reach == rows;
             tables.push_back(std::move(c));
             std::size_t gi = 0;
-            while (gi < groups && ++at[gi] == choices[gi].size())
+            while (gi < groups && ++at[gi] == choice[gi].size())
                 at[gi++] = 0;
             more = gi < groups;
         }
     }
+    const auto tableOf = [&](const Layout& l) -> const Table& { return *(l.numberColumn ? s.numberColumn : s.indented); };
     // Refused at the row where tables stop, naming the value lacking in the layout whose spectrum goes furthest
-    // (a format conversion error where every spectrum there is whole).
+    // (where every spectrum there is whole, the colorant that holds a text, or a format conversion error).
     const auto refuseAt = [&](std::size_t row, const std::vector<const Candidate*>& stopping) {
         s.refuseRow = std::min(row, rows - 1);
-        const std::size_t gi = static_cast<std::size_t>(
-            std::find(s.order.begin(), s.order.end(), s.rowTabs[s.refuseRow]) - s.order.begin());
+        const std::size_t gi = groupOfTabs.at(s.rowTabs[s.refuseRow]);
         std::optional<std::size_t> lacking;
         const ColumnGrid* grid = nullptr;
+        const LayoutSurvey* colorant = nullptr;
         for (const Candidate* c : stopping) {
             const Layout& l = group(gi).offered[c->layout[gi]];
             const LayoutSurvey& ls = group(gi).layouts[c->layout[gi]];
-            const ColumnGrid& g = (l.numberColumn ? s.numberColumn : s.indented)->grid;
-            if (c->reach == row && !ls.held && ls.stop == row && ls.stopBad < g.count &&
-                (!lacking || ls.stopBad > *lacking)) {
+            const ColumnGrid& g = tableOf(l).grid;
+            if (c->reach != row || ls.held || ls.stop != row)
+                continue;
+            if (ls.stopBad < g.count && (!lacking || ls.stopBad > *lacking)) {
                 lacking = ls.stopBad;
                 grid = &g;
             }
+            if (ls.stopBad == g.count && ls.stopColorant != 0 && !colorant)
+                colorant = &ls;
         }
         s.refuseField.clear();
+        s.refuseColorant.clear();
         if (grid)
             s.refuseField = "nm" + std::to_string(grid->start + grid->step * static_cast<std::int64_t>(*lacking));
+        else if (colorant)
+            s.refuseColorant = colorant->stopColumn + ": " + colorant->stopText;
     };
     // The first row at which two tables read otherwise, where both hold it, and the group of that row.
     const auto differ = [&](const Candidate& a, const Candidate& b, std::size_t& at) {
@@ -928,11 +1076,11 @@ void MeasureToolReader::decide(Section& s) const
     for (const Candidate& c : tables)
         if (c.whole && c.texts == fewest)
             whole.push_back(&c);
+    s.whole = !whole.empty();
+    for (const auto& [tabs, g] : s.groups)
+        for (const LayoutSurvey& l : g.layouts)
+            s.cut = s.cut || (!l.held && l.cut);
     if (whole.empty()) {
-        s.unheld = true;
-        for (const auto& [tabs, g] : s.groups)
-            for (const LayoutSurvey& l : g.layouts)
-                s.unheld = s.unheld && !(!l.held && l.cut);
         std::size_t furthest = 0;
         for (const Candidate& c : tables)
             furthest = std::max(furthest, c.reach);
@@ -957,13 +1105,64 @@ void MeasureToolReader::decide(Section& s) const
         if (row != kNoRow && rank(*whole[o], at) <= rank(first, at))
             doubt = std::min(doubt, row);
     }
+    // Asked again, with any text in a colorant, a whole table holding more texts leaves the rows in doubt too
+    // at a row it reads otherwise holding no more texts in that row.
+    if (anyField_)
+        for (const Candidate& c : tables)
+            if (c.whole)
+                for (std::size_t gi = 0; gi < groups; ++gi)
+                    if (c.layout[gi] != first.layout[gi])
+                        doubt = std::min(doubt, group(gi).tied(c.layout[gi], first.layout[gi]));
+    const auto lastValue = [&](const Layout& l) {
+        return l.indent + tableOf(l).grid.first + tableOf(l).grid.count - 1;
+    };
+    // The texts that the one taken holds in its colorants in the rows before one, each counted once (worked out
+    // once for each row asked).
+    std::unordered_map<std::size_t, std::size_t> textsBeforeRow;
+    const auto textsBefore = [&](std::size_t row) {
+        const auto [at, made] = textsBeforeRow.try_emplace(row, 0);
+        if (made) {
+            std::unordered_set<std::string_view> texts;
+            for (std::size_t gi = 0; gi < groups; ++gi)
+                for (const auto& [text, from] : group(gi).layouts[first.layout[gi]].texts)
+                    if (from < row)
+                        texts.insert(text);
+            at->second = texts.size();
+        }
+        return at->second;
+    };
+    // Whether a table holds every row but one it finds cut short, after one or more of its group at the least,
+    // each of the others to its last value with none beyond, and holds fewer texts in its colorants than the one
+    // taken does in the rows before that one, while the one taken holds the rows only by reading, in each group
+    // where they differ, a value beyond the last name in the rows that this one holds (its spectrum ending a
+    // field or more earlier).
+    const auto cutOnlyThere = [&](const Candidate& c) {
+        if (c.whole || c.reach >= rows)
+            return false;
+        const std::size_t cutGroup = groupOfTabs.at(s.rowTabs[c.reach]);
+        bool differs = false;
+        for (std::size_t gi = 0; gi < groups; ++gi) {
+            const LayoutSurvey& ls = group(gi).layouts[c.layout[gi]];
+            if (gi == cutGroup ? !(!ls.held && ls.stop == c.reach && ls.cut && ls.heldAfter && ls.heldAtStop > 0)
+                               : !ls.held)
+                return false;
+            if (c.layout[gi] == first.layout[gi])
+                continue;
+            if (ls.heldRows == 0 || ls.heldBeyond ||
+                lastValue(group(gi).offered[first.layout[gi]]) >= lastValue(group(gi).offered[c.layout[gi]]))
+                return false;
+            differs = true;
+        }
+        return differs && c.texts < textsBefore(c.reach);
+    };
     // A table of an earlier turn at the first row where it reads otherwise than the one taken, which stops
-    // before the last row: the rows are refused where it stops, as when a row cut short ends it.
+    // before the last row, or one that holds every row but one it finds cut short beside the one taken: the
+    // rows are refused where it stops, as when a row cut short ends it.
     const Candidate* stops = nullptr;
     for (const Candidate& c : tables) {
         std::size_t at = 0;
         const std::size_t row = c.whole ? kNoRow : differ(first, c, at);
-        if (row < c.reach && rank(c, at) < rank(first, at) && (!stops || c.reach < stops->reach))
+        if (((row < c.reach && rank(c, at) < rank(first, at)) || cutOnlyThere(c)) && (!stops || c.reach < stops->reach))
             stops = &c;
     }
     if (stops && stops->reach < doubt) {
@@ -987,8 +1186,12 @@ bool MeasureToolReader::readRow(Specimen& s)
     const Section& sec = sections_[section_];
     const std::size_t row = sectionRow_++;
     if (row == sec.refuseRow)
-        return refuse(sec.refuseField.empty() ? dataFormatAt()
-                                              : RefusalAt(kCgatsNotANumber, lines_->lineNumber(), sec.refuseField));
+        return refuse(!sec.refuseField.empty()
+                          ? RefusalAt(kCgatsNotANumber, lines_->lineNumber(), sec.refuseField)
+                      : !sec.refuseColorant.empty()
+                          ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",
+                                      lines_->lineNumber(), sec.refuseColorant)
+                          : dataFormatAt());
     // Refused at a later row, whatever this one holds.
     if (sec.refuseRow != kNoRow)
         return true;

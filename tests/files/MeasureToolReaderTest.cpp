@@ -705,7 +705,7 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         // Rows behind two TABs under a format line with none: the first an empty sample number's; the second,
         // with its sample number, would put its name in RGB_R.
         {"rows behind two TABs, the second with its sample number",
-         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8."},
+         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8, field RGB_R: A2."},
         // A row that only one layout could hold is read as it stands, whatever its colorants hold.
         {"one layout, text in CMYK_C", TableFile(cmyk, {"1\tA1\tx\t0\t0\t0" + first, "2\tA2\t0\t0\t0\t0" + second})},
         // An empty colorant holds no text.
@@ -725,9 +725,9 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         // ... but never beside a layout that reads the row cut short.
         {"a sample number of other signs, a row cut short", TableFile(spectral, {"\tP-1\tRed\t0.1\t0.2"}), {}, {},
          RefusalAt(kCgatsNotANumber, 7, "nm570")},
-        // A colorant's text that no device writes leaves no table whole where the TABs offer more than one.
-        {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {}, {},
-         doubt + "7."},
+        // A colorant's text that no device writes leaves no table whole where the TABs offer more than one: the
+        // rows are asked again with any text in a colorant, and read in the table that holds fewer of them.
+        {"a colorant's text of no device", TableFile(cmyk, {"\t1\tRed\tN.A.\t0\t0\t0" + first}), {"Red"}},
         // The first row stands in the nameless column's reading alone, so the indented reading is given up:
         // the second row, which only that reading places (an empty sample number and name), is refused.
         {"a reading given up for the block",
@@ -793,6 +793,145 @@ TEST_F(MeasureToolReader, TheRowsOfEveryBlockAreReadAsOneTable)
 // Text in MeasureTool's colorants rules out the layouts that hold it where another layout offered to the row
 // holds numbers or nothing there; where every layout holds text there, it shows nothing and the row is read as
 // without it. Layouts that place a row alike agree only with the same name and every value the same.
+// A chart that one table alone holds is read in it, each case beside its shifted twins: the same rows with a
+// value beyond the last name (the rows one field later in the layout a TAB over) and a value short.
+TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
+{
+    const std::string nm = "\tnm550\tnm560\tnm570";
+    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    const std::string cmykC = "SampleID\tSAMPLE_NAME\tCMYK_C" + nm;
+    const std::string rgb = "SampleID\tSample_Name\tRGB_R\tRGB_G\tRGB_B" + nm;
+    const std::vector<RowsCase> cases{
+        // A bare number is never the same field as a number in quotes: the sample number 100 and the name 100
+        // beside "100" in another row's colorant.
+        {"the sample number 100 beside \"100\" in a colorant",
+         TableFile(cmykC, {"\t100\tPaper\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {"Paper", "Red"}},
+        {"... with a value beyond the last name",
+         TableFile(cmykC, {"\t100\tPaper\tn/a\t0.1\t0.2\t0.3\t0.9", "2\tRed\t\"100\"\t0.4\t0.5\t0.6\t0.9"}),
+         {"Paper", "Red"}},
+        {"... the first row a value short", TableFile(cmykC, {"\t100\tPaper\tn/a\t0.1\t0.2", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
+        {"the name 100 beside \"100\" in a colorant",
+         TableFile(cmykC, {"\t1\t100\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {"100", "Red"}},
+        // ... but the name "100" as written is the text "100": no table holds the second row.
+        {"the name \"100\" beside \"100\" in a colorant",
+         TableFile(cmykC, {"\t1\t\"100\"\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {}, {},
+         conversion + "8."},
+        // Rows an empty sample number and a quoted name behind, the last a value short: the table that reads the
+        // TABs as an empty sample number and an empty name holds every row only by reading a value beyond the
+        // last name in the rows the writer's holds whole, so the file is refused at the row cut short.
+        {"the last row a value short, the others whole beside a table two fields over",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        {"... every row whole", TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6"}),
+         {"1", "2"}},
+        {"... a row in the middle a value short",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5",
+                         "\t\t\"3\"\t64\t64\t255\t0.1\t0.2\t0.3"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // ... but where the rows the writer's table holds have a value beyond the last name, or the row cut short
+        // comes first in its group, the table a field over reads no value beyond that the writer's does not: the
+        // whole one is read.
+        {"... the first row a value short, the second a value beyond",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}),
+         {"", ""}, {{255, 0.1, 0.2}, {255, 0.4, 0.5}}},
+        // Keys that are not a whole number after letters: the indented table takes them for no sample number,
+        // the nameless column's reads every row a value short with them in it. No table holds the rows as a
+        // writer writes them and no layout reads a row cut short as one does, so the rows are asked again with
+        // any sample number (and any text in a colorant): the indented table alone holds them.
+        {"keys P-1 and P-2 under a format line behind a TAB",
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4", "P-2\tGreen\t0.5\t0.6\t0.7"}), {"Red", "Green"},
+         {{0.3, 0.2, 0.4}, {0.5, 0.6, 0.7}}},
+        {"keys A1-a and A1-b with RGB columns",
+         TableFile("\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B" + nm,
+                   {"A1-a\tRed\t10\t20\t30\t0.3\t0.2\t0.4", "A1-b\tGreen\t40\t50\t60\t0.5\t0.6\t0.7"}),
+         {"Red", "Green"}, {{0.3, 0.2, 0.4}, {0.5, 0.6, 0.7}}},
+        // ... a value beyond the last name on each row: the nameless column's table holds them too, reading the
+        // keys as sample numbers of any form, and the rows are refused in doubt.
+        {"... a value beyond the last name",
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4\t0.9", "P-2\tGreen\t0.5\t0.6\t0.7\t0.9"}), {},
+         {}, conversion + "7."},
+        // ... the last row a value short: refused at that row, where the table asked again stops.
+        {"... the last row a value short",
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4", "P-2\tGreen\t0.5\t0.6"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // A text no device writes: the paper row, its key empty, N.A. in CMYK_C. Its TAB read as indentation
+        // leaves it a value short with PAPER for a key, no sample number; read as an empty key it holds the row
+        // with N.A. in CMYK_C, the only table that does with any text in a colorant.
+        {"N.A. in the paper row's CMYK_C, its key empty",
+         TableFile("Key\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm,
+                   {"3\t\"\"\t97.3\t10\t20\t30\t0.1\t0.2\t0.3", "\tPAPER\tN.A.\t30.8\t53.1\t34.3\t0.4\t0.5\t0.6"}),
+         {"", "PAPER"}},
+        {"... the paper row a value short",
+         TableFile("Key\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm,
+                   {"3\t\"\"\t97.3\t10\t20\t30\t0.1\t0.2\t0.3", "\tPAPER\tN.A.\t30.8\t53.1\t34.3\t0.4\t0.5"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        // TBD in a colorant: asked again, the table that holds fewer texts in that row is read.
+        {"TBD in CMYK_C of a row behind a TAB",
+         TableFile("SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K" + nm,
+                   {"1\tA1\t10\t20\t30\t40\t0.1\t0.2\t0.3", "\t2\tA2\tTBD\t20\t30\t40\t0.4\t0.5\t0.6"}),
+         {"A1", "A2"}},
+        // ... but where a table holding more texts holds no more in a row it reads otherwise, the rows are in
+        // doubt, and the file is refused naming the text that ruled the writer's table out.
+        {"a sample number where the format line has none, asked again",
+         TableFile("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B" + nm,
+                   {"\t\tA1\t10\t20\t30\t0.1\t0.2\t0.3", "\t\t2\tA2\t40\t50\t60\t0.4\t0.5\t0.6"}),
+         {}, {}, conversion + "8, field RGB_R: A2."},
+    };
+    ExpectRowsRead(cases);
+}
+
+// How the whole tables are weighed: texts held in colorants, each counted once in a table however many groups
+// hold it; turns; names and sample numbers against colorant texts; the first row that two whole tables read
+// otherwise; what a row cut short is.
+TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
+{
+    const std::string nm = "\tnm550\tnm560\tnm570";
+    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    const std::vector<RowsCase> cases{
+        // n/a in CMYK_C of the second row and in CMYK_M of the third, each behind TABs of its own: the tables that
+        // hold it in both count it once, and read the rows as the others do up to the third, where they part.
+        {"one text in two groups counts once",
+         TableFile("\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm,
+                   {"\tP1\tA\t0.4\t0.4\t0.3\t0.5\t0.5\t0.4", "\t\t1\tA\tn/a\tx\t0.4\t0.3\t0.1",
+                    "\t\t\t\t1\tn/a\t0.3\t0.3\t0.2\t0.4\t0.5\t0.6"}),
+         {}, {}, conversion + "9."},
+        // A row behind the format line's TAB with a value beyond the last name, under no SampleID: the nameless
+        // column's layout (its TAB the empty sample number, Red the key) comes in an earlier turn than the one
+        // that takes the TAB for an empty key, and is read.
+        {"the earlier turn read", TableFile("\tKey\tSAMPLE_NAME" + nm, {"\tRed\t0.1\t0.2\t0.3\t0.9"}), {"0.1"},
+         {{0.2, 0.3, 0.9}}},
+        // A sample number that the same table holds in a colorant rules the table out, as a name does.
+        {"the sample number TBD beside TBD in CMYK_C",
+         TableFile("\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm, {"\tTBD\t100\tTBD\t0.3\t0.1\t0.2\t0.3"}), {}, {},
+         conversion + "7, field CMYK_C: TBD."},
+        // Whole tables that read the first row otherwise, however many others read a later row otherwise: the
+        // file is refused at the first.
+        {"refused at the first row in doubt",
+         TableFile("\tKey\tSAMPLE_NAME\tCMYK_C" + nm,
+                   {"\t\t\tP1\t1\t0.2\t0.4\t0.5\t0.6\t0.3\t0.1", "1\tA\t0.4\t0.2\t0.1\t0.1\t0.6"}),
+         {}, {}, conversion + "7."},
+        // A row whose last field is a value in quotes is no row cut short: P-1 leaves no table that holds the rows
+        // as a writer writes them, they are asked again with any sample number, and the file is refused at the
+        // row with the quoted value.
+        {"a quoted last value is no row cut short",
+         TableFile("SampleID\tSAMPLE_NAME" + nm, {"\tP-1\tRed\t0.1\t0.2\t0.3", "A2\tGreen\t0.4\t0.5\t\"0.6\""}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+    };
+    ExpectRowsRead(cases);
+
+    // Rows of one layout each are read as they stand, whatever their names, sample numbers and colorants hold
+    // (the choice among layouts would find no table that holds them).
+    for (const std::string& text :
+         {TableFile("SampleID\tSAMPLE_NAME\tCMYK_C" + nm, {"1\t\"\"\t\"\"\t0.1\t0.2\t0.3"}),
+          TableFile("SampleID\tSAMPLE_NAME\tCMYK_C" + nm, {"1\tn/a\tn/a\t0.1\t0.2\t0.3", "2\tP-2\tTBD\t0.4\t0.5\t0.6"})}) {
+        SCOPED_TRACE(testing::ShownText(text));
+        const TextImportResult r = ReadMeasureToolText(text, {});
+        ASSERT_TRUE(r.document) << r.message;
+        EXPECT_EQ(r.document->specimen(0)->Id1, text.find("P-2") == std::string::npos ? "" : "n/a");
+    }
+}
+
 TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
 {
     const std::string cmyk = "\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
@@ -820,7 +959,7 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
         {"text in every layout, which read it otherwise",
          TableFile("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
                    {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t40\t50\t60" + second}),
-         {}, {}, std::string(kMeasureToolConversionError) + "the data format. Line 8."},
+         {}, {}, std::string(kMeasureToolConversionError) + "the data format. Line 8, field RGB_R: A2."},
         // ... but a reading that a row before it gave up stays given up.
         {"text in every layout, the other reading given up",
          TableFile("\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tnm550\tnm560\tnm570",

@@ -212,17 +212,28 @@ inline std::optional<RowReading> ReadingOf(std::size_t formatTabs, const std::ve
 // texts that the cross-row rule weighs: its name and sample number as read, and the texts in its colorants.
 struct RowTaken {
     std::optional<RowRead> read;
+    bool cut = false; // not read: its fields run out in the spectrum, those before it as a writer writes them
     std::vector<std::string> names;
     std::vector<std::string> colorantTexts;
 };
 
-inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way, std::size_t spectral)
+inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way, std::size_t spectral,
+                        bool anyField = false)
 {
     RowTaken t;
     std::vector<std::string_view> fields(line.tabs - rowTabs);
     fields.insert(fields.end(), line.fields.begin(), line.fields.end());
-    if (fields.size() < way.before + spectral)
+    const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
+    const bool writers =
+        std::all_of(way.colorants.begin(), way.colorants.end(),
+                    [&](std::size_t c) { return !RowText(field(c)) || RowPlaceholder(field(c)); }) &&
+        (way.nameColumn == 0 || RowSampleNumber(field(0)));
+    if (fields.size() < way.before + spectral) {
+        t.cut = writers;
+        for (std::size_t k = way.before; k < fields.size(); ++k)
+            t.cut = t.cut && RowNumber(fields[k]).has_value();
         return t;
+    }
     RowRead r{RowName(fields[way.nameColumn]), {}};
     for (std::size_t k = 0; k < spectral; ++k) {
         const auto v = RowNumber(fields[way.before + k]);
@@ -230,18 +241,16 @@ inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowRea
             return t;
         r.values.push_back(*v);
     }
-    for (const std::size_t c : way.colorants)
-        if (RowText(fields[c])) {
-            if (!RowPlaceholder(fields[c]))
-                return t;
-            t.colorantTexts.push_back(RowName(fields[c]));
-        }
-    if (way.nameColumn != 0 && !RowSampleNumber(fields[0]))
+    if (!anyField && !writers)
         return t;
+    for (const std::size_t c : way.colorants)
+        if (RowText(fields[c]))
+            t.colorantTexts.emplace_back(fields[c]);
+    // Names and colorant texts are compared as written: a bare 100 is a number, never the text "100".
     if (!fields[0].empty())
-        t.names.push_back(RowName(fields[0]));
+        t.names.emplace_back(fields[0]);
     if (way.nameColumn != 0 && !fields[way.nameColumn].empty())
-        t.names.push_back(RowName(fields[way.nameColumn]));
+        t.names.emplace_back(fields[way.nameColumn]);
     t.read = std::move(r);
     return t;
 }
@@ -267,7 +276,8 @@ struct RowUnwriting {
 };
 
 inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<std::string>& rowLines,
-                                 const std::vector<std::string>& beforeNames, std::size_t spectral)
+                                 const std::vector<std::string>& beforeNames, std::size_t spectral,
+                                 bool anyField = false)
 {
     RowUnwriting u;
     const TakenLine format = TakeLine(formatLine);
@@ -294,7 +304,7 @@ inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<
             for (std::size_t k = t + 1; k-- > t - (perReading - 1);) {
                 RowLayout l{w, k, k >= std::min(t, u.readings[w].indent), {}};
                 for (const std::size_t i : u.members[g])
-                    l.rows.push_back(TakeRow(rows[i], k, u.readings[w], spectral));
+                    l.rows.push_back(TakeRow(rows[i], k, u.readings[w], spectral, anyField));
                 u.layouts[g].push_back(std::move(l));
             }
     }
@@ -389,6 +399,32 @@ inline RowDoubt DoubtOf(const RowUnwriting& u, const std::vector<RowRead>& writt
     return d;
 }
 
+// Whether the tables of a text are taken again with any text in a colorant and any sample number, as a reader
+// does: where no table of the family holds the text whole and no layout's first row that it does not hold is cut
+// short (its fields before the spectrum as a writer writes them).
+inline bool AskedAgain(const RowUnwriting& u)
+{
+    for (const RowTable& t : FamilyTables(u))
+        if (t.rows.size() == u.groupOf.size())
+            return false;
+    for (const auto& group : u.layouts)
+        for (const RowLayout& l : group) {
+            const auto stop = std::find_if(l.rows.begin(), l.rows.end(), [](const RowTaken& r) { return !r.read; });
+            if (stop != l.rows.end() && stop->cut)
+                return false;
+        }
+    return true;
+}
+
+// The layouts of a text as a reader weighs them: the family's, or where these leave it asked again, those of any
+// text in a colorant and any sample number.
+inline RowUnwriting UnwriteAsAsked(std::string_view formatLine, const std::vector<std::string>& rowLines,
+                                   const std::vector<std::string>& beforeNames, std::size_t spectral)
+{
+    RowUnwriting u = UnwriteChart(formatLine, rowLines, beforeNames, spectral);
+    return AskedAgain(u) ? UnwriteChart(formatLine, rowLines, beforeNames, spectral, true) : u;
+}
+
 struct RowChart {
     std::string text;
     std::string description; // what the generator chose, for a failure's message
@@ -397,8 +433,12 @@ struct RowChart {
     std::size_t count = 0;
     std::vector<RowRead> rows; // what it wrote, as read (a row cut short: as it was before the cut)
     std::optional<std::size_t> cutRow; // a row short of its last value or two, or with its last cell empty
-    RowUnwriting unwriting;
+    RowUnwriting unwriting; // as a reader weighs it (UnwriteAsAsked)
     RowDoubt doubt;
+    // The writer's own table: of the family, or, where the writer wrote a sample number of another form or a
+    // text no device writes in a colorant, one of any text in a colorant and any sample number.
+    bool anyField = false;
+    RowUnwriting writers;
     // The writer's own layout: its way of reading the format line, and each row's TABs of indentation.
     std::size_t formatTabs = 0;
     bool nameless = false;
@@ -567,8 +607,14 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             ownColorants.push_back(i);
     enum TextIn { NoText, PaperPatch, SomeRows, WholeColumn, EveryColorant };
     const TextIn textIn = ownColorants.empty() || pick(2) ? NoText : static_cast<TextIn>(1 + pick(4));
-    static const char* const words[] = {"n/a", "-", "100%", "\"100\"", "ff", "", "N/A", "#N/A", "--", "?"};
-    const std::string word = words[pick(std::size(words))];
+    // Now and then a writer puts a number in quotes that is, bare, a name or sample number of the chart ("11",
+    // "101"), or, in a chart of its own (anyField), a text that no device writes (N.A., TBD, none, Paper).
+    static const char* const words[] = {"n/a", "-", "100%", "\"100\"", "ff", "", "N/A", "#N/A", "--", "?", "\"11\"",
+                                        "\"101\""};
+    static const char* const otherWords[] = {"N.A.", "TBD", "none", "Paper"};
+    const bool anyField = pick(8) == 0;
+    const bool otherWord = anyField && pick(2) == 0;
+    const std::string word = otherWord ? otherWords[pick(std::size(otherWords))] : words[pick(std::size(words))];
     const std::size_t textColumn = ownColorants.empty() ? 0 : ownColorants[pick(ownColorants.size())];
     const bool slashDate = pick(2) == 0;
 
@@ -587,7 +633,8 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         formatLine += "\tnm" + std::to_string(c.start + c.step * static_cast<std::int64_t>(k));
 
     // Sample numbers, names, values beyond the last name, the rows' indentation.
-    const std::size_t numberStyle = pick(4); // 1, A01, "1", 101
+    // 1, A01, "1", 101, or in a chart of any fields a sample number of another form: P-1, A1-a.
+    const std::size_t numberStyle = anyField && !otherWord ? 4 + pick(2) : pick(4);
     // Rows with an empty sample number: none, the first alone, some of the later ones, all, or any.
     enum EmptyNumbers { NoneEmpty, FirstEmpty, LaterEmpty, AllEmpty, AnyEmpty };
     static const EmptyNumbers emptyDraws[] = {NoneEmpty, NoneEmpty, NoneEmpty, FirstEmpty,
@@ -657,8 +704,9 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             name = f[1];
         }
         }
-        // A spreadsheet copy has no sample number, and a name in every row.
-        if (nameFirst && nameField.empty())
+        // A spreadsheet copy has no sample number, and a name in every row; no name is, as written, the text
+        // the chart holds in a colorant.
+        if ((nameFirst && nameField.empty()) || (textIn != NoText && nameField == word))
             name = nameField = "P" + rs;
         bool emptyNumber = !nameFirst && (emptyNumbers == AllEmpty || (emptyNumbers == FirstEmpty && r == 1) ||
                            (emptyNumbers == LaterEmpty && r > 1 && (r == 2 || pick(2) == 0)) ||
@@ -668,7 +716,9 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             case 0: return rs;
             case 1: return std::string(r < 10 ? "A0" : "A") + rs;
             case 2: return "\"" + rs + "\"";
-            default: return "10" + rs;
+            case 3: return "10" + rs;
+            case 4: return "P-" + rs;
+            default: return "A" + rs + "-a";
             }
         };
         // The row's indentation, redrawn until the row stands at the indentation of the rows before it that
@@ -791,7 +841,9 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.formatTabs = formatTabs;
     c.nameless = nameless;
     c.rowTabs = rowTabsOf;
-    c.unwriting = UnwriteChart(formatLine, rowLines, before, c.count);
+    c.unwriting = UnwriteAsAsked(formatLine, rowLines, before, c.count);
+    c.anyField = anyField;
+    c.writers = UnwriteChart(formatLine, rowLines, before, c.count, anyField);
     c.doubt = DoubtOf(c.unwriting, c.rows);
 
     bool deeper = false, shallower = false, empty = false, second = false;
@@ -817,7 +869,8 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
               : textIn == WholeColumn ? ", text in a colorant column"
               : textIn == EveryColorant ? ", text in every colorant"
                                       : "") +
-             (copyBeyond ? ", a value beyond on every row" : "") + (endText ? ", rows ending in text" : "");
+             (copyBeyond ? ", a value beyond on every row" : "") + (endText ? ", rows ending in text" : "") +
+             (anyField ? ", any fields" : "");
     c.description = "format line behind " + std::to_string(formatTabs) + " TABs" + (formatBlanks ? " and blanks" : "") +
                     (nameless ? ", a nameless column" : nameFirst ? ", SAMPLE_NAME first" : "") + ", " + std::to_string(c.count) + " spectral columns" +
                     rowsWhat + ", " + (endLine == "END_DATA" ? "" : "END_DATA behind TABs, ") +
@@ -830,7 +883,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
 // (the table of a chart with a row cut short holds the rows before that row, and not that row).
 inline bool UnwritesAsWritten(const RowChart& c)
 {
-    const RowUnwriting& u = c.unwriting;
+    const RowUnwriting& u = c.writers;
     std::vector<std::size_t> own(u.layouts.size());
     std::optional<std::size_t> reading;
     for (std::size_t g = 0; g < u.layouts.size(); ++g) {
@@ -838,7 +891,7 @@ inline bool UnwritesAsWritten(const RowChart& c)
         if (!l || u.readings[l->reading].indent != c.formatTabs || (reading && *reading != l->reading))
             return false;
         reading = l->reading;
-        own[g] = static_cast<std::size_t>(l - u.layouts[g].data());
+        own[g] = static_cast<std::size_t>(l - c.unwriting.layouts[g].data());
         for (const std::size_t i : u.members[g])
             if (c.rowTabs[i] != c.rowTabs[u.members[g].front()])
                 return false;

@@ -493,7 +493,7 @@ Unwritten UnwrittenReadings(const std::string& text)
         if (!f.starts_with("nm"))
             before.emplace_back(f);
     const std::size_t spectral = testing::TakeLine(*format).fields.size() - before.size();
-    const testing::RowUnwriting u = testing::UnwriteChart(*format, rows, before, spectral);
+    const testing::RowUnwriting u = testing::UnwriteAsAsked(*format, rows, before, spectral);
     const testing::RowDoubt d = testing::DoubtOf(u, {});
     Unwritten out{d.twins, false};
     for (std::size_t r = 0; r < rows.size(); ++r)
