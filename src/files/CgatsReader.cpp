@@ -985,7 +985,9 @@ std::string RefusalAt(std::string_view message, std::size_t line, std::string_vi
         text += ", field ";
         text += field;
     }
-    text += '.';
+    // A field that names a text ending in a full stop ("CMYK_C: N.A.") ends the sentence itself.
+    if (text.back() != '.')
+        text += '.';
     return text;
 }
 

@@ -82,7 +82,7 @@ inline constexpr std::string_view kMeasureToolConversionError =
     "The file could not be processed due to a format conversion error for ";
 
 // A refusal that says where its fault was found: the message, then "Line n, field NAME." (the field only
-// when one is named). The window that read the file puts the file's name before it.
+// when one is named; no second full stop after a name that ends in one). The window that read the file puts the file's name before it.
 std::string RefusalAt(std::string_view message, std::size_t line, std::string_view field = {});
 
 // Reads a file of the CGATS.17 family in the given flavour.

@@ -905,6 +905,9 @@ TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
         {"the sample number TBD beside TBD in CMYK_C",
          TableFile("\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm, {"\tTBD\t100\tTBD\t0.3\t0.1\t0.2\t0.3"}), {}, {},
          conversion + "7, field CMYK_C: TBD."},
+        {"the sample number N.A. beside N.A. in CMYK_C",
+         TableFile("\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm, {"\tN.A.\t100\tN.A.\t0.3\t0.1\t0.2\t0.3"}), {}, {},
+         conversion + "7, field CMYK_C: N.A."},
         // Whole tables that read the first row otherwise, however many others read a later row otherwise: the
         // file is refused at the first.
         {"refused at the first row in doubt",
