@@ -863,9 +863,9 @@ sub signal_all {
 }
 my $p = -1;
 while (defined $child) {
-  # The letters from the shell first, then what is pending here: an INT to the whole group came to this
-  # process before the shell took its own and told of it, so that it is taken (and asked about) by the time
-  # its letter is read.
+  # The letters from the shell, then what is pending here, then the end of the command: each letter says
+  # itself whether its INT came to this process too (kv_window_system_letter), and an INT found pending came
+  # before the end was seen, or after it (and ends the check).
   my $letters = letters();
   for (came()) {
     $end_by //= $_ unless $_ eq "INT" && !defined $status;
@@ -981,6 +981,7 @@ kv_window_system_at_terminal() {
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
       "$kv_window_system_tell_fd" "$kv_window_system_ask_writer" "$ignored" "$@" 0<&0 \
       2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
+      {kv_window_system_wait_writer}>&- \
       {kv_window_system_status_fd}<&- {kv_window_system_tell_writer}>&- {kv_window_system_ask_fd}<&- & } 2>/dev/null
     child=$!
     kv_window_system_keeper_pid="$child"
