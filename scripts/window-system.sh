@@ -712,7 +712,7 @@ $SIG{$_} = "IGNORE" for grep { $ignored{$_} } qw(INT QUIT TERM HUP);
 # How long an answer of the shell is waited for: a shell that does not answer (stopped, or its reads lost) holds
 # neither the start of the command nor the end of this process past it; its questions are then taken as answered.
 my $answer_bound = $grace > 0 ? $grace : 1;
-my $asked_at;
+my ($asked_at, $closed) = (undef, 0);
 # A question to the shell (a "q" on its pipe): it answers with an "a" once it has read it, after the letter of
 # every signal it took before.
 sub ask {
@@ -775,6 +775,11 @@ sub told {
     $asked_at = undef;
     take("INT") if $int_held;
     $int_held = 0;
+    # Each question answered is closed ("c"), once the INT that it was about has been taken: until the shell
+    # has read that, an INT that it takes may be one that came with that Ctrl+C, here one pending signal.
+    local $SIG{PIPE} = "IGNORE";
+    POSIX::write($ack, "c", 1) while $closed++ < $group_ints;
+    $closed = $group_ints;
   }
 }
 # A child that ends cuts the wait short, so that the end of the command is seen as it comes (so does the
@@ -900,33 +905,35 @@ if (($end_by // "") eq "INT") {
 if (open(my $r, ">&=", $report)) { print $r "$status $answered\0"; close $r; }
 exit 0;')
 
-# The letter of a signal that the shell took while its keeper runs (kv_window_system_at_terminal), written to
-# the keeper at once, by the signal's trap: TERM "t", HUP "h"; INT "g" where it came with one to the keeper too
-# (a Ctrl+C to the group), as the keeper shows it: pending there (held back, /proc/PID/status: the keeper
-# leaves a Ctrl+C pending until the shell has answered its question about it), or asked about and not yet
-# answered here; else "i", an INT to the shell alone, which ends the check however soon a Ctrl+C follows.
+# The letter of signal $1 (INT, TERM or HUP) that the shell took while its keeper runs
+# (kv_window_system_at_terminal), into kv_window_system_letter: TERM "t", HUP "h"; INT "g" where it came with
+# one to the keeper too (a Ctrl+C to the group), as the keeper shows it: pending there (held back,
+# /proc/PID/status: the keeper leaves a Ctrl+C pending until the shell has answered its question about it), or
+# asked about, the question not yet closed (the keeper closes it once it has taken the INT, a second Ctrl+C that
+# came before being one pending signal with the first there); else "i", an INT to the shell alone, which ends
+# the check however soon a Ctrl+C follows.
 kv_window_system_letter() {
-  # No read here: the trap runs inside the loop's timed read, and bash (5.2) keeps one timer for its reads,
-  # which any read, even read -t 0, would take from the one it interrupted (which then waits for ever).
-  # mapfile reads the keeper's status.
-  local letter="$1" line lines=() LC_ALL=C
-  kv_window_system_signals+=" $2"
-  if [ "$letter" = i ] && [ -n "$kv_window_system_keeper_pid" ]; then
-    if ((kv_window_system_asked > kv_window_system_acknowledged)); then
-      letter=g
-    else
-      mapfile -t lines 2>/dev/null <"/proc/$kv_window_system_keeper_pid/status"
-      for line in "${lines[@]}"; do
-        case "$line" in
-          SigPnd:* | ShdPnd:*)
-            line="${line##*[[:space:]]}"
-            [[ "$line" =~ ^[0-9a-f]+$ ]] && (((0x${line: -8} >> 1) & 1)) && letter=g
-            ;;
-        esac
-      done
-    fi
-  fi
-  printf %s "$letter" >&"$kv_window_system_tell_writer"
+  local line lines=() LC_ALL=C
+  case "$1" in
+    TERM) kv_window_system_letter=t ;;
+    HUP) kv_window_system_letter=h ;;
+    *)
+      kv_window_system_letter=i
+      if ((kv_window_system_asked > kv_window_system_closed)); then
+        kv_window_system_letter=g
+      elif [ -n "$kv_window_system_keeper_pid" ]; then
+        mapfile -t lines 2>/dev/null <"/proc/$kv_window_system_keeper_pid/status"
+        for line in "${lines[@]}"; do
+          case "$line" in
+            SigPnd:* | ShdPnd:*)
+              line="${line##*[[:space:]]}"
+              [[ "$line" =~ ^[0-9a-f]+$ ]] && (((0x${line: -8} >> 1) & 1)) && kv_window_system_letter=g
+              ;;
+          esac
+        done
+      fi
+      ;;
+  esac
 }
 
 # Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
@@ -954,20 +961,17 @@ kv_window_system_letter() {
 # meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given
 # back.
 kv_window_system_at_terminal() {
-  local status=1 child born traps monitor ignored record="" answered=0 c s IFS=' '
+  local status=1 child born traps monitor ignored record="" answered=0 c s told=0 words IFS=' '
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
-  kv_window_system_keeper_pid="" kv_window_system_asked=0 kv_window_system_acknowledged=0
-  # Each signal's letter goes to the keeper from its trap, as it comes (one that came before the keeper
-  # started is in the pipe when the keeper first reads it, and stops the command's start).
+  kv_window_system_keeper_pid="" kv_window_system_asked=0 kv_window_system_acknowledged=0 kv_window_system_closed=0
+  # Each signal's trap also wakes the loop below (a line on the pipe that it sleeps on), which tells the keeper
+  # of it at once. The trap does no more: bash (5.2) runs it inside the loop's timed read, and when that read's
+  # time runs out meanwhile, leaves the trap where it stands, for the read's end.
   for s in INT TERM HUP; do
-    if [[ "$ignored" != *" $s"* ]]; then
-      case "$s" in
-        INT) trap 'kv_window_system_letter i INT' INT ;;
-        TERM) trap 'kv_window_system_letter t TERM' TERM ;;
-        *) trap 'kv_window_system_letter h HUP' HUP ;;
-      esac
-    fi
+    # shellcheck disable=SC2064 # the signal's name, now
+    [[ "$ignored" == *" $s"* ]] ||
+      trap "kv_window_system_signals+=' $s'; printf '\\n' >&\"\$kv_window_system_wait_writer\"" "$s"
   done
   kv_window_system_own_command "$1"
   if [ -n "$kv_window_system_own" ]; then
@@ -989,17 +993,28 @@ kv_window_system_at_terminal() {
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
     while kv_window_system_runs "$child" "$born" "$BASHPID"; do
-      # Each question of the keeper is answered once it has been read, after the letters of every signal that
-      # came here before (each written by its trap as it came).
+      # Each signal that came is told, once, in its turn (kv_window_system_letter); then each question of the
+      # keeper is answered once it has been read, after the letters of every signal that came here before.
+      # shellcheck disable=SC2206 # INT, TERM and HUP: split at spaces, never globbed
+      words=($kv_window_system_signals)
+      while ((told < ${#words[@]})); do
+        kv_window_system_letter "${words[told]}"
+        printf %s "$kv_window_system_letter" >&"$kv_window_system_tell_writer"
+        told=$((told + 1))
+      done
       while LC_ALL=C read -t 0 -u "$kv_window_system_ask_fd"; do
         LC_ALL=C IFS= read -r -d '' -N 1 -u "$kv_window_system_ask_fd" c || true
-        kv_window_system_asked=$((kv_window_system_asked + 1))
+        if [ "$c" = c ]; then
+          kv_window_system_closed=$((kv_window_system_closed + 1))
+        else
+          kv_window_system_asked=$((kv_window_system_asked + 1))
+        fi
       done
       while ((kv_window_system_acknowledged < kv_window_system_asked)); do
         printf a >&"$kv_window_system_tell_writer"
         kv_window_system_acknowledged=$((kv_window_system_acknowledged + 1))
       done
-      # A pipe that nothing writes: a wait of 20 ms.
+      # A wait of 20 ms, which a signal's trap cuts short.
       read -r -t 0.02 -u "$kv_window_system_wait_fd" _ || true
     done
     kv_window_system_keeper_pid=""
