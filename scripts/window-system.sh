@@ -657,19 +657,23 @@ kv_window_system_end_group() {
 # a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
 # stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
 # shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
-# tells it on, the descriptor it answers the shell on (a line "a" for each Ctrl+C it took), the signals the
+# tells it on, the descriptor it asks the shell on ("q" a question, "c" its close), the signals the
 # caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
-# command; INT and QUIT not ignored are at their defaults in the command. The shell writes a letter for each
-# signal it takes (i INT, t TERM, h HUP) and one for each line it has read (a). An INT that comes to this process
-# too before it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer,
-# as a shell decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending
-# before each look for the end, so that this holds whenever this process is scheduled. Several INTs before a look
-# are one pending signal, while the shell may take each; so each look that finds INT asks the shell, and every
-# INT of the shell told before its answer is that Ctrl+C's: the shell took it before it read the question, which
-# it read after the look. The shell's INTs so matched are passed over where the command answers with a status of
-# its own (their count is reported). Any other INT (one to the shell alone, or any once the command's end has
-# been seen), and TERM or HUP, ends the check. The command runs only once a Ctrl+C that came before the fork,
-# pending here alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
+# command; INT and QUIT not ignored are at their defaults in the command. It is started by env with INT, TERM and
+# HUP held back (blocked), so that none is lost from its first instruction, and it asks the shell once before it
+# forks: a signal pending here, or told by the shell before its answer, came before the command ran, and ends the
+# check with the command never run. The shell writes a letter for each signal it takes (g an INT that came to this
+# process too, i one to the shell alone, t TERM, h HUP: kv_window_system_letter) and one for each question it has
+# read (a). An INT that comes to this process too before it has seen the command's end (reaped it) is a Ctrl+C to
+# the whole group, the command's to answer, as a shell decides for its foreground command: INT, TERM and HUP are
+# held back here and looked for as pending before each look for the end, so that this holds whenever this process
+# is scheduled. Each look that finds INT asks the shell, and leaves the INT pending until the shell has answered:
+# the shell, taking its own copy at any moment, sees it pending here, or the question open, and tells of it as
+# "g"; once answered, the INT is taken and the question closed (c). The shell's INTs told as "g" are passed over
+# where the command answers with a status of its own (their count is reported). An "i" (however soon a Ctrl+C
+# follows), an INT found once the command's end has been seen, and TERM or HUP end the check; an answer not come
+# within the grace is taken as come. The command runs only once a Ctrl+C that came during the fork, pending here
+# alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
 # pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has
 # gone (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
 # (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled through a
@@ -946,10 +950,10 @@ kv_window_system_letter() {
 # and the rest of its group (a shell's loop that runs the script, make and its other recipes), Ctrl+Z stops it
 # with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
 # would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs;
-# INT, TERM or HUP to the script, alone or to its group, is told to the keeper by its trap as it comes
-# (kv_window_system_letter), and the shell answers each question of the keeper once it has seen it. A signal
-# that comes before the command runs, from the keeper's first instant, ends the script by it, the command never
-# run. Every Ctrl+C that comes before the keeper has seen the
+# INT, TERM or HUP to the script, alone or to its group, cuts that look short and is told to the keeper at once
+# (kv_window_system_letter), and the shell answers each question of the keeper once it has seen it (within 20
+# ms). A signal that comes before the command runs, from the keeper's first instant, ends the script by it, the
+# command never run. Every Ctrl+C that comes before the keeper has seen the
 # command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
 # ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
 # with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
