@@ -106,14 +106,14 @@ double oneCheck(const std::string& script, Waiter waiter, std::string& why)
     line.closeEnd(1);
     std::string said, record;
     double ms = -1;
-    // The keeper asks once before it starts the command ("q"), and starts it once the shell has answered ("a"),
+    // The keeper asks once before it starts the command ("s"), and starts it once the shell has answered ("a"),
     // as the shell answers it.
     if (waiter == Waiter::Keeper) {
         char question = 0;
         ssize_t n = 0;
         while ((n = ::read(ack.readEnd(), &question, 1)) < 0 && errno == EINTR) {
         }
-        if (n != 1 || question != 'q' || ::write(tell.writeEnd(), "a", 1) != 1) {
+        if (n != 1 || question != 's' || ::write(tell.writeEnd(), "a", 1) != 1) {
             why = "the keeper asked nothing before its command";
             ack.close();
         }

@@ -657,7 +657,7 @@ kv_window_system_end_group() {
 # a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
 # stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
 # shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
-# tells it on, the descriptor it asks the shell on ("q" a question, "c" its close), the signals the
+# tells it on, the descriptor it asks the shell on ("s" or "q" a question, "c" the close of a "q"), the signals the
 # caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
 # command; INT and QUIT not ignored are at their defaults in the command. It is started by env with INT, TERM and
 # HUP held back (blocked), so that none is lost from its first instruction, and it asks the shell once before it
@@ -716,14 +716,15 @@ $SIG{$_} = "IGNORE" for grep { $ignored{$_} } qw(INT QUIT TERM HUP);
 # How long an answer of the shell is waited for: a shell that does not answer (stopped, or its reads lost) holds
 # neither the start of the command nor the end of this process past it; its questions are then taken as answered.
 my $answer_bound = $grace > 0 ? $grace : 1;
-my ($asked_at, $closed) = (undef, 0);
-# A question to the shell (a "q" on its pipe): it answers with an "a" once it has read it, after the letter of
-# every signal it took before.
+my ($asked_at, $int_asked, $closed) = (undef, 0, 0);
+# A question to the shell ("s" before the command starts, "q" about a Ctrl+C, on its pipe): it answers with an
+# "a" once it has read it, after the letter of every signal it took before.
 sub ask {
   $group_ints++;
+  $int_asked++ if $_[0] eq "q";
   $asked_at //= now();
   local $SIG{PIPE} = "IGNORE";
-  POSIX::write($ack, "q", 1);
+  POSIX::write($ack, $_[0], 1);
 }
 # Each held signal that is pending, taken (setting it ignored discards it) and at its default again; but an INT
 # that comes while the command runs, before its end has been seen, is asked about and left pending until the
@@ -738,7 +739,7 @@ sub came {
   my @came;
   for (grep { $pending->ismember($number{$_}) } @held) {
     if ($_ eq "INT" && ($int_held || (defined $child && !defined $status))) {
-      ask() unless $int_held;
+      ask("q") unless $int_held;
       $int_held = 1;
     } else {
       take($_);
@@ -782,8 +783,8 @@ sub told {
     # Each question answered is closed ("c"), once the INT that it was about has been taken: until the shell
     # has read that, an INT that it takes may be one that came with that Ctrl+C, here one pending signal.
     local $SIG{PIPE} = "IGNORE";
-    POSIX::write($ack, "c", 1) while $closed++ < $group_ints;
-    $closed = $group_ints;
+    POSIX::write($ack, "c", 1) while $closed++ < $int_asked;
+    $closed = $int_asked;
   }
 }
 # A child that ends cuts the wait short, so that the end of the command is seen as it comes (so does the
@@ -794,7 +795,7 @@ my $parent = getppid();
 # pending here, came before the command ran (env held INT, TERM and HUP back from the first
 # instruction; the shell takes one that came before, while this process still had INT ignored as a command
 # started beside a shell has it), and ends the check, the command never run.
-ask();
+ask("s");
 while (!defined $end_by && $acknowledged < $group_ints) {
   my $letters = letters();
   $end_by //= $_ for came();
@@ -923,7 +924,7 @@ kv_window_system_letter() {
     HUP) kv_window_system_letter=h ;;
     *)
       kv_window_system_letter=i
-      if ((kv_window_system_asked > kv_window_system_closed)); then
+      if ((kv_window_system_about_int > kv_window_system_closed)); then
         kv_window_system_letter=g
       elif [ -n "$kv_window_system_keeper_pid" ]; then
         mapfile -t lines 2>/dev/null <"/proc/$kv_window_system_keeper_pid/status"
@@ -969,6 +970,7 @@ kv_window_system_at_terminal() {
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
   kv_window_system_keeper_pid="" kv_window_system_asked=0 kv_window_system_acknowledged=0 kv_window_system_closed=0
+  kv_window_system_about_int=0
   # Each signal's trap also wakes the loop below (a line on the pipe that it sleeps on), which tells the keeper
   # of it at once. The trap does no more: bash (5.2) runs it inside the loop's timed read, and when that read's
   # time runs out meanwhile, leaves the trap where it stands, for the read's end.
@@ -1008,11 +1010,11 @@ kv_window_system_at_terminal() {
       done
       while LC_ALL=C read -t 0 -u "$kv_window_system_ask_fd"; do
         LC_ALL=C IFS= read -r -d '' -N 1 -u "$kv_window_system_ask_fd" c || true
-        if [ "$c" = c ]; then
-          kv_window_system_closed=$((kv_window_system_closed + 1))
-        else
-          kv_window_system_asked=$((kv_window_system_asked + 1))
-        fi
+        case "$c" in
+          c) kv_window_system_closed=$((kv_window_system_closed + 1)) ;;
+          q) kv_window_system_asked=$((kv_window_system_asked + 1)) kv_window_system_about_int=$((kv_window_system_about_int + 1)) ;;
+          *) kv_window_system_asked=$((kv_window_system_asked + 1)) ;;
+        esac
       done
       while ((kv_window_system_acknowledged < kv_window_system_asked)); do
         printf a >&"$kv_window_system_tell_writer"

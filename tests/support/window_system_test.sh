@@ -1987,6 +1987,36 @@ done
 on_cpu=""
 pin_to_one_cpu
 
+# An INT to the tool alone as the check's command starts (the command sends it, its first act) ends the tool by
+# SIGINT at once, the command ended: the question that the keeper asked before the command ran was about no
+# Ctrl+C, and leaves no INT of the shell's taken for one. Ten times, on every processor and on one.
+cat >"$work/alone-at-start" <<'EOF'
+. "$1"
+KV_TOOL="$$" kv_window_system_at_terminal bash -c 'kill -INT "$KV_TOOL"; sleep 5; echo "the check ran to its end"'
+echo "check $?"
+EOF
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  at_start_failed=""
+  now_us
+  t_cases="$now"
+  for ((tries = 1; tries <= 10; tries++)); do
+    start_tool alone-at-start
+    await_bounded "$guarded" "the tool"
+    if [ "$status" != 130 ] || [ -s "$work/out" ] || [ -s "$work/err" ]; then
+      at_start_failed+=" run $tries: status $status, said: $(cat "$work/out" "$work/err");"
+    fi
+    run_left_nothing
+    ((took <= bound_us)) || { at_start_failed+=" stopped there, the tool not ended within the bound;"; break; }
+  done
+  now_us
+  case="INT to the tool alone as its check starts, 10 times${on_cpu:+, on one processor}"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
+  [ -z "$at_start_failed" ] || fail "$at_start_failed"
+done
+on_cpu=""
+pin_to_one_cpu
+
 # The keeper waits for the shell's answer, and within a bound: the tool's shell is stopped, then a Ctrl+C comes,
 # which the check's command answers (exit 7) and ends. Where the shell goes on 0.3 s after that end, well within
 # the keeper's bound (its grace, 3 s here), its answer is waited for and the tool says "check 7"; where it stays
