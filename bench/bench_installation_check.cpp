@@ -81,8 +81,8 @@ double oneCheck(const std::string& script, Waiter waiter, std::string& why)
         return -1;
     }
     if (keeper == 0) {
-        // The keeper's descriptors as the shell gives them: 3 its report, 4 the shell's letters, 5 the
-        // shell's wait pipe for its words; 6 the command's line. dup2 leaves each without close-on-exec.
+        // The keeper's descriptors as the shell gives them: 3 its report, 4 the shell's letters, 5 the pipe
+        // of its questions to the shell; 6 the command's line. dup2 leaves each without close-on-exec.
         if (::dup2(report.writeEnd(), 3) < 0 || ::dup2(tell.readEnd(), 4) < 0 || ::dup2(ack.writeEnd(), 5) < 0 ||
             ::dup2(line.writeEnd(), 6) < 0)
             ::_exit(125);
@@ -106,7 +106,21 @@ double oneCheck(const std::string& script, Waiter waiter, std::string& why)
     line.closeEnd(1);
     std::string said, record;
     double ms = -1;
-    if (!readUntil(line.readEnd(), 'x', said)) {
+    // The keeper asks once before it starts the command ("s"), and starts it once the shell has answered ("a"),
+    // as the shell answers it.
+    if (waiter == Waiter::Keeper) {
+        char question = 0;
+        ssize_t n = 0;
+        while ((n = ::read(ack.readEnd(), &question, 1)) < 0 && errno == EINTR) {
+        }
+        if (n != 1 || question != 's' || ::write(tell.writeEnd(), "a", 1) != 1) {
+            why = "the keeper asked nothing before its command";
+            ack.close();
+        }
+    }
+    if (!why.empty()) {
+        // The keeper started no command to time.
+    } else if (!readUntil(line.readEnd(), 'x', said)) {
         why = "the command wrote no line";
     } else {
         const auto lastLine = std::chrono::steady_clock::now();

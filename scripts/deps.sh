@@ -27,10 +27,32 @@ case "$kv_release" in
     ;;
 esac
 
+# What is installed comes from one dpkg-query for every package, so that a Ctrl+C during the check meets one
+# command, and the check ends by it (a shell ends by SIGINT where its command does, and at once where none runs).
+# A Ctrl+C that the shell took while the query ended of itself (bash then goes on, taking the key as answered)
+# is seen by the check's own trap: the check ends by SIGINT, nothing installed. A query that a signal ended names
+# no package missing: the check ends by that signal. Where the caller ignores INT, it stays ignored.
 kv_install_missing() {
-  local missing=()
+  local missing=() p line status=0 installed=" " before interrupted=""
+  before="$(trap -p INT)"
+  [ "$before" = "trap -- '' SIGINT" ] || trap 'interrupted=1' INT
+  # shellcheck disable=SC2086 # the names, one word each
+  line="$(dpkg-query -W -f='${Package} ${Status}\n' $KV_PACKAGES 2>/dev/null)" || status=$?
+  if [ "$before" != "trap -- '' SIGINT" ]; then
+    trap - INT
+    eval "$before"
+  fi
+  if [ -n "$interrupted" ] || ((status > 128)); then
+    p=INT
+    ((status <= 128)) || p="$(kill -l $((status - 128)))"
+    kill -s "$p" "$BASHPID"
+    return $((status > 128 ? status : 130))
+  fi
+  while IFS=' ' read -r p status; do
+    [[ "$status" != *"install ok installed" ]] || installed+="${p%%:*} "
+  done <<<"$line"
   for p in $KV_PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ "$installed" == *" $p "* ]] || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"

@@ -582,6 +582,10 @@ kv_window_system_hold() {
   # And the pipe through which kv_window_system_at_terminal tells its keeper of each signal that came.
   exec {kv_window_system_tell_fd}< <(:)
   exec {kv_window_system_tell_writer}>"/proc/$me/fd/$kv_window_system_tell_fd"
+  # And the one its keeper asks on (a byte "q" a question), read only once read -t 0 has seen a byte there: a
+  # timed read of a pipe can drop what arrives as it gives up, or with a signal.
+  exec {kv_window_system_ask_fd}< <(:)
+  exec {kv_window_system_ask_writer}>"/proc/$me/fd/$kv_window_system_ask_fd"
   kv_window_system_signals=""
   kv_window_system_forwarded=""
   for s in INT TERM HUP; do
@@ -599,6 +603,7 @@ kv_window_system_let_go() {
   exec {kv_window_system_wait_fd}<&- {kv_window_system_wait_writer}>&- {kv_window_system_stderr}>&-
   exec {kv_window_system_status_fd}<&- {kv_window_system_status_writer}>&-
   exec {kv_window_system_tell_fd}<&- {kv_window_system_tell_writer}>&-
+  exec {kv_window_system_ask_fd}<&- {kv_window_system_ask_writer}>&-
   for s in INT TERM HUP; do
     [[ "$3" == *" $s"* ]] || trap - "$s"
   done
@@ -652,19 +657,23 @@ kv_window_system_end_group() {
 # a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
 # stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
 # shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
-# tells it on, the descriptor it answers the shell on (a line "a" for each Ctrl+C it took), the signals the
+# tells it on, the descriptor it asks the shell on ("s" or "q" a question, "c" the close of a "q"), the signals the
 # caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
-# command; INT and QUIT not ignored are at their defaults in the command. The shell writes a letter for each
-# signal it takes (i INT, t TERM, h HUP) and one for each line it has read (a). An INT that comes to this process
-# too before it has seen the command's end (reaped it) is a Ctrl+C to the whole group, the command's to answer,
-# as a shell decides for its foreground command: INT, TERM and HUP are held back here and looked for as pending
-# before each look for the end, so that this holds whenever this process is scheduled. Several INTs before a look
-# are one pending signal, while the shell may take each; so each look that finds INT asks the shell, and every
-# INT of the shell told before its answer is that Ctrl+C's: the shell took it before it read the question, which
-# it read after the look. The shell's INTs so matched are passed over where the command answers with a status of
-# its own (their count is reported). Any other INT (one to the shell alone, or any once the command's end has
-# been seen), and TERM or HUP, ends the check. The command runs only once a Ctrl+C that came before the fork,
-# pending here alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
+# command; INT and QUIT not ignored are at their defaults in the command. It is started by env with INT, TERM and
+# HUP held back (blocked), so that none is lost from its first instruction, and it asks the shell once before it
+# forks: a signal pending here, or told by the shell before its answer, came before the command ran, and ends the
+# check with the command never run. The shell writes a letter for each signal it takes (g an INT that came to this
+# process too, i one to the shell alone, t TERM, h HUP: kv_window_system_letter) and one for each question it has
+# read (a). An INT that comes to this process too before it has seen the command's end (reaped it) is a Ctrl+C to
+# the whole group, the command's to answer, as a shell decides for its foreground command: INT, TERM and HUP are
+# held back here and looked for as pending before each look for the end, so that this holds whenever this process
+# is scheduled. Each look that finds INT asks the shell, and leaves the INT pending until the shell has answered:
+# the shell, taking its own copy at any moment, sees it pending here, or the question open, and tells of it as
+# "g"; once answered, the INT is taken and the question closed (c). The shell's INTs told as "g" are passed over
+# where the command answers with a status of its own (their count is reported). An "i" (however soon a Ctrl+C
+# follows), an INT found once the command's end has been seen, and TERM or HUP end the check; an answer not come
+# within the grace is taken as come. The command runs only once a Ctrl+C that came during the fork, pending here
+# alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
 # pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has
 # gone (its parent is another), its descendants (the table of processes read afresh each time) are given SIGTERM
 # (and SIGCONT), and after the grace SIGKILL every 20 ms until none is left; each process is signalled through a
@@ -676,7 +685,7 @@ kv_window_system_end_group() {
 # subreaper cannot be had (a kernel before 3.4, a processor not named here) still ends the command's
 # descendants, but not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
-kv_window_system_keeper=(perl -MPOSIX -e '
+kv_window_system_keeper=(env --block-signal=INT,TERM,HUP perl -MPOSIX -e '
 my ($grace, $report, $tell, $ack, $ignored, @command) = @ARGV;
 my %ignored = map { $_ => 1 } split " ", $ignored;
 my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
@@ -689,9 +698,9 @@ my ($arch) = $Config::Config{archname} =~ /^([^-]+-linux-gnu[a-z]*)/;
 my $nr = $prctl{$arch // ""};
 syscall($nr, 36, 1, 0, 0, 0) if defined $nr;
 my ($child, $status, $deadline, $end_by);
-# Ctrl+Cs to the whole group taken here before the end of the command was seen (each look that found INT
-# pending: two close together are one pending signal), those the shell has acknowledged, and the INTs of the
-# shell that were for the command to answer.
+# The questions asked of the shell (one before the command runs, then one for each Ctrl+C to the whole group
+# found here before the end of the command was seen: two close together are one pending signal), those the shell
+# has answered, and the INTs of the shell that were for the command to answer.
 my ($group_ints, $acknowledged, $answered, $telling) = (0, 0, 0, 1);
 # INT, TERM and HUP (those the caller does not ignore) are held back here from the start and looked for as
 # pending, each time before the end of the command is looked for: an INT pending then came before this process
@@ -701,47 +710,133 @@ my %number = (INT => POSIX::SIGINT(), TERM => POSIX::SIGTERM(), HUP => POSIX::SI
 my @held = grep { !$ignored{$_} } qw(INT TERM HUP);
 my $before = POSIX::SigSet->new;
 POSIX::sigprocmask(POSIX::SIG_BLOCK(), POSIX::SigSet->new(map { $number{$_} } @held), $before);
+# The mask the command begins with: that of the caller, but for the three that env held back for this process.
+$before->delset($number{$_}) for qw(INT TERM HUP);
 $SIG{$_} = "IGNORE" for grep { $ignored{$_} } qw(INT QUIT TERM HUP);
-# Each held signal that is pending, taken (setting it ignored discards it) and at its default again.
+# How long an answer of the shell is waited for: a shell that does not answer (stopped, or its reads lost) holds
+# neither the start of the command nor the end of this process past it; its questions are then taken as answered.
+my $answer_bound = $grace > 0 ? $grace : 1;
+my ($asked_at, $int_asked, $closed) = (undef, 0, 0);
+# A question to the shell ("s" before the command starts, "q" about a Ctrl+C, on its pipe): it answers with an
+# "a" once it has read it, after the letter of every signal it took before.
+sub ask {
+  $group_ints++;
+  $int_asked++ if $_[0] eq "q";
+  $asked_at //= now();
+  local $SIG{PIPE} = "IGNORE";
+  POSIX::write($ack, $_[0], 1);
+}
+# Each held signal that is pending, taken (setting it ignored discards it) and at its default again; but an INT
+# that comes while the command runs, before its end has been seen, is asked about and left pending until the
+# shell has answered: the shell, which takes its own copy of a Ctrl+C at any moment, finds it pending here (or its
+# question read and not yet answered) and tells of it as a Ctrl+C to the group ("g"); an INT that it takes when
+# neither holds came to it alone ("i"). Those that come before the answer are one pending signal with it.
+my $int_held = 0;
+sub take { $SIG{$_[0]} = "IGNORE"; $SIG{$_[0]} = "DEFAULT"; }
 sub came {
   my $pending = POSIX::SigSet->new;
   POSIX::sigpending($pending);
-  my @came = grep { $pending->ismember($number{$_}) } @held;
-  for (@came) { $SIG{$_} = "IGNORE"; $SIG{$_} = "DEFAULT"; }
+  my @came;
+  for (grep { $pending->ismember($number{$_}) } @held) {
+    if ($_ eq "INT" && ($int_held || (defined $child && !defined $status))) {
+      ask("q") unless $int_held;
+      $int_held = 1;
+    } else {
+      take($_);
+      push @came, $_;
+    }
+  }
   return @came;
+}
+# The letters that the shell has written (nothing once it has gone: its pipe would be readable for ever).
+sub letters {
+  my ($letters, $rin) = ("", "");
+  return "" unless $telling;
+  vec($rin, $tell, 1) = 1;
+  if (select(my $rout = $rin, undef, undef, 0) > 0) {
+    my $n = POSIX::read($tell, $letters, 64);
+    $telling = 0 if !defined $n || $n == 0;
+  }
+  return $letters // "";
+}
+# What the letters say: "a" answers the oldest question; "g" is an INT of the shell that came with one to this
+# process too (a Ctrl+C before the end of the command was seen, for the command to answer: one that came after
+# it was found pending here then, and ends the check), "i" one to the shell alone; "t" TERM, "h" HUP. Once
+# every question is answered, the INT left pending is taken.
+sub told {
+  for my $l (split //, $_[0]) {
+    if ($l eq "a") {
+      $acknowledged++;
+    } elsif ($l eq "g") {
+      $answered++;
+    } elsif ($l eq "i") {
+      $end_by //= "INT";
+    } elsif ($l eq "t") { $end_by //= "TERM" } elsif ($l eq "h") { $end_by //= "HUP" }
+  }
+  if ($acknowledged < $group_ints && now() - $asked_at >= $answer_bound) {
+    $acknowledged = $group_ints;
+  }
+  if ($acknowledged >= $group_ints) {
+    $asked_at = undef;
+    take("INT") if $int_held;
+    $int_held = 0;
+    # Each question answered is closed ("c"), once the INT that it was about has been taken: until the shell
+    # has read that, an INT that it takes may be one that came with that Ctrl+C, here one pending signal.
+    local $SIG{PIPE} = "IGNORE";
+    POSIX::write($ack, "c", 1) while $closed++ < $int_asked;
+    $closed = $int_asked;
+  }
 }
 # A child that ends cuts the wait short, so that the end of the command is seen as it comes (so does the
 # pidfd of the command, where there is one, readable once it has ended).
 $SIG{CHLD} = sub { };
 my $parent = getppid();
-# The child waits, its signals still held back, for the word of this process: a Ctrl+C that came here before
-# the fork is pending here alone (a child begins with none pending), and is given to the child before the word,
-# so that it ends the child by SIGINT as its signals are let go, before the command runs. One that comes during
-# the fork comes to both, and one after it to the child itself.
-my ($go_read, $go_write) = POSIX::pipe();
-defined $go_read or exit 1;
-$child = fork();
-defined $child or exit 1;
-if ($child == 0) {
-  $SIG{$_} = "DEFAULT" for (grep { !$ignored{$_} } qw(INT QUIT TERM HUP)), "CHLD";
-  POSIX::close($_) for $report, $tell, $ack, $go_write;
-  my $go = "";
-  POSIX::_exit(1) unless (POSIX::read($go_read, $go, 1) // 0) == 1;
+# Before the command runs, the shell is asked once: a signal that it tells of before its answer, or that is
+# pending here, came before the command ran (env held INT, TERM and HUP back from the first
+# instruction; the shell takes one that came before, while this process still had INT ignored as a command
+# started beside a shell has it), and ends the check, the command never run.
+ask("s");
+while (!defined $end_by && $acknowledged < $group_ints) {
+  my $letters = letters();
+  $end_by //= $_ for came();
+  $end_by //= { i => "INT", g => "INT", t => "TERM", h => "HUP" }->{$1} if $letters =~ /([igth])/;
+  told($letters);
+  $end_by //= "parent" if getppid() != $parent || !$telling;
+  my $rin = "";
+  vec($rin, $tell, 1) = 1 if $telling;
+  select(my $rout = $rin, undef, undef, 0.02) if !defined $end_by && $acknowledged < $group_ints;
+}
+my $ended = -1;
+if (!defined $end_by) {
+  # The child waits, its signals still held back, for the word of this process: a Ctrl+C that came here
+  # during the fork is pending here alone (a child begins with none pending), and is given to the child before
+  # the word, so that it ends the child by SIGINT as its signals are let go, before the command runs. One that
+  # comes during the fork comes to both, and one after it to the child itself.
+  my ($go_read, $go_write) = POSIX::pipe();
+  defined $go_read or exit 1;
+  $child = fork();
+  defined $child or exit 1;
+  if ($child == 0) {
+    $SIG{$_} = "DEFAULT" for (grep { !$ignored{$_} } qw(INT QUIT TERM HUP)), "CHLD";
+    POSIX::close($_) for $report, $tell, $ack, $go_write;
+    my $go = "";
+    POSIX::_exit(1) unless (POSIX::read($go_read, $go, 1) // 0) == 1;
+    POSIX::close($go_read);
+    POSIX::sigprocmask(POSIX::SIG_SETMASK(), $before);
+    { exec { $command[0] } @command; }
+    print STDERR "$command[0]: $!\n";
+    POSIX::_exit($!{ENOENT} ? 127 : 126);
+  }
   POSIX::close($go_read);
-  POSIX::sigprocmask(POSIX::SIG_SETMASK(), $before);
-  { exec { $command[0] } @command; }
-  print STDERR "$command[0]: $!\n";
-  POSIX::_exit($!{ENOENT} ? 127 : 126);
+  {
+    my $pending = POSIX::SigSet->new;
+    POSIX::sigpending($pending);
+    kill "INT", $child if !$ignored{INT} && $pending->ismember($number{INT});
+  }
+  POSIX::write($go_write, "g", 1);
+  POSIX::close($go_write);
+  $ended = syscall(434, $child + 0, 0);
 }
-POSIX::close($go_read);
-{
-  my $pending = POSIX::SigSet->new;
-  POSIX::sigpending($pending);
-  kill "INT", $child if !$ignored{INT} && $pending->ismember($number{INT});
-}
-POSIX::write($go_write, "g", 1);
-POSIX::close($go_write);
-my $ended = syscall(434, $child + 0, 0);
 # The parent and birth of process $_[0], where it runs (not ended unreaped).
 sub parent_birth {
   open(my $f, "<", "/proc/$_[0]/stat") or return ();
@@ -776,39 +871,20 @@ sub signal_all {
     }
   }
 }
-while (1) {
-  # The letters from the shell first, then what is pending here: an INT to the whole group came to this
-  # process before the shell took its own and told of it, so that it is taken by the time its letter is read.
-  # (The pipe is watched only while the shell holds it: once the shell has gone, it would be readable for ever.)
-  my ($letters, $rin) = ("", "");
-  vec($rin, $tell, 1) = 1 if $telling;
-  if ($telling && select(my $rout = $rin, undef, undef, 0) > 0) {
-    my $n = POSIX::read($tell, $letters, 64);
-    if (defined $n && $n == 0) { $telling = 0; $rin = ""; }
-  }
+my $p = -1;
+while (defined $child) {
+  # The letters from the shell, then what is pending here, then the end of the command: each letter says
+  # itself whether its INT came to this process too (kv_window_system_letter), and an INT found pending came
+  # before the end was seen, or after it (and ends the check).
+  my $letters = letters();
   for (came()) {
-    if ($_ eq "INT" && !defined $status) {
-      # The shell is asked to acknowledge it: its letters before that answer are those of the INTs that came
-      # to it before this look, which are that Ctrl+C, however many it took.
-      $group_ints++;
-      local $SIG{PIPE} = "IGNORE";
-      POSIX::write($ack, "a\n", 2);
-    } else {
-      $end_by //= $_;
-    }
+    $end_by //= $_ unless $_ eq "INT" && !defined $status;
   }
-  my $p;
   while (($p = waitpid(-1, POSIX::WNOHANG())) > 0) { $status = $? if $p == $child; }
-  for my $l (split //, $letters) {
-    if ($l eq "a") {
-      $acknowledged++;
-    } elsif ($l eq "i") {
-      if ($group_ints > $acknowledged) { $answered++ } else { $end_by //= "INT" }
-    } elsif ($l eq "t") { $end_by //= "TERM" } elsif ($l eq "h") { $end_by //= "HUP" }
-  }
+  told($letters);
   $end_by //= "parent" if getppid() != $parent;
-  # Once the command has been reaped and nothing is left, and the shell has acknowledged every Ctrl+C (so that
-  # each of its INTs that came before the end has been told).
+  # Once the command has been reaped and nothing is left, and the shell has answered every question (so that
+  # each of its INTs that came before the end has been told), or has been waited for as long as it may be.
   last if defined $status && $p < 0 && ($acknowledged >= $group_ints || defined $end_by);
   if (!defined $deadline && (defined $end_by || defined $status)) {
     signal_all(POSIX::SIGTERM(), POSIX::SIGCONT());
@@ -816,12 +892,54 @@ while (1) {
   } elsif (defined $deadline && now() >= $deadline) {
     signal_all(POSIX::SIGKILL());
   }
+  my $rin = "";
+  vec($rin, $tell, 1) = 1 if $telling;
   vec($rin, $ended, 1) = 1 if $ended >= 0 && !defined $status;
   select(my $rout = $rin, undef, undef, 0.02);
 }
-$status = ($end_by // "") eq "INT" ? 130 : ($status & 127) ? 128 + ($status & 127) : $status >> 8;
+# The status: that of the command (128 + the signal that ended it), 130 where an INT ended the check, or where the
+# command never ran, 128 + the signal that came before it (1 where the shell went).
+my %code = (INT => 130, TERM => 143, HUP => 129);
+if (($end_by // "") eq "INT") {
+  $status = 130;
+} elsif (!defined $status) {
+  $status = $code{$end_by // ""} // 1;
+} else {
+  $status = ($status & 127) ? 128 + ($status & 127) : $status >> 8;
+}
 if (open(my $r, ">&=", $report)) { print $r "$status $answered\0"; close $r; }
 exit 0;')
+
+# The letter of signal $1 (INT, TERM or HUP) that the shell took while its keeper runs
+# (kv_window_system_at_terminal), into kv_window_system_letter: TERM "t", HUP "h"; INT "g" where it came with
+# one to the keeper too (a Ctrl+C to the group), as the keeper shows it: pending there (held back,
+# /proc/PID/status: the keeper leaves a Ctrl+C pending until the shell has answered its question about it), or
+# asked about, the question not yet closed (the keeper closes it once it has taken the INT, a second Ctrl+C that
+# came before being one pending signal with the first there); else "i", an INT to the shell alone, which ends
+# the check however soon a Ctrl+C follows.
+kv_window_system_letter() {
+  local line lines=() LC_ALL=C
+  case "$1" in
+    TERM) kv_window_system_letter=t ;;
+    HUP) kv_window_system_letter=h ;;
+    *)
+      kv_window_system_letter=i
+      if ((kv_window_system_about_int > kv_window_system_closed)); then
+        kv_window_system_letter=g
+      elif [ -n "$kv_window_system_keeper_pid" ]; then
+        mapfile -t lines 2>/dev/null <"/proc/$kv_window_system_keeper_pid/status"
+        for line in "${lines[@]}"; do
+          case "$line" in
+            SigPnd:* | ShdPnd:*)
+              line="${line##*[[:space:]]}"
+              [[ "$line" =~ ^[0-9a-f]+$ ]] && (((0x${line: -8} >> 1) & 1)) && kv_window_system_letter=g
+              ;;
+          esac
+        done
+      fi
+      ;;
+  esac
+}
 
 # Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
 # with sudo, asking for its password there), as a shell runs a command: in the script's process group, with the
@@ -832,23 +950,35 @@ exit 0;')
 # command and here; INT and QUIT are otherwise at their defaults. A Ctrl+C reaches the command with the script
 # and the rest of its group (a shell's loop that runs the script, make and its other recipes), Ctrl+Z stops it
 # with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
-# would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs,
-# so that INT, TERM or HUP to the script, alone or to its group, is heard at once: the shell tells the keeper of
-# each, and answers each Ctrl+C that the keeper found. Every Ctrl+C that comes before the keeper has seen the
+# would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs;
+# INT, TERM or HUP to the script, alone or to its group, cuts that look short and is told to the keeper at once
+# (kv_window_system_letter), and the shell answers each question of the keeper once it has seen it (within 20
+# ms). A signal that comes before the command runs, from the keeper's first instant, ends the script by it, the
+# command never run. Every Ctrl+C that comes before the keeper has seen the
 # command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
 # ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
 # with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
-# script alone, to its group once the command has ended, after a Ctrl+C that the command answered too) ends the command
+# script alone, however soon a Ctrl+C follows, to its group once the command has ended, after a Ctrl+C that the
+# command answered too) ends the command
 # and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once
 # they have gone. What the command left once it has ended, however it ended and wherever it went (a double fork, a
 # session of its own), is ended as at a signal, and nothing else: what the caller or another process of its group starts
 # meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given
 # back.
 kv_window_system_at_terminal() {
-  local status=1 child born told=0 traps monitor ignored record="" answered=0 letters words asked=0
-  local acknowledged=0 IFS=' '
+  local status=1 child born traps monitor ignored record="" answered=0 c s told=0 words IFS=' '
   kv_window_system_hold
   traps="$kv_window_system_traps" monitor="$kv_window_system_monitor" ignored="$kv_window_system_ignored"
+  kv_window_system_keeper_pid="" kv_window_system_asked=0 kv_window_system_acknowledged=0 kv_window_system_closed=0
+  kv_window_system_about_int=0
+  # Each signal's trap also wakes the loop below (a line on the pipe that it sleeps on), which tells the keeper
+  # of it at once. The trap does no more: bash (5.2) runs it inside the loop's timed read, and when that read's
+  # time runs out meanwhile, leaves the trap where it stands, for the read's end.
+  for s in INT TERM HUP; do
+    # shellcheck disable=SC2064 # the signal's name, now
+    [[ "$ignored" == *" $s"* ]] ||
+      trap "kv_window_system_signals+=' $s'; printf '\\n' >&\"\$kv_window_system_wait_writer\"" "$s"
+  done
   kv_window_system_own_command "$1"
   if [ -n "$kv_window_system_own" ]; then
     echo "kv_window_system_at_terminal: $1 is the shell's own (a function or builtin), not a program; shell code runs as \"\$BASH\" -c CODE" >&2
@@ -859,36 +989,41 @@ kv_window_system_at_terminal() {
     # the keeper keeps the three it needs (which the command does not get): the command and what it starts
     # hold none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
-      "$kv_window_system_tell_fd" "$kv_window_system_wait_writer" "$ignored" "$@" 0<&0 \
+      "$kv_window_system_tell_fd" "$kv_window_system_ask_writer" "$ignored" "$@" 0<&0 \
       2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
-      {kv_window_system_status_fd}<&- {kv_window_system_tell_writer}>&- & } 2>/dev/null
+      {kv_window_system_wait_writer}>&- \
+      {kv_window_system_status_fd}<&- {kv_window_system_tell_writer}>&- {kv_window_system_ask_fd}<&- & } 2>/dev/null
     child=$!
+    kv_window_system_keeper_pid="$child"
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
     while kv_window_system_runs "$child" "$born" "$BASHPID"; do
-      # Each signal that came is told, once, in its turn; then each Ctrl+C that the keeper took is
-      # acknowledged, after the letters of every signal that came here before the keeper asked (its trap has
-      # run by now: the signal was taken as the read of the keeper's word returned).
+      # Each signal that came is told, once, in its turn (kv_window_system_letter); then each question of the
+      # keeper is answered once it has been read, after the letters of every signal that came here before.
       # shellcheck disable=SC2206 # INT, TERM and HUP: split at spaces, never globbed
       words=($kv_window_system_signals)
-      letters=""
       while ((told < ${#words[@]})); do
-        case "${words[told]}" in
-          INT) letters+=i ;;
-          TERM) letters+=t ;;
-          *) letters+=h ;;
-        esac
+        kv_window_system_letter "${words[told]}"
+        printf %s "$kv_window_system_letter" >&"$kv_window_system_tell_writer"
         told=$((told + 1))
       done
-      while ((acknowledged < asked)); do
-        letters+=a
-        acknowledged=$((acknowledged + 1))
+      while LC_ALL=C read -t 0 -u "$kv_window_system_ask_fd"; do
+        LC_ALL=C IFS= read -r -d '' -N 1 -u "$kv_window_system_ask_fd" c || true
+        case "$c" in
+          c) kv_window_system_closed=$((kv_window_system_closed + 1)) ;;
+          q) kv_window_system_asked=$((kv_window_system_asked + 1)) kv_window_system_about_int=$((kv_window_system_about_int + 1)) ;;
+          *) kv_window_system_asked=$((kv_window_system_asked + 1)) ;;
+        esac
       done
-      [ -z "$letters" ] || printf %s "$letters" >&"$kv_window_system_tell_writer"
-      # The keeper's words come through the pipe this waits on.
-      ! read -r -t 0.02 -u "$kv_window_system_wait_fd" _ || asked=$((asked + 1))
+      while ((kv_window_system_acknowledged < kv_window_system_asked)); do
+        printf a >&"$kv_window_system_tell_writer"
+        kv_window_system_acknowledged=$((kv_window_system_acknowledged + 1))
+      done
+      # A wait of 20 ms, which a signal's trap cuts short.
+      read -r -t 0.02 -u "$kv_window_system_wait_fd" _ || true
     done
+    kv_window_system_keeper_pid=""
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there
     # once it has ended.
     if read -r -t 0 -u "$kv_window_system_status_fd"; then
@@ -900,6 +1035,7 @@ kv_window_system_at_terminal() {
       ((status == 128 + 2)) || answered="${BASH_REMATCH[2]}"
     fi
   fi
+  kv_window_system_keeper_pid=""
   kv_window_system_let_go "$traps" "$monitor" "$ignored" "$answered"
   return "$status"
 }

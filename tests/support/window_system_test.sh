@@ -27,7 +27,11 @@
 # (trap '' TERM), and a TERM to a tool begun with INT ignored ends the tool and its run; the check keeps a signal
 # its caller began with ignored (nohup's HUP, a background job's INT, QUIT begun or set ignored) for its
 # command, hands it none of its own pipes, gives
-# the status of a command that answers a Ctrl+C at once, on one processor too, ends the tool by every other INT
+# the status of a command that answers a Ctrl+C at once, on one processor too, ends the tool by an INT to it
+# alone that a Ctrl+C follows (the keeper stopped meanwhile), waits for the shell's answer to its question within
+# a bound (the shell stopped), runs no command and starts no child at a Ctrl+C in its first instant (its exec held
+# back), ends the tool by SIGINT with nothing installed at a Ctrl+C that bash would pass over as the check's
+# dpkg-query ends of itself, ends the tool by every other INT
 # (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it left, after a
 # Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin, and lets what it
 # left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system keeps the
@@ -44,10 +48,10 @@
 # display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
 set -uo pipefail
-# Begun with INT or QUIT ignored (a step started with & in a script, nohup), the rows that send them to what
-# they start would find them ignored there too: the test runs again with both at their defaults.
-if [ -z "${KV_TEST_SIGNALS_AT_DEFAULT:-}" ] && [ -n "$(trap -p INT QUIT)" ]; then
-  KV_TEST_SIGNALS_AT_DEFAULT=1 exec env --default-signal=INT,QUIT "$BASH" "$0" "$@"
+# Begun with INT, QUIT or HUP ignored (a step started with & in a script; nohup), the rows that send them to
+# what they start would find them ignored there too: the test runs again with all three at their defaults.
+if [ -z "${KV_TEST_SIGNALS_AT_DEFAULT:-}" ] && [ -n "$(trap -p INT QUIT HUP)" ]; then
+  KV_TEST_SIGNALS_AT_DEFAULT=1 exec env --default-signal=INT,QUIT,HUP "$BASH" "$0" "$@"
 fi
 unset KV_TEST_SIGNALS_AT_DEFAULT
 window_system="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -1101,6 +1105,13 @@ cat >"$work/check-bin/dpkg-query" <<'EOF2'
 case "${KV_STANDIN_CHECK:-}" in
   deaf) trap '' TERM ;;
   leaves) (sleep 30 & echo $! >"$KV_STANDIN_DIR/left.pid") ;;
+  held)
+    # Ends of itself once the test says so, finding no package (every one missing), as dpkg-query says.
+    echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"
+    for ((i = 0; i < 2000; i++)); do [ -e "$KV_STANDIN_DIR/query.go" ] && break; sleep 0.01; done
+    echo "dpkg-query: no packages found matching $3" >&2
+    exit 1
+    ;;
 esac
 sleep 8 &
 echo $! >"$KV_STANDIN_DIR/dpkg-query-sleep.pid"
@@ -1108,8 +1119,11 @@ echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"
 wait
 echo "install ok installed"
 EOF2
+# An installation, had the check begun one, is seen and refused.
+printf '#!/bin/sh\necho "$*" >>"$KV_STANDIN_DIR/apt-get.ran"\nexit 1\n' >"$work/check-bin/apt-get"
+printf '#!/bin/sh\nexec "$@"\n' >"$work/check-bin/sudo"
 cp "$work/bin/Xvfb" "$work/check-bin/Xvfb"
-chmod +x "$work/check-bin/dpkg-query"
+chmod +x "$work/check-bin/dpkg-query" "$work/check-bin/apt-get" "$work/check-bin/sudo"
 # tool_signalled <signal> <stand-in's way> [group]: the tool given the signal once its check runs (to its group
 # too with "group", as a terminal sends it); sets status, now and sent_at.
 tool_signalled() {
@@ -1167,6 +1181,84 @@ now_us
 printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
 [ -z "$hup_failed" ] || fail "$hup_failed"
 rm -f "$work/picture.xwd" "$work/picture.log"
+
+# The keeper's pipes as a test sees them: the number of bytes waiting in the pipe that descriptor $2 of process
+# $1 reads (FIONREAD on a second opening of it, which reads nothing), into bytes; and whether process $1 has INT
+# pending (held back), in pending_int.
+pipe_bytes() {
+  bytes="$(perl -e 'open(my $f, "<", $ARGV[0]) or exit 1; my $n = pack("L", 0);
+ioctl($f, 0x541B, $n) or exit 1; print unpack("L", $n)' "/proc/$1/fd/$2" 2>/dev/null)" || bytes=""
+}
+int_pending() {
+  local key value
+  pending_int=""
+  while read -r key value; do
+    case "$key" in
+      SigPnd: | ShdPnd:) (((0x${value: -8} >> 1) & 1)) && pending_int=1 ;;
+    esac
+  done 2>/dev/null <"/proc/$1/status"
+  [ -n "$pending_int" ]
+}
+# The descriptor that keeper $1 reads the shell's letters on (its third argument after the script), into tell_fd.
+keeper_tell_fd() {
+  local args=()
+  tell_fd=""
+  mapfile -d '' -t args 2>/dev/null <"/proc/$1/cmdline"
+  ((${#args[@]} > 6)) && [ "${args[1]}" = -MPOSIX ] && tell_fd="${args[6]}"
+  [[ "$tell_fd" =~ ^[0-9]+$ ]]
+}
+
+# A Ctrl+C during the installation check that bash would pass over: the check's shell is stopped as its
+# dpkg-query ends of itself (finding no package), so that the INT comes to it while it waits for a command that
+# did not die of it (bash then takes the key as answered and goes on). The check ends by SIGINT all the same, and
+# so does the tool, with no installation begun ("Installing", apt-get run) and nothing of the run started.
+# (ec0f5fc took every package for missing, began installing them and ended with status 1.)
+passed_over_step() {
+  local q parent kids=() k
+  case "$answer" in
+    ctrl-c)
+      [ -s "$work/dpkg-query.pid" ] || return 0
+      q="$(cat "$work/dpkg-query.pid")"
+      parent="$(awk '{ sub(/.*\) /, ""); print $2 }' "/proc/$q/stat" 2>/dev/null)"
+      [ -n "$parent" ] || return 0
+      kill -STOP "$parent"
+      check_shell="$parent"
+      : >"$work/query.go"
+      answer=ending
+      ;;
+    ending)
+      # Every child of the stopped shell (dpkg-query, and grep where it reads the query's words) has ended.
+      read -r -a kids 2>/dev/null <"/proc/$check_shell/task/$check_shell/children"
+      for k in "${kids[@]}"; do ended "$k" || return 0; done
+      kill -INT -- "-$guarded"
+      answer=interrupting
+      ;;
+    interrupting)
+      int_pending "$check_shell" || return 0
+      kill -CONT "$check_shell"
+      answer=sent
+      ;;
+  esac
+}
+case="Ctrl+C as the check's dpkg-query ends of itself"
+rm -rf "$work"/*.pid "$work/query.go" "$work/apt-get.ran" "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK=held TMPDIR="$tmpdir" \
+  bash "$tool" "$work/picture.xwd" >"$work/out" 2>"$work/err" &
+guarded=$!
+set +m
+answer=ctrl-c check_shell=""
+await_turn_s=0.002 await_bounded "$guarded" "the tool" passed_over_step
+[ -z "$check_shell" ] || kill -CONT "$check_shell" 2>/dev/null
+printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ "$answer" = sent ] || fail "the Ctrl+C was not sent as the query ended ($answer, status $status)"
+[ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
+[ ! -e "$work/apt-get.ran" ] || fail "an installation was begun: apt-get $(cat "$work/apt-get.ran")"
+! grep -q Installing "$work/out" || fail "the check said: $(cat "$work/out")"
+[ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
+run_left_nothing
+rm -f "$work/query.go" "$work/apt-get.ran"
 
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
 # made, and by kv_window_system_at_terminal, after every one of several runs in a row; traps longer than a pipe
@@ -1794,7 +1886,8 @@ pin_to_one_cpu
 # A Ctrl+C that comes before the check's command runs ends the tool by SIGINT, the command never run: one that
 # comes while the keeper forks (its fork held back 300 ms at its entry by strace's delay, where strace is
 # installed) is pending in the keeper alone, as a child begins with none, and the keeper gives it on to its
-# child before the command runs. (6cf2a51 ran the command to its end and said "check 0".) On every processor
+# child before the command runs: its kill is held back 300 ms too, so that a word to go given before that
+# SIGINT would let the command run. (6cf2a51 ran the command to its end and said "check 0".) On every processor
 # and on one. The keeper runs under strace here (KV_KEEPER_WRAP: the words of the command that runs it).
 cat >"$work/check-runs" <<'EOF'
 . "$1"
@@ -1834,7 +1927,7 @@ else
     pin_to_one_cpu
     case="Ctrl+C while the keeper forks${on_cpu:+, on one processor}"
     rm -f "$work/check.ran"
-    KV_KEEPER_WRAP="strace -f -qq -I3 -o /dev/null -e trace=clone,clone3,fork,vfork -e inject=clone,clone3,fork,vfork:delay_enter=300000" \
+    KV_KEEPER_WRAP="strace -f -qq -I3 -o /dev/null -e trace=clone,clone3,fork,vfork,kill -e inject=clone,clone3,fork,vfork,kill:delay_enter=300000" \
       start_tool check-runs
     answer=ctrl-c
     await_turn_s=0.002 await_bounded "$guarded" "the tool" fork_gap_step
@@ -1842,6 +1935,200 @@ else
     [ "$answer" = sent ] || fail "the INT was not sent while the keeper forked (status $status)"
     [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
     [ ! -e "$work/check.ran" ] || fail "the check's command ran"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/out" "$work/err")"
+    run_left_nothing
+  done
+  on_cpu=""
+  pin_to_one_cpu
+fi
+
+# An INT to the tool alone ends it however soon a Ctrl+C to its group follows, the check's command answering the
+# Ctrl+C (trap "exit 7" INT): the keeper is stopped, the INT sent to the tool alone, and once the shell's letter
+# for it waits in the keeper's pipe, the Ctrl+C; once the keeper holds that pending and the shell has told of it
+# too, the keeper goes on. The tool ends by SIGINT, nothing said. On every processor and on one. (ec0f5fc took
+# both of the shell's INTs for the Ctrl+C's and said "check 7".)
+alone_first_step() {
+  case "$answer" in
+    ctrl-c)
+      [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid" || return 0
+      find_keeper "$guarded"
+      [ -n "$keeper" ] && keeper_tell_fd "$keeper" || return 0
+      kill -STOP "$keeper"
+      kill -INT "$guarded"
+      answer=alone
+      ;;
+    alone)
+      pipe_bytes "$keeper" "$tell_fd"
+      [ "$bytes" = 1 ] || return 0
+      "${pinned[@]}" kill -INT -- "-$guarded"
+      answer=group
+      ;;
+    group)
+      pipe_bytes "$keeper" "$tell_fd"
+      [ "$bytes" = 2 ] && int_pending "$keeper" || return 0
+      kill -CONT "$keeper"
+      answer=sent
+      ;;
+  esac
+}
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  case="INT to the tool alone, then Ctrl+C, the keeper stopped${on_cpu:+, on one processor}"
+  start_tool answering
+  answer=ctrl-c keeper=""
+  await_turn_s=0.002 await_bounded "$guarded" "the tool" alone_first_step
+  [ -z "$keeper" ] || kill -CONT "$keeper" 2>/dev/null
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$answer" = sent ] || fail "the signals were not sent as meant ($answer)"
+  [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
+  [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/out" "$work/err")"
+  run_left_nothing
+done
+on_cpu=""
+pin_to_one_cpu
+
+# An INT to the tool alone as the check's command starts (the command sends it, its first act) ends the tool by
+# SIGINT at once, the command ended: the question that the keeper asked before the command ran was about no
+# Ctrl+C, and leaves no INT of the shell's taken for one. Ten times, on every processor and on one.
+cat >"$work/alone-at-start" <<'EOF'
+. "$1"
+KV_TOOL="$$" kv_window_system_at_terminal bash -c 'kill -INT "$KV_TOOL"; sleep 5; echo "the check ran to its end"'
+echo "check $?"
+EOF
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  at_start_failed=""
+  now_us
+  t_cases="$now"
+  for ((tries = 1; tries <= 10; tries++)); do
+    start_tool alone-at-start
+    await_bounded "$guarded" "the tool"
+    if [ "$status" != 130 ] || [ -s "$work/out" ] || [ -s "$work/err" ]; then
+      at_start_failed+=" run $tries: status $status, said: $(cat "$work/out" "$work/err");"
+    fi
+    run_left_nothing
+    ((took <= bound_us)) || { at_start_failed+=" stopped there, the tool not ended within the bound;"; break; }
+  done
+  now_us
+  case="INT to the tool alone as its check starts, 10 times${on_cpu:+, on one processor}"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')"
+  [ -z "$at_start_failed" ] || fail "$at_start_failed"
+done
+on_cpu=""
+pin_to_one_cpu
+
+# The keeper waits for the shell's answer, and within a bound: the tool's shell is stopped, then a Ctrl+C comes,
+# which the check's command answers (exit 7) and ends. Where the shell goes on 0.3 s after that end, well within
+# the keeper's bound (its grace, 3 s here), its answer is waited for and the tool says "check 7"; where it stays
+# stopped, the keeper ends what the check left and itself once the bound has passed (within 10 s), and the
+# tool, going on, ends by SIGINT: the Ctrl+C was not known to be answered. (A keeper that did not wait for the
+# answer ended the tool by SIGINT in the first way; ec0f5fc's waited for ever in the second.)
+cat >"$work/unanswered" <<'EOF'
+. "$1"
+kv_window_system_grace=3
+kv_window_system_at_terminal bash -c 'trap "exit 7" INT; sleep 600 & echo $! >"$KV_STANDIN_DIR/check-left.pid"
+echo $$ >"$KV_STANDIN_DIR/check.pid"; wait'
+echo "check $?"
+EOF
+unanswered_step() {
+  case "$answer" in
+    ctrl-c)
+      [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid" || return 0
+      find_keeper "$guarded"
+      [ -n "$keeper" ] || return 0
+      check_pid="$(cat "$work/check.pid")"
+      kill -STOP "$guarded"
+      kill -INT -- "-$guarded"
+      answer=stopped
+      ;;
+    stopped)
+      ended "$check_pid" || return 0
+      now_us
+      check_end="$now" answer=ended
+      ;;
+    ended)
+      now_us
+      if [ "$unanswered_way" = "goes on" ] && ((now - check_end >= 300000)); then
+        ended "$keeper" && kept_for=gone
+        kill -CONT "$guarded"
+        answer=sent
+      elif [ "$unanswered_way" = stays ] && ended "$keeper"; then
+        kept_for=$(((now - check_end) / 1000))
+        kill -CONT "$guarded"
+        answer=sent
+      elif ((now - check_end > 10000000)); then
+        kept_for=never
+        kill -CONT "$guarded"
+        answer=sent
+      fi
+      ;;
+  esac
+}
+for unanswered_way in "goes on" stays; do
+  [ "$unanswered_way" = "goes on" ] && case="a Ctrl+C while the shell is stopped for 0.3 s" ||
+    case="a Ctrl+C while the shell stays stopped"
+  start_tool unanswered
+  answer=ctrl-c keeper="" kept_for="" check_pid=""
+  await_turn_s=0.005 await_bounded "$guarded" "the tool" unanswered_step
+  [ "$answer" = sent ] || kill -CONT "$guarded" 2>/dev/null
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$answer" = sent ] || fail "the Ctrl+C was not sent to the stopped shell, nor the shell let go ($answer)"
+  if [ "$unanswered_way" = "goes on" ]; then
+    [ "$kept_for" != gone ] || fail "the keeper ended 0.3 s after its command, not waiting for the shell's answer"
+    [ "$status" = 0 ] && [ "$(cat "$work/out")" = "check 7" ] ||
+      fail "the tool ended with status $status, not 0 saying check 7: $(cat "$work/out" "$work/err")"
+  else
+    [ "$kept_for" != never ] || fail "the keeper did not end within 10 s, waiting for the stopped shell's answer"
+    [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
+  fi
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
+# A Ctrl+C that comes in the keeper's first instant, before it holds its signals back (the keeper's exec held
+# back 300 ms at its entry by strace's delay, where the keeper still has INT ignored as a command started beside
+# a shell has it): the tool ends by SIGINT, the check's command never run, and the keeper starts no child at all
+# (strace's log of it). (ec0f5fc lost the INT in the keeper, started its command and ended it at the shell's word.)
+case "$(uname -m)" in
+  x86_64) execs="59 322" ;;
+  aarch64) execs="221 281" ;;
+  *) execs="" ;;
+esac
+held_exec() {
+  local s kids=() grand=() call state
+  read -r -a kids 2>/dev/null <"/proc/$guarded/task/$guarded/children"
+  for s in "${kids[@]}"; do
+    [[ "$(readlink "/proc/$s/exe" 2>/dev/null)" == */strace ]] || continue
+    read -r -a grand 2>/dev/null <"/proc/$s/task/$s/children"
+    ((${#grand[@]} > 0)) && kv_stat_state "${grand[0]}" && [ "$state" = t ] || return 1
+    read -r call _ 2>/dev/null <"/proc/${grand[0]}/syscall" || return 1
+    [[ " $execs " == *" $call "* ]] && return 0
+  done
+  return 1
+}
+exec_gap_step() {
+  [ "$answer" = ctrl-c ] && held_exec || return 0
+  kill -INT -- "-$guarded"
+  answer=sent
+}
+if ! command -v strace >/dev/null; then
+  printf '  %-55s skipped: no strace here (Debian package strace)\n' "Ctrl+C in the keeper's first instant"
+elif [ -z "$execs" ]; then
+  printf '  %-55s skipped: no exec calls known for %s\n' "Ctrl+C in the keeper's first instant" "$(uname -m)"
+else
+  for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+    pin_to_one_cpu
+    case="Ctrl+C in the keeper's first instant${on_cpu:+, on one processor}"
+    rm -f "$work/check.ran" "$work/keeper.trace"
+    KV_KEEPER_WRAP="strace -qq -I3 -o $work/keeper.trace -e trace=execve,execveat,clone,clone3,fork,vfork -e inject=execve,execveat:delay_enter=300000:when=1 env" \
+      start_tool check-runs
+    answer=ctrl-c
+    await_turn_s=0.002 await_bounded "$guarded" "the tool" exec_gap_step
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$answer" = sent ] || fail "the INT was not sent while the keeper's exec was held (status $status)"
+    [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/out" "$work/err")"
+    [ ! -e "$work/check.ran" ] || fail "the check's command ran"
+    ! grep -qE '^(clone|clone3|fork|vfork)\(' "$work/keeper.trace" || fail "the keeper started a child: $(grep -E '^(clone|fork|vfork)' "$work/keeper.trace")"
     [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/out" "$work/err")"
     run_left_nothing
   done
