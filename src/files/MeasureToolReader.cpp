@@ -998,13 +998,16 @@ void MeasureToolReader::decide(Section& s) const
                             anyNamed = true;
                         }
 
-    // The tables are taken in turn as the digits of a counter, the first group's layout turning fastest, and
-    // what a table holds is kept as it goes: its texts, by each shared entry's count of the groups whose layout
-    // holds it, and for the groups from each one to the last, the rows they hold together (and where a name or
-    // sample number one reads is a text another holds in a colorant), how many of their layouts stop, and, once
-    // the one taken is known, the first row where they read otherwise than it and where they tie with it. A
-    // change of the counter's digits up to one group works these out again up to that group only.
-    std::vector<std::size_t> at(groups, 0), layout(groups, 0), first(groups, 0);
+    // The tables are taken in turn as the digits of a counter, the first group's layout turning fastest: a search
+    // from the last group to the first, one layout of a group at a time, which keeps what the layouts chosen so
+    // far hold together: their texts, by each shared entry's count of the groups whose layout holds it, and for
+    // the groups from each one to the last, the rows they hold together (and where a name or sample number one
+    // reads is a text another holds in a colorant), how many of their layouts stop, and, once the one taken is
+    // known, the first row where they read otherwise than it and where they tie with it. Each of these only
+    // falls (the texts only grow) as further groups are chosen, so a search that asks skip(group) after each
+    // choice leaves out every table that shares the layouts chosen so far where none of them could change what
+    // it looks for.
+    std::vector<std::size_t> layout(groups, 0), first(groups, 0), below(groups + 1, 1);
     std::vector<std::size_t> holding(shared.size(), 0);
     std::vector<std::size_t> reachFrom(groups + 1, rows), notHeldFrom(groups + 1, 0);
     std::vector<std::size_t> differFrom(groups + 1, kNoRow), differAt(groups + 1, 0), tiedFrom(groups + 1, kNoRow);
@@ -1023,72 +1026,61 @@ void MeasureToolReader::decide(Section& s) const
             if (--holding[sharedBy[k]] == 0)
                 texts -= shared[sharedBy[k]].texts;
     };
-    const auto settle = [&](std::size_t last, bool againstFirst) {
-        for (std::size_t k = last + 1; k-- > 0;) {
-            const LayoutSurvey& ls = group(k).layouts[layout[k]];
-            std::size_t reach = std::min(reachFrom[k + 1], ls.held ? rows : ls.stop);
-            if (anyNamed) {
-                const std::size_t lk = base[k] + layout[k];
-                for (std::size_t b = k; b < groups; ++b) {
-                    const std::size_t lb = base[b] + layout[b];
-                    if (!surveys[lk]->named.empty())
-                        reach = std::min(reach, namedAgainst[lk * layouts + lb]);
-                    if (!surveys[lb]->named.empty())
-                        reach = std::min(reach, namedAgainst[lb * layouts + lk]);
-                }
-            }
-            reachFrom[k] = reach;
-            notHeldFrom[k] = notHeldFrom[k + 1] + (ls.held ? 0 : 1);
-            if (againstFirst) {
-                const bool same = layout[k] == first[k];
-                const std::size_t row = same ? kNoRow : group(k).differed(first[k], layout[k]);
-                if (row <= differFrom[k + 1]) {
-                    differFrom[k] = row;
-                    differAt[k] = k;
-                } else {
-                    differFrom[k] = differFrom[k + 1];
-                    differAt[k] = differAt[k + 1];
-                }
-                tiedFrom[k] = std::min(tiedFrom[k + 1], same ? kNoRow : group(k).tied(layout[k], first[k]));
+    const auto settle = [&](std::size_t k, bool againstFirst) {
+        const LayoutSurvey& ls = group(k).layouts[layout[k]];
+        std::size_t reach = std::min(reachFrom[k + 1], ls.held ? rows : ls.stop);
+        if (anyNamed) {
+            const std::size_t lk = base[k] + layout[k];
+            for (std::size_t b = k; b < groups; ++b) {
+                const std::size_t lb = base[b] + layout[b];
+                if (!surveys[lk]->named.empty())
+                    reach = std::min(reach, namedAgainst[lk * layouts + lb]);
+                if (!surveys[lb]->named.empty())
+                    reach = std::min(reach, namedAgainst[lb * layouts + lk]);
             }
         }
+        reachFrom[k] = reach;
+        notHeldFrom[k] = notHeldFrom[k + 1] + (ls.held ? 0 : 1);
+        if (againstFirst) {
+            const bool same = layout[k] == first[k];
+            const std::size_t row = same ? kNoRow : group(k).differed(first[k], layout[k]);
+            if (row <= differFrom[k + 1]) {
+                differFrom[k] = row;
+                differAt[k] = k;
+            } else {
+                differFrom[k] = differFrom[k + 1];
+                differAt[k] = differAt[k + 1];
+            }
+            tiedFrom[k] = std::min(tiedFrom[k + 1], same ? kNoRow : group(k).tied(layout[k], first[k]));
+        }
     };
-    // Every table in turn, reading by reading: visit(its number in turn, the rows it holds), its layouts in
-    // `layout` and its texts in `texts`.
-    const auto forEachTable = [&](bool againstFirst, const auto& visit) {
+    // Every table in turn, reading by reading, but those skip leaves out: visit(its number in turn, the rows it
+    // holds), its layouts in `layout` and its texts in `texts`.
+    const auto forEachTable = [&](bool againstFirst, const auto& skip, const auto& visit) {
         std::size_t seq = 0;
         for (const bool numberColumn : {false, true}) {
             if (!(numberColumn ? s.numberColumn : s.indented))
                 continue;
             const auto& choice = choices[numberColumn];
+            for (std::size_t gi = 0; gi < groups; ++gi)
+                below[gi + 1] = below[gi] * choice[gi].size();
             std::fill(holding.begin(), holding.end(), 0);
             texts = 0;
-            for (std::size_t gi = 0; gi < groups; ++gi) {
-                at[gi] = 0;
-                layout[gi] = choice[gi][0];
-                enter(gi, layout[gi]);
-            }
-            settle(groups - 1, againstFirst);
-            const auto take = [&](std::size_t gi, std::size_t j) {
-                if (layout[gi] != j) {
-                    leave(gi, layout[gi]);
-                    enter(gi, j);
-                    layout[gi] = j;
+            const auto down = [&](const auto& self, std::size_t k) -> void {
+                for (const std::size_t j : choice[k]) {
+                    layout[k] = j;
+                    enter(k, j);
+                    settle(k, againstFirst);
+                    if (skip(k))
+                        seq += below[k];
+                    else if (k == 0)
+                        visit(seq++, reachFrom[0]);
+                    else
+                        self(self, k - 1);
+                    leave(k, j);
                 }
             };
-            for (bool more = true; more;) {
-                visit(seq++, reachFrom[0]);
-                std::size_t gi = 0;
-                while (gi < groups && ++at[gi] == choice[gi].size()) {
-                    take(gi, choice[gi][0]);
-                    at[gi++] = 0;
-                }
-                more = gi < groups;
-                if (more) {
-                    take(gi, choice[gi][at[gi]]);
-                    settle(gi, againstFirst);
-                }
-            }
+            down(down, groups - 1);
         }
     };
     const auto rank = [&](const std::vector<std::size_t>& c, std::size_t gi) { return group(gi).offered[c[gi]].rank; };
@@ -1098,7 +1090,12 @@ void MeasureToolReader::decide(Section& s) const
     std::size_t fewest = std::numeric_limits<std::size_t>::max();
     std::size_t firstSeq = kNoRow;
     std::size_t furthest = 0;
-    forEachTable(false, [&](std::size_t seq, std::size_t reach) {
+    // No table sharing the layouts chosen so far goes further than the furthest yet, and none is whole or each
+    // holds more texts than the fewest yet.
+    const auto skipFirst = [&](std::size_t k) {
+        return reachFrom[k] <= furthest && (reachFrom[k] < rows || texts > fewest);
+    };
+    forEachTable(false, skipFirst, [&](std::size_t seq, std::size_t reach) {
         furthest = std::max(furthest, reach);
         if (reach != rows || texts > fewest)
             return;
@@ -1160,7 +1157,9 @@ void MeasureToolReader::decide(Section& s) const
             s.cut = s.cut || (!l.held && l.cut);
     if (!s.whole) {
         Refusal r = refusalAt(furthest);
-        forEachTable(false, [&](std::size_t, std::size_t reach) { weigh(r, reach, layout[r.group]); });
+        forEachTable(
+            false, [&](std::size_t k) { return reachFrom[k] < furthest; },
+            [&](std::size_t, std::size_t reach) { weigh(r, reach, layout[r.group]); });
         refuseWith(r);
         return;
     }
@@ -1216,7 +1215,32 @@ void MeasureToolReader::decide(Section& s) const
     std::size_t doubt = kNoRow;
     std::size_t stopsReach = kNoRow;
     std::vector<std::size_t> stops(groups, 0);
-    forEachTable(true, [&](std::size_t seq, std::size_t reach) {
+    // The first rows where a layout of each group reads otherwise than the one taken and ties with it, the least
+    // over the groups before each (so that those chosen later can bring them no lower).
+    std::vector<std::size_t> differBefore(groups + 1, kNoRow), tiedBefore(groups + 1, kNoRow);
+    for (std::size_t gi = 0; gi < groups; ++gi) {
+        differBefore[gi + 1] = differBefore[gi];
+        tiedBefore[gi + 1] = tiedBefore[gi];
+        for (std::size_t j = 0; j < group(gi).offered.size(); ++j)
+            if (j != first[gi]) {
+                differBefore[gi + 1] = std::min(differBefore[gi + 1], group(gi).differed(first[gi], j));
+                tiedBefore[gi + 1] = std::min(tiedBefore[gi + 1], group(gi).tied(j, first[gi]));
+            }
+    }
+    // Left out: the tables sharing the layouts chosen so far where none whole can bring the doubt lower (none
+    // whole, or each holding more texts than the fewest where the texts are not asked again, or no row where
+    // they read otherwise or tie lower than the doubt), and none can stop earlier than the one that stops first
+    // yet, or than the doubt (which then decides alone): none reads a row otherwise than the one taken before it
+    // stops, and more than one of its layouts stops.
+    const auto skipSecond = [&](std::size_t k) {
+        const std::size_t differs = std::min(differFrom[k], differBefore[k]);
+        const bool whole = reachFrom[k] == rows &&
+                           ((texts <= fewest && differs < doubt) ||
+                            (anyField_ && std::min(tiedFrom[k], tiedBefore[k]) < doubt));
+        const bool stopping = std::min(stopsReach, doubt) > 0 && (differs < reachFrom[k] || notHeldFrom[k] <= 1);
+        return !whole && !stopping;
+    };
+    forEachTable(true, skipSecond, [&](std::size_t seq, std::size_t reach) {
         const std::size_t row = differFrom[0];
         const std::size_t where = differAt[0];
         if (reach == rows) {
