@@ -1007,7 +1007,7 @@ void MeasureToolReader::decide(Section& s) const
     // falls (the texts only grow) as further groups are chosen, so a search that asks skip(group) after each
     // choice leaves out every table that shares the layouts chosen so far where none of them could change what
     // it looks for.
-    std::vector<std::size_t> layout(groups, 0), first(groups, 0), below(groups + 1, 1);
+    std::vector<std::size_t> layout(groups, 0), first(groups, 0), below(groups + 1, 1), bestBefore(groups + 1, rows);
     std::vector<std::size_t> holding(shared.size(), 0);
     std::vector<std::size_t> reachFrom(groups + 1, rows), notHeldFrom(groups + 1, 0);
     std::vector<std::size_t> differFrom(groups + 1, kNoRow), differAt(groups + 1, 0), tiedFrom(groups + 1, kNoRow);
@@ -1054,6 +1054,9 @@ void MeasureToolReader::decide(Section& s) const
             tiedFrom[k] = std::min(tiedFrom[k + 1], same ? kNoRow : group(k).tied(layout[k], first[k]));
         }
     };
+    // The most rows that the tables sharing the layouts chosen so far (from group k) can hold: no more than those
+    // layouts hold together, nor than the layout of each group before that holds the most.
+    const auto mostRows = [&](std::size_t k) { return std::min(reachFrom[k], bestBefore[k]); };
     // Every table in turn, reading by reading, but those skip leaves out: visit(its number in turn, the rows it
     // holds), its layouts in `layout` and its texts in `texts`.
     const auto forEachTable = [&](bool againstFirst, const auto& skip, const auto& visit) {
@@ -1062,8 +1065,15 @@ void MeasureToolReader::decide(Section& s) const
             if (!(numberColumn ? s.numberColumn : s.indented))
                 continue;
             const auto& choice = choices[numberColumn];
-            for (std::size_t gi = 0; gi < groups; ++gi)
+            for (std::size_t gi = 0; gi < groups; ++gi) {
                 below[gi + 1] = below[gi] * choice[gi].size();
+                std::size_t best = 0;
+                for (const std::size_t j : choice[gi]) {
+                    const LayoutSurvey& ls = group(gi).layouts[j];
+                    best = std::max(best, ls.held ? rows : ls.stop);
+                }
+                bestBefore[gi + 1] = std::min(bestBefore[gi], best);
+            }
             std::fill(holding.begin(), holding.end(), 0);
             texts = 0;
             const auto down = [&](const auto& self, std::size_t k) -> void {
@@ -1093,7 +1103,7 @@ void MeasureToolReader::decide(Section& s) const
     // No table sharing the layouts chosen so far goes further than the furthest yet, and none is whole or each
     // holds more texts than the fewest yet.
     const auto skipFirst = [&](std::size_t k) {
-        return reachFrom[k] <= furthest && (reachFrom[k] < rows || texts > fewest);
+        return mostRows(k) <= furthest && (mostRows(k) < rows || texts > fewest);
     };
     forEachTable(false, skipFirst, [&](std::size_t seq, std::size_t reach) {
         furthest = std::max(furthest, reach);
@@ -1157,9 +1167,38 @@ void MeasureToolReader::decide(Section& s) const
             s.cut = s.cut || (!l.held && l.cut);
     if (!s.whole) {
         Refusal r = refusalAt(furthest);
+        // Those that go as far, each layout of the row's group weighed once (again it would change nothing).
+        // Where no name is a text some layout holds, a table holds the rows its layouts all hold: the first
+        // tables in turn to take each layout of that group that stops there and go as far take it in the order of
+        // the readings and of that group's layouts in each, where each other group has a layout that goes as far.
+        if (!anyNamed) {
+            for (const bool numberColumn : {false, true}) {
+                if (!(numberColumn ? s.numberColumn : s.indented))
+                    continue;
+                const auto& choice = choices[numberColumn];
+                bool others = true;
+                for (std::size_t gi = 0; others && gi < groups; ++gi)
+                    if (gi != r.group)
+                        others = std::any_of(choice[gi].begin(), choice[gi].end(), [&](std::size_t j) {
+                            const LayoutSurvey& ls = group(gi).layouts[j];
+                            return ls.held || ls.stop >= furthest;
+                        });
+                if (others)
+                    for (const std::size_t j : choice[r.group])
+                        weigh(r, furthest, j);
+            }
+            refuseWith(r);
+            return;
+        }
+        std::array<bool, 6> weighed{};
         forEachTable(
-            false, [&](std::size_t k) { return reachFrom[k] < furthest; },
-            [&](std::size_t, std::size_t reach) { weigh(r, reach, layout[r.group]); });
+            false,
+            [&](std::size_t k) { return mostRows(k) < furthest || (k <= r.group && weighed[layout[r.group]]); },
+            [&](std::size_t, std::size_t reach) {
+                if (reach == furthest)
+                    weighed[layout[r.group]] = true;
+                weigh(r, reach, layout[r.group]);
+            });
         refuseWith(r);
         return;
     }
@@ -1234,10 +1273,10 @@ void MeasureToolReader::decide(Section& s) const
     // stops, and more than one of its layouts stops.
     const auto skipSecond = [&](std::size_t k) {
         const std::size_t differs = std::min(differFrom[k], differBefore[k]);
-        const bool whole = reachFrom[k] == rows &&
+        const bool whole = mostRows(k) == rows &&
                            ((texts <= fewest && differs < doubt) ||
                             (anyField_ && std::min(tiedFrom[k], tiedBefore[k]) < doubt));
-        const bool stopping = std::min(stopsReach, doubt) > 0 && (differs < reachFrom[k] || notHeldFrom[k] <= 1);
+        const bool stopping = std::min(stopsReach, doubt) > 0 && (differs < mostRows(k) || notHeldFrom[k] <= 1);
         return !whole && !stopping;
     };
     forEachTable(true, skipSecond, [&](std::size_t seq, std::size_t reach) {
