@@ -874,7 +874,9 @@ void MeasureToolReader::surveyRow()
 // there, or where every spectrum there is whole, the colorant holding a text (run() asks the rows again first,
 // with any text in a colorant and any sample number). Where the format line and the rows' TABs offer one table
 // only, it is read as it stands, whatever its colorants and sample numbers hold, and where they offer more than
-// 65,536, the file is refused at its first row, before any table is built.
+// 65,536, the file is refused at its first row, before any table is weighed. No table is built: they are searched
+// group by group, each weighed from what it shares with the one before it, and those that can change nothing
+// the choice looks for are left out.
 void MeasureToolReader::decide(Section& s) const
 {
     if (s.plain && tuning_.oneLayoutStraightIn)
@@ -894,7 +896,7 @@ void MeasureToolReader::decide(Section& s) const
     }
     const auto group = [&](std::size_t gi) -> const GroupSurvey& { return *groupsInOrder[gi]; };
 
-    // The tables, counted before any is built: for each reading, the product of each group's layouts in it. A
+    // The tables, counted before any is weighed: for each reading, the product of each group's layouts in it. A
     // file whose rows, by the TABs they begin with, offer more than this is refused at its first row.
     constexpr std::size_t kMostTables = 65536;
     std::array<std::vector<std::vector<std::size_t>>, 2> choices;
