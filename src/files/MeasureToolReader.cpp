@@ -1057,7 +1057,8 @@ void MeasureToolReader::decide(Section& s) const
         }
     };
     // The most rows that the tables sharing the layouts chosen so far (from group k) can hold: no more than those
-    // layouts hold together, nor than the layout of each group before that holds the most.
+    // layouts hold together, nor than the layout of each group before that holds the most (up to a name of its own
+    // that is a text it holds).
     const auto mostRows = [&](std::size_t k) { return std::min(reachFrom[k], bestBefore[k]); };
     // Every table in turn, reading by reading, but those skip leaves out: visit(its number in turn, the rows it
     // holds), its layouts in `layout` and its texts in `texts`.
@@ -1072,7 +1073,9 @@ void MeasureToolReader::decide(Section& s) const
                 std::size_t best = 0;
                 for (const std::size_t j : choice[gi]) {
                     const LayoutSurvey& ls = group(gi).layouts[j];
-                    best = std::max(best, ls.held ? rows : ls.stop);
+                    const std::size_t l = base[gi] + j;
+                    best = std::max(best, std::min(ls.held ? rows : ls.stop,
+                                                   ls.named.empty() ? rows : namedAgainst[l * layouts + l]));
                 }
                 bestBefore[gi + 1] = std::min(bestBefore[gi], best);
             }
