@@ -1195,15 +1195,30 @@ void MeasureToolReader::decide(Section& s) const
             refuseWith(r);
             return;
         }
-        std::array<bool, 6> weighed{};
-        forEachTable(
-            false,
-            [&](std::size_t k) { return mostRows(k) < furthest || (k <= r.group && weighed[layout[r.group]]); },
-            [&](std::size_t, std::size_t reach) {
-                if (reach == furthest)
-                    weighed[layout[r.group]] = true;
-                weigh(r, reach, layout[r.group]);
-            });
+        // Else the first table in turn that takes each layout of that group stopping there and goes as far is
+        // searched for alone, in that layout's reading, and the layouts weighed in the order of those tables.
+        std::array<std::size_t, 6> firstAt;
+        firstAt.fill(kNoRow);
+        const GroupSurvey& at = group(r.group);
+        for (std::size_t j = 0; j < at.offered.size(); ++j) {
+            if (at.layouts[j].held || at.layouts[j].stop != furthest)
+                continue;
+            forEachTable(
+                false,
+                [&](std::size_t k) {
+                    return firstAt[j] != kNoRow || group(k).offered[layout[k]].numberColumn != at.offered[j].numberColumn ||
+                           (k == r.group && layout[k] != j) || mostRows(k) < furthest;
+                },
+                [&](std::size_t seq, std::size_t reach) {
+                    if (reach == furthest)
+                        firstAt[j] = seq;
+                });
+        }
+        std::array<std::size_t, 6> order{0, 1, 2, 3, 4, 5};
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return firstAt[a] < firstAt[b]; });
+        for (const std::size_t j : order)
+            if (firstAt[j] != kNoRow)
+                weigh(r, furthest, j);
         refuseWith(r);
         return;
     }
