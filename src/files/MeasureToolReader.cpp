@@ -1011,8 +1011,11 @@ void MeasureToolReader::decide(Section& s) const
     // it looks for.
     std::vector<std::size_t> layout(groups, 0), first(groups, 0), below(groups + 1, 1), bestBefore(groups + 1, rows);
     std::vector<std::size_t> holding(shared.size(), 0);
-    std::vector<std::size_t> reachFrom(groups + 1, rows), notHeldFrom(groups + 1, 0);
+    std::vector<std::size_t> reachFrom(groups + 1, rows), notHeldFrom(groups + 1, 0), stopFrom(groups + 1, kNoRow);
     std::vector<std::size_t> differFrom(groups + 1, kNoRow), differAt(groups + 1, 0), tiedFrom(groups + 1, kNoRow);
+    // Once the one taken is known: whether each layout may stand in a table that holds every row but one it
+    // finds cut short beside the one taken (cutOnlyThere), and whether those chosen so far all may.
+    std::vector<char> mayCut(layouts, 1), mayCutFrom(groups + 1, 1);
     std::size_t texts = 0;
     const auto enter = [&](std::size_t gi, std::size_t j) {
         const std::size_t l = base[gi] + j;
@@ -1043,6 +1046,7 @@ void MeasureToolReader::decide(Section& s) const
         }
         reachFrom[k] = reach;
         notHeldFrom[k] = notHeldFrom[k + 1] + (ls.held ? 0 : 1);
+        stopFrom[k] = std::min(stopFrom[k + 1], ls.held ? kNoRow : ls.stop);
         if (againstFirst) {
             const bool same = layout[k] == first[k];
             const std::size_t row = same ? kNoRow : group(k).differed(first[k], layout[k]);
@@ -1054,6 +1058,7 @@ void MeasureToolReader::decide(Section& s) const
                 differAt[k] = differAt[k + 1];
             }
             tiedFrom[k] = std::min(tiedFrom[k + 1], same ? kNoRow : group(k).tied(layout[k], first[k]));
+            mayCutFrom[k] = mayCutFrom[k + 1] && mayCut[base[k] + layout[k]];
         }
     };
     // The most rows that the tables sharing the layouts chosen so far (from group k) can hold: no more than those
@@ -1276,27 +1281,60 @@ void MeasureToolReader::decide(Section& s) const
     std::vector<std::size_t> stops(groups, 0);
     // The first rows where a layout of each group reads otherwise than the one taken and ties with it, the least
     // over the groups before each (so that those chosen later can bring them no lower).
-    std::vector<std::size_t> differBefore(groups + 1, kNoRow), tiedBefore(groups + 1, kNoRow);
+    // Those of layouts in the same turn as the one taken or an earlier one (which alone leave rows in doubt), and
+    // in an earlier one (which alone stop the rows); and whether each group before has a layout that may stand
+    // in a table that holds every row but one it finds cut short.
+    std::vector<std::size_t> tiedBefore(groups + 1, kNoRow);
+    std::vector<std::size_t> doubtBefore(groups + 1, kNoRow), stopBefore(groups + 1, kNoRow);
+    std::vector<char> mayCutBefore(groups + 1, 1);
     for (std::size_t gi = 0; gi < groups; ++gi) {
-        differBefore[gi + 1] = differBefore[gi];
         tiedBefore[gi + 1] = tiedBefore[gi];
-        for (std::size_t j = 0; j < group(gi).offered.size(); ++j)
+        doubtBefore[gi + 1] = doubtBefore[gi];
+        stopBefore[gi + 1] = stopBefore[gi];
+        bool anyMayCut = false;
+        const GroupSurvey& g = group(gi);
+        for (std::size_t j = 0; j < g.offered.size(); ++j) {
+            const LayoutSurvey& ls = g.layouts[j];
+            mayCut[base[gi] + j] = (ls.held || (ls.cut && ls.heldAfter && ls.heldAtStop > 0)) &&
+                                   (j == first[gi] || (ls.heldRows > 0 && !ls.heldBeyond &&
+                                                       lastValue(g.offered[first[gi]]) < lastValue(g.offered[j])));
+            anyMayCut = anyMayCut || mayCut[base[gi] + j];
             if (j != first[gi]) {
-                differBefore[gi + 1] = std::min(differBefore[gi + 1], group(gi).differed(first[gi], j));
-                tiedBefore[gi + 1] = std::min(tiedBefore[gi + 1], group(gi).tied(j, first[gi]));
+                const std::size_t row = g.differed(first[gi], j);
+                tiedBefore[gi + 1] = std::min(tiedBefore[gi + 1], g.tied(j, first[gi]));
+                if (g.offered[j].rank <= g.offered[first[gi]].rank)
+                    doubtBefore[gi + 1] = std::min(doubtBefore[gi + 1], row);
+                if (g.offered[j].rank < g.offered[first[gi]].rank)
+                    stopBefore[gi + 1] = std::min(stopBefore[gi + 1], row);
             }
+        }
+        mayCutBefore[gi + 1] = mayCutBefore[gi] && anyMayCut;
     }
     // Left out: the tables sharing the layouts chosen so far where none whole can bring the doubt lower (none
     // whole, or each holding more texts than the fewest where the texts are not asked again, or no row where
     // they read otherwise or tie lower than the doubt), and none can stop earlier than the one that stops first
     // yet, or than the doubt (which then decides alone): none reads a row otherwise than the one taken before it
     // stops, and more than one of its layouts stops.
+    // The first row where a table reads otherwise than the one taken is that of the groups chosen so far unless a
+    // group before reads otherwise as early (the first such group counts), so a table leaves rows in doubt or
+    // stops the rows only where the groups chosen so far do in a turn that allows it, or a group before may.
     const auto skipSecond = [&](std::size_t k) {
-        const std::size_t differs = std::min(differFrom[k], differBefore[k]);
-        const bool whole = mostRows(k) == rows &&
-                           ((texts <= fewest && differs < doubt) ||
-                            (anyField_ && std::min(tiedFrom[k], tiedBefore[k]) < doubt));
-        const bool stopping = std::min(stopsReach, doubt) > 0 && (differs < mostRows(k) || notHeldFrom[k] <= 1);
+        const std::size_t row = differFrom[k];
+        const std::size_t where = differAt[k];
+        const bool differs = row != kNoRow;
+        const bool whole =
+            mostRows(k) == rows &&
+            ((texts <= fewest && ((differs && row < doubt && rank(layout, where) <= rank(first, where)) ||
+                                  (doubtBefore[k] <= row && doubtBefore[k] < doubt))) ||
+             (anyField_ && std::min(tiedFrom[k], tiedBefore[k]) < doubt));
+        // A table that stops the rows stops earlier than the threshold, after the row it reads otherwise.
+        const std::size_t threshold = std::min(stopsReach, doubt);
+        const bool stopping =
+            threshold > 0 &&
+            ((differs && row < threshold - 1 && row < mostRows(k) && rank(layout, where) < rank(first, where)) ||
+             (stopBefore[k] <= row && stopBefore[k] < threshold - 1 && stopBefore[k] < mostRows(k)) ||
+             (notHeldFrom[k] <= 1 && mayCutFrom[k] && mayCutBefore[k] &&
+              (notHeldFrom[k] == 0 || stopFrom[k] < threshold)));
         return !whole && !stopping;
     };
     forEachTable(true, skipSecond, [&](std::size_t seq, std::size_t reach) {
