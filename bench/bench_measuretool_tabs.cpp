@@ -203,4 +203,14 @@ void BM_MeasureToolTenRowsEachItsOwnTabs(benchmark::State& state)
 }
 BENCHMARK(BM_MeasureToolTenRowsEachItsOwnTabs)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The same ten rows of short rows named n/a beside n/a in CMYK_C: every table holds a name that is a text it
+// holds, and none is whole.
+void BM_MeasureToolTenShortRowsEachItsOwnTabs(benchmark::State& state)
+{
+    static const Chart chart = Rows(kShortRowsEachAGroup, 10);
+    Measure(state, kShortRowsEachAGroup, chart, "ten rows named as their colorant, each behind its own number of TABs",
+            true);
+}
+BENCHMARK(BM_MeasureToolTenShortRowsEachItsOwnTabs)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 } // namespace
