@@ -989,6 +989,13 @@ TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
     const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
     const auto [ten, tenValues] = read(10);
     const auto [eight, eightValues] = read(8);
+    // Every row named n/a; every row with a value beyond its last name.
+    std::map<std::size_t, std::pair<std::string, std::string>> namedNa, beyond;
+    for (std::size_t i = 1; i <= 10; ++i) {
+        const std::string n = std::to_string(i);
+        namedNa[i] = {"n/a", ""};
+        beyond[i] = {"", n + ".1\t" + n + ".2\t" + n + ".3\t0.4"};
+    }
     const std::vector<RowsCase> cases{
         {"behind 1 to 10 TABs: the first table", chart(numbered, 10, false), ten, tenValues},
         {"behind 2 to 21 TABs: a table far down the search", chart(numbered, 10, true), ten, tenValues},
@@ -1004,6 +1011,14 @@ TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
         // The fifth row's name is n/a, the text the colorant holds in every row: the tables hold no row from it.
         {"a name that a colorant holds", chart(numbered, 10, true, {{5, {"n/a", ""}}}), {}, {},
          RefusalAt(kCgatsNotANumber, 11, "nm570")},
+        // Every table holds its first row's name as a text in a colorant: none holds a row, and the refusal is
+        // the first row's, in the layout that reads its spectrum a field over.
+        {"every name one that a colorant holds", chart(numbered, 10, false, namedNa), {}, {},
+         RefusalAt(kCgatsNotANumber, 7, "nm550")},
+        // A value beyond each row's last name: the layouts that take a TAB for an empty name hold the rows too, a
+        // table weighed beside the one taken stops at the second row, and the rows are refused there.
+        {"both readings, a value beyond every row", chart(nameless, 8, false, beyond), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm550")},
         // 2 x 3^10 tables, more than 65,536: refused at the first row before any is weighed.
         {"rows behind 1 to 11 TABs: too many tables", chart(numbered, 11, false), {}, {}, conversion + "7."},
     };
