@@ -874,7 +874,9 @@ void MeasureToolReader::surveyRow()
 // there, or where every spectrum there is whole, the colorant holding a text (run() asks the rows again first,
 // with any text in a colorant and any sample number). Where the format line and the rows' TABs offer one table
 // only, it is read as it stands, whatever its colorants and sample numbers hold, and where they offer more than
-// 65,536, the file is refused at its first row, before any table is built.
+// 65,536, the file is refused at its first row, before any table is weighed. No table is built: they are searched
+// group by group, each weighed from what it shares with the one before it, and those that can change nothing
+// the choice looks for are left out.
 void MeasureToolReader::decide(Section& s) const
 {
     if (s.plain && tuning_.oneLayoutStraightIn)
@@ -894,7 +896,7 @@ void MeasureToolReader::decide(Section& s) const
     }
     const auto group = [&](std::size_t gi) -> const GroupSurvey& { return *groupsInOrder[gi]; };
 
-    // The tables, counted before any is built: for each reading, the product of each group's layouts in it. A
+    // The tables, counted before any is weighed: for each reading, the product of each group's layouts in it. A
     // file whose rows, by the TABs they begin with, offer more than this is refused at its first row.
     constexpr std::size_t kMostTables = 65536;
     std::array<std::vector<std::vector<std::size_t>>, 2> choices;
@@ -919,32 +921,23 @@ void MeasureToolReader::decide(Section& s) const
         return;
     }
 
-    struct Candidate {
-        std::vector<std::size_t> layout; // each group's, in s.order
-        std::size_t reach = 0;           // the rows it holds, from the first
-        bool whole = false;
-        std::size_t texts = 0;           // the texts its layouts hold in colorants, each counted once
-    };
-    std::vector<Candidate> tables;
-    tables.reserve(count);
-    const auto rank = [&](const Candidate& c, std::size_t gi) { return group(gi).offered[c.layout[gi]].rank; };
-    // Worked out once for the layouts, so that a table costs a look-up per group or pair of groups however many
-    // rows and texts there are (and the groups are few, the tables being at most kMostTables). The texts: each
-    // is held by some layouts; one held only by layouts of one group counts for the table that takes one of
-    // them (ownTexts), one held by layouts of several groups is counted by the groups and layouts that hold it,
-    // the texts of the same holders together (shared). For two layouts (of any groups), the first row from
-    // which a name or sample number that one reads is a text that the other holds in a colorant.
-    std::vector<std::size_t> firstLayout(groups + 1, 0);
+    // Worked out once for the layouts, so that a table costs, group by group, only what changed from the table
+    // before it however many rows and texts there are. The texts: each is held by some layouts; one held only by
+    // layouts of one group counts for the table that takes one of them (ownTexts), one held by layouts of several
+    // groups is counted by the groups and layouts that hold it, the texts of the same holders together (shared).
+    // For two layouts (of any groups), the first row from which a name or sample number that one reads is a text
+    // that the other holds in a colorant.
+    std::vector<std::size_t> base(groups + 1, 0); // each group's first layout, counted over all groups
     for (std::size_t gi = 0; gi < groups; ++gi)
-        firstLayout[gi + 1] = firstLayout[gi] + group(gi).layouts.size();
-    const std::size_t layouts = firstLayout[groups];
+        base[gi + 1] = base[gi] + group(gi).layouts.size();
+    const std::size_t layouts = base[groups];
     std::vector<const LayoutSurvey*> surveys(layouts);
     std::unordered_map<std::string_view, std::vector<std::size_t>> holders;
     for (std::size_t gi = 0; gi < groups; ++gi)
         for (std::size_t j = 0; j < group(gi).layouts.size(); ++j) {
-            surveys[firstLayout[gi] + j] = &group(gi).layouts[j];
+            surveys[base[gi] + j] = &group(gi).layouts[j];
             for (const auto& text : group(gi).layouts[j].texts)
-                holders[text.first].push_back(firstLayout[gi] + j);
+                holders[text.first].push_back(base[gi] + j);
         }
     std::vector<std::size_t> ownTexts(layouts, 0);
     struct Shared {
@@ -955,8 +948,7 @@ void MeasureToolReader::decide(Section& s) const
     {
         std::unordered_map<std::string, std::size_t> sharedOf; // the holders, as text, to their entry
         const auto groupOf = [&](std::size_t layout) {
-            return static_cast<std::size_t>(std::upper_bound(firstLayout.begin(), firstLayout.end(), layout) -
-                                            firstLayout.begin()) - 1;
+            return static_cast<std::size_t>(std::upper_bound(base.begin(), base.end(), layout) - base.begin()) - 1;
         };
         for (const auto& [text, by] : holders) {
             if (groupOf(by.front()) == groupOf(by.back())) {
@@ -974,145 +966,267 @@ void MeasureToolReader::decide(Section& s) const
                     const std::size_t gi = groupOf(layout);
                     if (sh.held.empty() || sh.held.back().first != gi)
                         sh.held.emplace_back(gi, 0);
-                    sh.held.back().second |= std::uint32_t{1} << (layout - firstLayout[gi]);
+                    sh.held.back().second |= std::uint32_t{1} << (layout - base[gi]);
                 }
                 shared.push_back(std::move(sh));
             }
             ++shared[at->second].texts;
         }
     }
+    // Each layout's entries of shared texts, one list after another (those of layout l from sharedFrom[l]).
+    std::vector<std::size_t> sharedFrom(layouts + 1, 0), sharedBy;
+    {
+        std::vector<std::vector<std::size_t>> by(layouts);
+        for (std::size_t e = 0; e < shared.size(); ++e)
+            for (const auto& [gi, mask] : shared[e].held)
+                for (std::size_t j = 0; j < group(gi).layouts.size(); ++j)
+                    if ((mask >> j & 1) != 0)
+                        by[base[gi] + j].push_back(e);
+        for (std::size_t l = 0; l < layouts; ++l) {
+            sharedFrom[l + 1] = sharedFrom[l] + by[l].size();
+            sharedBy.insert(sharedBy.end(), by[l].begin(), by[l].end());
+        }
+    }
     std::vector<std::size_t> namedAgainst(layouts * layouts, kNoRow);
+    bool anyNamed = false; // some name or sample number a text that some layout holds in a colorant
     for (std::size_t a = 0; a < groups; ++a)
         for (std::size_t i = 0; i < group(a).layouts.size(); ++i)
             if (!group(a).layouts[i].named.empty())
                 for (std::size_t b = 0; b < layouts; ++b)
                     for (const auto& [name, named] : group(a).layouts[i].named)
                         if (const auto at = surveys[b]->texts.find(name); at != surveys[b]->texts.end()) {
-                            std::size_t& row = namedAgainst[(firstLayout[a] + i) * layouts + b];
+                            std::size_t& row = namedAgainst[(base[a] + i) * layouts + b];
                             row = std::min(row, std::max(named, at->second));
+                            anyNamed = true;
                         }
-    std::vector<std::size_t> chosen(groups);
-    for (const bool numberColumn : {false, true}) {
-        if (!(numberColumn ? s.numberColumn : s.indented))
-            continue;
-        const auto& choice = choices[numberColumn];
-        std::vector<std::size_t> at(groups, 0);
-        for (bool more = true; more;) {
-            Candidate c;
-            c.reach = rows;
-            c.layout.resize(groups);
-            for (std::size_t gi = 0; gi < groups; ++gi) {
-                c.layout[gi] = choice[gi][at[gi]];
-                chosen[gi] = firstLayout[gi] + c.layout[gi];
-                const LayoutSurvey& l = group(gi).layouts[c.layout[gi]];
-                c.reach = std::min(c.reach, l.held ? rows : l.stop);
-                c.texts += ownTexts[chosen[gi]];
+
+    // The tables are taken in turn as the digits of a counter, the first group's layout turning fastest: a search
+    // from the last group to the first, one layout of a group at a time, which keeps what the layouts chosen so
+    // far hold together: their texts, by each shared entry's count of the groups whose layout holds it, and for
+    // the groups from each one to the last, the rows they hold together (and where a name or sample number one
+    // reads is a text another holds in a colorant), how many of their layouts stop, and, once the one taken is
+    // known, the first row where they read otherwise than it and where they tie with it. Each of these only
+    // falls (the texts only grow) as further groups are chosen, so a search that asks skip(group) after each
+    // choice leaves out every table that shares the layouts chosen so far where none of them could change what
+    // it looks for.
+    std::vector<std::size_t> layout(groups, 0), first(groups, 0), below(groups + 1, 1), bestBefore(groups + 1, rows);
+    std::vector<std::size_t> holding(shared.size(), 0);
+    std::vector<std::size_t> reachFrom(groups + 1, rows), notHeldFrom(groups + 1, 0), stopFrom(groups + 1, kNoRow);
+    std::vector<std::size_t> differFrom(groups + 1, kNoRow), differAt(groups + 1, 0), tiedFrom(groups + 1, kNoRow);
+    // Once the one taken is known: whether each layout may stand in a table that holds every row but one it
+    // finds cut short beside the one taken (cutOnlyThere), and whether those chosen so far all may.
+    std::vector<char> mayCut(layouts, 1), mayCutFrom(groups + 1, 1);
+    std::size_t texts = 0;
+    const auto enter = [&](std::size_t gi, std::size_t j) {
+        const std::size_t l = base[gi] + j;
+        texts += ownTexts[l];
+        for (std::size_t k = sharedFrom[l]; k < sharedFrom[l + 1]; ++k)
+            if (holding[sharedBy[k]]++ == 0)
+                texts += shared[sharedBy[k]].texts;
+    };
+    const auto leave = [&](std::size_t gi, std::size_t j) {
+        const std::size_t l = base[gi] + j;
+        texts -= ownTexts[l];
+        for (std::size_t k = sharedFrom[l]; k < sharedFrom[l + 1]; ++k)
+            if (--holding[sharedBy[k]] == 0)
+                texts -= shared[sharedBy[k]].texts;
+    };
+    const auto settle = [&](std::size_t k, bool againstFirst) {
+        const LayoutSurvey& ls = group(k).layouts[layout[k]];
+        std::size_t reach = std::min(reachFrom[k + 1], ls.held ? rows : ls.stop);
+        if (anyNamed) {
+            const std::size_t lk = base[k] + layout[k];
+            for (std::size_t b = k; b < groups; ++b) {
+                const std::size_t lb = base[b] + layout[b];
+                if (!surveys[lk]->named.empty())
+                    reach = std::min(reach, namedAgainst[lk * layouts + lb]);
+                if (!surveys[lb]->named.empty())
+                    reach = std::min(reach, namedAgainst[lb * layouts + lk]);
             }
-            for (const Shared& sh : shared)
-                if (std::any_of(sh.held.begin(), sh.held.end(), [&](const auto& h) {
-                        return (h.second >> c.layout[h.first] & 1) != 0;
-                    }))
-                    c.texts += sh.texts;
-            // It holds no row from the one where a name or sample number it reads is a text it holds in a
-            // colorant, in that row or one before.
-            for (std::size_t a = 0; a < groups; ++a)
-                if (!group(a).layouts[c.layout[a]].named.empty())
-                    for (std::size_t b = 0; b < groups; ++b)
-                        c.reach = std::min(c.reach, namedAgainst[chosen[a] * layouts + chosen[b]]);
-            c.whole = c.reach == rows;
-            tables.push_back(std::move(c));
-            std::size_t gi = 0;
-            while (gi < groups && ++at[gi] == choice[gi].size())
-                at[gi++] = 0;
-            more = gi < groups;
         }
-    }
+        reachFrom[k] = reach;
+        notHeldFrom[k] = notHeldFrom[k + 1] + (ls.held ? 0 : 1);
+        stopFrom[k] = std::min(stopFrom[k + 1], ls.held ? kNoRow : ls.stop);
+        if (againstFirst) {
+            const bool same = layout[k] == first[k];
+            const std::size_t row = same ? kNoRow : group(k).differed(first[k], layout[k]);
+            if (row <= differFrom[k + 1]) {
+                differFrom[k] = row;
+                differAt[k] = k;
+            } else {
+                differFrom[k] = differFrom[k + 1];
+                differAt[k] = differAt[k + 1];
+            }
+            tiedFrom[k] = std::min(tiedFrom[k + 1], same ? kNoRow : group(k).tied(layout[k], first[k]));
+            mayCutFrom[k] = mayCutFrom[k + 1] && mayCut[base[k] + layout[k]];
+        }
+    };
+    // The most rows that the tables sharing the layouts chosen so far (from group k) can hold: no more than those
+    // layouts hold together, nor than the layout of each group before that holds the most (up to a name of its own
+    // that is a text it holds).
+    const auto mostRows = [&](std::size_t k) { return std::min(reachFrom[k], bestBefore[k]); };
+    // Every table in turn, reading by reading, but those skip leaves out: visit(its number in turn, the rows it
+    // holds), its layouts in `layout` and its texts in `texts`.
+    const auto forEachTable = [&](bool againstFirst, const auto& skip, const auto& visit) {
+        std::size_t seq = 0;
+        for (const bool numberColumn : {false, true}) {
+            if (!(numberColumn ? s.numberColumn : s.indented))
+                continue;
+            const auto& choice = choices[numberColumn];
+            for (std::size_t gi = 0; gi < groups; ++gi) {
+                below[gi + 1] = below[gi] * choice[gi].size();
+                std::size_t best = 0;
+                for (const std::size_t j : choice[gi]) {
+                    const LayoutSurvey& ls = group(gi).layouts[j];
+                    const std::size_t l = base[gi] + j;
+                    best = std::max(best, std::min(ls.held ? rows : ls.stop,
+                                                   ls.named.empty() ? rows : namedAgainst[l * layouts + l]));
+                }
+                bestBefore[gi + 1] = std::min(bestBefore[gi], best);
+            }
+            std::fill(holding.begin(), holding.end(), 0);
+            texts = 0;
+            const auto down = [&](const auto& self, std::size_t k) -> void {
+                for (const std::size_t j : choice[k]) {
+                    layout[k] = j;
+                    enter(k, j);
+                    settle(k, againstFirst);
+                    if (skip(k))
+                        seq += below[k];
+                    else if (k == 0)
+                        visit(seq++, reachFrom[0]);
+                    else
+                        self(self, k - 1);
+                    leave(k, j);
+                }
+            };
+            down(down, groups - 1);
+        }
+    };
+    const auto rank = [&](const std::vector<std::size_t>& c, std::size_t gi) { return group(gi).offered[c[gi]].rank; };
+
+    // The whole tables, but those given up by a whole table that holds fewer texts in its colorants, and of those
+    // the first in the order of its layouts' turns, group by group (the one taken).
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    std::size_t firstSeq = kNoRow;
+    std::size_t furthest = 0;
+    // No table sharing the layouts chosen so far goes further than the furthest yet, and none is whole or each
+    // holds more texts than the fewest yet.
+    const auto skipFirst = [&](std::size_t k) {
+        return mostRows(k) <= furthest && (mostRows(k) < rows || texts > fewest);
+    };
+    forEachTable(false, skipFirst, [&](std::size_t seq, std::size_t reach) {
+        furthest = std::max(furthest, reach);
+        if (reach != rows || texts > fewest)
+            return;
+        bool before = texts < fewest;
+        for (std::size_t gi = 0; !before && gi < groups; ++gi)
+            if (rank(layout, gi) != rank(first, gi)) {
+                before = rank(layout, gi) < rank(first, gi);
+                break;
+            }
+        if (before) {
+            fewest = texts;
+            first = layout;
+            firstSeq = seq;
+        }
+    });
+
     const auto tableOf = [&](const Layout& l) -> const Table& { return *(l.numberColumn ? s.numberColumn : s.indented); };
     // Refused at the row where tables stop, naming the value lacking in the layout whose spectrum goes furthest
-    // (where every spectrum there is whole, the colorant that holds a text, or a format conversion error).
-    const auto refuseAt = [&](std::size_t row, const std::vector<const Candidate*>& stopping) {
-        s.refuseRow = std::min(row, rows - 1);
-        const std::size_t gi = groupOfTabs.at(s.rowTabs[s.refuseRow]);
+    // (where every spectrum there is whole, the colorant that holds a text, or a format conversion error): the
+    // tables that stop there weighed in turn, each by its layout of that row's group.
+    struct Refusal {
+        std::size_t row = 0, group = 0;
         std::optional<std::size_t> lacking;
         const ColumnGrid* grid = nullptr;
         const LayoutSurvey* colorant = nullptr;
-        for (const Candidate* c : stopping) {
-            const Layout& l = group(gi).offered[c->layout[gi]];
-            const LayoutSurvey& ls = group(gi).layouts[c->layout[gi]];
-            const ColumnGrid& g = tableOf(l).grid;
-            if (c->reach != row || ls.held || ls.stop != row)
-                continue;
-            if (ls.stopBad < g.count && (!lacking || ls.stopBad > *lacking)) {
-                lacking = ls.stopBad;
-                grid = &g;
-            }
-            if (ls.stopBad == g.count && ls.stopColorant != 0 && !colorant)
-                colorant = &ls;
+    };
+    const auto refusalAt = [&](std::size_t row) {
+        Refusal r;
+        r.row = row;
+        s.refuseRow = std::min(row, rows - 1);
+        r.group = groupOfTabs.at(s.rowTabs[s.refuseRow]);
+        return r;
+    };
+    const auto weigh = [&](Refusal& r, std::size_t reach, std::size_t j) {
+        const Layout& l = group(r.group).offered[j];
+        const LayoutSurvey& ls = group(r.group).layouts[j];
+        const ColumnGrid& g = tableOf(l).grid;
+        if (reach != r.row || ls.held || ls.stop != r.row)
+            return;
+        if (ls.stopBad < g.count && (!r.lacking || ls.stopBad > *r.lacking)) {
+            r.lacking = ls.stopBad;
+            r.grid = &g;
         }
+        if (ls.stopBad == g.count && ls.stopColorant != 0 && !r.colorant)
+            r.colorant = &ls;
+    };
+    const auto refuseWith = [&](const Refusal& r) {
         s.refuseField.clear();
         s.refuseColorant.clear();
-        if (grid)
-            s.refuseField = "nm" + std::to_string(grid->start + grid->step * static_cast<std::int64_t>(*lacking));
-        else if (colorant)
-            s.refuseColorant = colorant->stopColumn + ": " + colorant->stopText;
-    };
-    // The first row at which two tables read otherwise, where both hold it, and the group of that row.
-    const auto differ = [&](const Candidate& a, const Candidate& b, std::size_t& at) {
-        std::size_t row = kNoRow;
-        for (std::size_t gi = 0; gi < groups; ++gi)
-            if (a.layout[gi] != b.layout[gi] && group(gi).differed(a.layout[gi], b.layout[gi]) < row) {
-                row = group(gi).differed(a.layout[gi], b.layout[gi]);
-                at = gi;
-            }
-        return row;
+        if (r.grid)
+            s.refuseField = "nm" + std::to_string(r.grid->start + r.grid->step * static_cast<std::int64_t>(*r.lacking));
+        else if (r.colorant)
+            s.refuseColorant = r.colorant->stopColumn + ": " + r.colorant->stopText;
     };
 
-    // The whole tables, but those given up by a whole table that holds fewer texts in its colorants.
-    std::size_t fewest = std::numeric_limits<std::size_t>::max();
-    for (const Candidate& c : tables)
-        if (c.whole)
-            fewest = std::min(fewest, c.texts);
-    std::vector<const Candidate*> whole;
-    for (const Candidate& c : tables)
-        if (c.whole && c.texts == fewest)
-            whole.push_back(&c);
-    s.whole = !whole.empty();
+    s.whole = firstSeq != kNoRow;
     for (const auto& [tabs, g] : s.groups)
         for (const LayoutSurvey& l : g.layouts)
             s.cut = s.cut || (!l.held && l.cut);
-    if (whole.empty()) {
-        std::size_t furthest = 0;
-        for (const Candidate& c : tables)
-            furthest = std::max(furthest, c.reach);
-        std::vector<const Candidate*> all;
-        for (const Candidate& c : tables)
-            all.push_back(&c);
-        refuseAt(furthest, all);
+    if (!s.whole) {
+        Refusal r = refusalAt(furthest);
+        // Those that go as far, each layout of the row's group weighed once (again it would change nothing).
+        // Where no name is a text some layout holds, a table holds the rows its layouts all hold: the first
+        // tables in turn to take each layout of that group that stops there and go as far take it in the order of
+        // the readings and of that group's layouts in each, where each other group has a layout that goes as far.
+        if (!anyNamed) {
+            for (const bool numberColumn : {false, true}) {
+                if (!(numberColumn ? s.numberColumn : s.indented))
+                    continue;
+                const auto& choice = choices[numberColumn];
+                bool others = true;
+                for (std::size_t gi = 0; others && gi < groups; ++gi)
+                    if (gi != r.group)
+                        others = std::any_of(choice[gi].begin(), choice[gi].end(), [&](std::size_t j) {
+                            const LayoutSurvey& ls = group(gi).layouts[j];
+                            return ls.held || ls.stop >= furthest;
+                        });
+                if (others)
+                    for (const std::size_t j : choice[r.group])
+                        weigh(r, furthest, j);
+            }
+            refuseWith(r);
+            return;
+        }
+        // Else the first table in turn that takes each layout of that group stopping there and goes as far is
+        // searched for alone, in that layout's reading, and the layouts weighed in the order of those tables.
+        std::array<std::size_t, 6> firstAt;
+        firstAt.fill(kNoRow);
+        const GroupSurvey& at = group(r.group);
+        for (std::size_t j = 0; j < at.offered.size(); ++j) {
+            if (at.layouts[j].held || at.layouts[j].stop != furthest)
+                continue;
+            forEachTable(
+                false,
+                [&](std::size_t k) {
+                    return firstAt[j] != kNoRow || group(k).offered[layout[k]].numberColumn != at.offered[j].numberColumn ||
+                           (k == r.group && layout[k] != j) || mostRows(k) < furthest;
+                },
+                [&](std::size_t seq, std::size_t reach) {
+                    if (reach == furthest)
+                        firstAt[j] = seq;
+                });
+        }
+        std::array<std::size_t, 6> order{0, 1, 2, 3, 4, 5};
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return firstAt[a] < firstAt[b]; });
+        for (const std::size_t j : order)
+            if (firstAt[j] != kNoRow)
+                weigh(r, furthest, j);
+        refuseWith(r);
         return;
     }
-    // The first in the order of its layouts' turns, group by group.
-    std::stable_sort(whole.begin(), whole.end(), [&](const Candidate* a, const Candidate* b) {
-        for (std::size_t gi = 0; gi < groups; ++gi)
-            if (rank(*a, gi) != rank(*b, gi))
-                return rank(*a, gi) < rank(*b, gi);
-        return false;
-    });
-    const Candidate& first = *whole.front();
-    std::size_t doubt = kNoRow;
-    for (std::size_t o = 1; o < whole.size(); ++o) {
-        std::size_t at = 0;
-        const std::size_t row = differ(first, *whole[o], at);
-        if (row != kNoRow && rank(*whole[o], at) <= rank(first, at))
-            doubt = std::min(doubt, row);
-    }
-    // Asked again, with any text in a colorant, a whole table holding more texts leaves the rows in doubt too
-    // at a row it reads otherwise holding no more texts in that row.
-    if (anyField_)
-        for (const Candidate& c : tables)
-            if (c.whole)
-                for (std::size_t gi = 0; gi < groups; ++gi)
-                    if (c.layout[gi] != first.layout[gi])
-                        doubt = std::min(doubt, group(gi).tied(c.layout[gi], first.layout[gi]));
     const auto lastValue = [&](const Layout& l) {
         return l.indent + tableOf(l).grid.first + tableOf(l).grid.count - 1;
     };
@@ -1120,53 +1234,130 @@ void MeasureToolReader::decide(Section& s) const
     // once for each row asked).
     std::unordered_map<std::size_t, std::size_t> textsBeforeRow;
     const auto textsBefore = [&](std::size_t row) {
-        const auto [at, made] = textsBeforeRow.try_emplace(row, 0);
+        const auto [where, made] = textsBeforeRow.try_emplace(row, 0);
         if (made) {
-            std::unordered_set<std::string_view> texts;
+            std::unordered_set<std::string_view> held;
             for (std::size_t gi = 0; gi < groups; ++gi)
-                for (const auto& [text, from] : group(gi).layouts[first.layout[gi]].texts)
+                for (const auto& [text, from] : group(gi).layouts[first[gi]].texts)
                     if (from < row)
-                        texts.insert(text);
-            at->second = texts.size();
+                        held.insert(text);
+            where->second = held.size();
         }
-        return at->second;
+        return where->second;
     };
-    // Whether a table holds every row but one it finds cut short, after one or more of its group at the least,
-    // each of the others to its last value with none beyond, and holds fewer texts in its colorants than the one
-    // taken does in the rows before that one, while the one taken holds the rows only by reading, in each group
-    // where they differ, a value beyond the last name in the rows that this one holds (its spectrum ending a
-    // field or more earlier).
-    const auto cutOnlyThere = [&](const Candidate& c) {
-        if (c.whole || c.reach >= rows)
+    // Whether the present table, which stops at `reach`, holds every row but one it finds cut short, after one
+    // or more of its group at the least, each of the others to its last value with none beyond, and holds fewer
+    // texts in its colorants than the one taken does in the rows before that one, while the one taken holds the
+    // rows only by reading, in each group where they differ, a value beyond the last name in the rows that this
+    // one holds (its spectrum ending a field or more earlier).
+    const auto cutOnlyThere = [&](std::size_t reach) {
+        if (reach >= rows || notHeldFrom[0] != 1)
             return false;
-        const std::size_t cutGroup = groupOfTabs.at(s.rowTabs[c.reach]);
+        const std::size_t cutGroup = groupOfTabs.at(s.rowTabs[reach]);
         bool differs = false;
         for (std::size_t gi = 0; gi < groups; ++gi) {
-            const LayoutSurvey& ls = group(gi).layouts[c.layout[gi]];
-            if (gi == cutGroup ? !(!ls.held && ls.stop == c.reach && ls.cut && ls.heldAfter && ls.heldAtStop > 0)
+            const LayoutSurvey& ls = group(gi).layouts[layout[gi]];
+            if (gi == cutGroup ? !(!ls.held && ls.stop == reach && ls.cut && ls.heldAfter && ls.heldAtStop > 0)
                                : !ls.held)
                 return false;
-            if (c.layout[gi] == first.layout[gi])
+            if (layout[gi] == first[gi])
                 continue;
             if (ls.heldRows == 0 || ls.heldBeyond ||
-                lastValue(group(gi).offered[first.layout[gi]]) >= lastValue(group(gi).offered[c.layout[gi]]))
+                lastValue(group(gi).offered[first[gi]]) >= lastValue(group(gi).offered[layout[gi]]))
                 return false;
             differs = true;
         }
-        return differs && c.texts < textsBefore(c.reach);
+        return differs && texts < textsBefore(reach);
     };
-    // A table of an earlier turn at the first row where it reads otherwise than the one taken, which stops
-    // before the last row, or one that holds every row but one it finds cut short beside the one taken: the
-    // rows are refused where it stops, as when a row cut short ends it.
-    const Candidate* stops = nullptr;
-    for (const Candidate& c : tables) {
-        std::size_t at = 0;
-        const std::size_t row = c.whole ? kNoRow : differ(first, c, at);
-        if (((row < c.reach && rank(c, at) < rank(first, at)) || cutOnlyThere(c)) && (!stops || c.reach < stops->reach))
-            stops = &c;
+    // Where the whole tables left read a row otherwise than the one taken and their layouts of that row's group
+    // come in the same turn or an earlier one, the rows from there are in doubt. Asked again, with any text in a
+    // colorant, a whole table holding more texts leaves the rows in doubt too at a row it reads otherwise holding
+    // no more texts in that row. A table of an earlier turn at the first row where it reads otherwise than the
+    // one taken, which stops before the last row, or one that holds every row but one it finds cut short beside
+    // the one taken: the rows are refused where it stops, as when a row cut short ends it (the first in turn of
+    // those that stop first).
+    std::size_t doubt = kNoRow;
+    std::size_t stopsReach = kNoRow;
+    std::vector<std::size_t> stops(groups, 0);
+    // The first rows where a layout of each group reads otherwise than the one taken and ties with it, the least
+    // over the groups before each (so that those chosen later can bring them no lower).
+    // Those of layouts in the same turn as the one taken or an earlier one (which alone leave rows in doubt), and
+    // in an earlier one (which alone stop the rows); and whether each group before has a layout that may stand
+    // in a table that holds every row but one it finds cut short.
+    std::vector<std::size_t> tiedBefore(groups + 1, kNoRow);
+    std::vector<std::size_t> doubtBefore(groups + 1, kNoRow), stopBefore(groups + 1, kNoRow);
+    std::vector<char> mayCutBefore(groups + 1, 1);
+    for (std::size_t gi = 0; gi < groups; ++gi) {
+        tiedBefore[gi + 1] = tiedBefore[gi];
+        doubtBefore[gi + 1] = doubtBefore[gi];
+        stopBefore[gi + 1] = stopBefore[gi];
+        bool anyMayCut = false;
+        const GroupSurvey& g = group(gi);
+        for (std::size_t j = 0; j < g.offered.size(); ++j) {
+            const LayoutSurvey& ls = g.layouts[j];
+            mayCut[base[gi] + j] = (ls.held || (ls.cut && ls.heldAfter && ls.heldAtStop > 0)) &&
+                                   (j == first[gi] || (ls.heldRows > 0 && !ls.heldBeyond &&
+                                                       lastValue(g.offered[first[gi]]) < lastValue(g.offered[j])));
+            anyMayCut = anyMayCut || mayCut[base[gi] + j];
+            if (j != first[gi]) {
+                const std::size_t row = g.differed(first[gi], j);
+                tiedBefore[gi + 1] = std::min(tiedBefore[gi + 1], g.tied(j, first[gi]));
+                if (g.offered[j].rank <= g.offered[first[gi]].rank)
+                    doubtBefore[gi + 1] = std::min(doubtBefore[gi + 1], row);
+                if (g.offered[j].rank < g.offered[first[gi]].rank)
+                    stopBefore[gi + 1] = std::min(stopBefore[gi + 1], row);
+            }
+        }
+        mayCutBefore[gi + 1] = mayCutBefore[gi] && anyMayCut;
     }
-    if (stops && stops->reach < doubt) {
-        refuseAt(stops->reach, {stops});
+    // Left out: the tables sharing the layouts chosen so far where none whole can bring the doubt lower (none
+    // whole, or each holding more texts than the fewest where the texts are not asked again, or no row where
+    // they read otherwise or tie lower than the doubt), and none can stop earlier than the one that stops first
+    // yet, or than the doubt (which then decides alone): none reads a row otherwise than the one taken before it
+    // stops, and more than one of its layouts stops.
+    // The first row where a table reads otherwise than the one taken is that of the groups chosen so far unless a
+    // group before reads otherwise as early (the first such group counts), so a table leaves rows in doubt or
+    // stops the rows only where the groups chosen so far do in a turn that allows it, or a group before may.
+    const auto skipSecond = [&](std::size_t k) {
+        const std::size_t row = differFrom[k];
+        const std::size_t where = differAt[k];
+        const bool differs = row != kNoRow;
+        const bool whole =
+            mostRows(k) == rows &&
+            ((texts <= fewest && ((differs && row < doubt && rank(layout, where) <= rank(first, where)) ||
+                                  (doubtBefore[k] <= row && doubtBefore[k] < doubt))) ||
+             (anyField_ && std::min(tiedFrom[k], tiedBefore[k]) < doubt));
+        // A table that stops the rows stops earlier than the threshold, after the row it reads otherwise.
+        const std::size_t threshold = std::min(stopsReach, doubt);
+        const bool stopping =
+            threshold > 0 &&
+            ((differs && row < threshold - 1 && row < mostRows(k) && rank(layout, where) < rank(first, where)) ||
+             (stopBefore[k] <= row && stopBefore[k] < threshold - 1 && stopBefore[k] < mostRows(k)) ||
+             (notHeldFrom[k] <= 1 && mayCutFrom[k] && mayCutBefore[k] &&
+              (notHeldFrom[k] == 0 || stopFrom[k] < threshold)));
+        return !whole && !stopping;
+    };
+    forEachTable(true, skipSecond, [&](std::size_t seq, std::size_t reach) {
+        const std::size_t row = differFrom[0];
+        const std::size_t where = differAt[0];
+        if (reach == rows) {
+            if (texts == fewest && seq != firstSeq && row != kNoRow && rank(layout, where) <= rank(first, where))
+                doubt = std::min(doubt, row);
+            if (anyField_)
+                doubt = std::min(doubt, tiedFrom[0]);
+            return;
+        }
+        if (stopsReach != kNoRow && reach >= stopsReach)
+            return;
+        if ((row < reach && rank(layout, where) < rank(first, where)) || cutOnlyThere(reach)) {
+            stopsReach = reach;
+            stops = layout;
+        }
+    });
+    if (stopsReach != kNoRow && stopsReach < doubt) {
+        Refusal r = refusalAt(stopsReach);
+        weigh(r, stopsReach, stops[r.group]);
+        refuseWith(r);
         return;
     }
     if (doubt != kNoRow) {
@@ -1174,7 +1365,7 @@ void MeasureToolReader::decide(Section& s) const
         return;
     }
     for (std::size_t gi = 0; gi < groups; ++gi)
-        s.chosen[s.order[gi]] = group(gi).offered[first.layout[gi]];
+        s.chosen[s.order[gi]] = group(gi).offered[first[gi]];
 }
 
 // The name and the values of the data row in fields_, in the layout the survey chose for its group (or the one

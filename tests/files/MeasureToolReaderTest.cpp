@@ -935,6 +935,96 @@ TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
     }
 }
 
+// Rows each behind TABs of their own make groups of their own, and the tables multiply with them (up to 59,049
+// here, of three layouts a group); the reader weighs them all without building each. Rows behind 1 to 10 TABs
+// are held by the first table of all; rows behind 2i TABs, those of odd i with an empty sample number besides
+// (a TAB more), only by the table that takes the second layout in every other group, far down the search. Where
+// no table is whole, the refusal comes from those that go furthest, wherever they stand in the search.
+TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
+{
+    const std::string numbered = "SampleID\tSAMPLE_NAME\tCMYK_C\tnm550\tnm560\tnm570";
+    const std::string nameless = "\tSAMPLE_NAME\tCMYK_C\tnm550\tnm560\tnm570";
+    // Row i behind `tabs` TABs: its sample number (or none, its field empty), its name, n/a in CMYK_C and its
+    // values i.1 i.2 i.3 (or those given).
+    const auto row = [](std::size_t i, std::size_t tabs, bool number, const std::string& name = "",
+                        const std::string& values = "") {
+        const std::string n = std::to_string(i);
+        std::string line(tabs, '\t');
+        if (number)
+            line.append(n).append("\t");
+        line.append(name.empty() ? std::string("A").append(n) : name).append("\tn/a\t");
+        if (values.empty())
+            line.append(n).append(".1\t").append(n).append(".2\t").append(n).append(".3");
+        else
+            line.append(values);
+        return line;
+    };
+    // Rows 1 to `count`, each behind i TABs (`spread`: behind 2i, the odd ones without a sample number).
+    const auto chart = [&](const std::string& format, std::size_t count, bool spread,
+                           const std::map<std::size_t, std::pair<std::string, std::string>>& changed = {}) {
+        std::vector<std::string> rows;
+        for (std::size_t i = 1; i <= count; ++i) {
+            const auto at = changed.find(i);
+            const std::string name = at == changed.end() ? "" : at->second.first;
+            const std::string values = at == changed.end() ? "" : at->second.second;
+            if (format != numbered)
+                rows.push_back(row(i, i, false, name, values));
+            else if (!spread)
+                rows.push_back(row(i, i, true, name, values));
+            else
+                rows.push_back(i % 2 == 0 ? row(i, 2 * i, true, name, values) : row(i, 2 * i + 1, false, name, values));
+        }
+        return TableFile(format, rows);
+    };
+    const auto read = [](std::size_t count) {
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> values;
+        for (std::size_t i = 1; i <= count; ++i) {
+            const double n = static_cast<double>(i);
+            names.push_back(std::string("A").append(std::to_string(i)));
+            values.push_back({n + 0.1, n + 0.2, n + 0.3});
+        }
+        return std::make_pair(names, values);
+    };
+    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    const auto [ten, tenValues] = read(10);
+    const auto [eight, eightValues] = read(8);
+    // Every row named n/a; every row with a value beyond its last name.
+    std::map<std::size_t, std::pair<std::string, std::string>> namedNa, beyond;
+    for (std::size_t i = 1; i <= 10; ++i) {
+        const std::string n = std::to_string(i);
+        namedNa[i] = {"n/a", ""};
+        beyond[i] = {"", n + ".1\t" + n + ".2\t" + n + ".3\t0.4"};
+    }
+    const std::vector<RowsCase> cases{
+        {"behind 1 to 10 TABs: the first table", chart(numbered, 10, false), ten, tenValues},
+        {"behind 2 to 21 TABs: a table far down the search", chart(numbered, 10, true), ten, tenValues},
+        {"nameless column's reading besides, behind 1 to 8 TABs", chart(nameless, 8, false), eight, eightValues},
+        {"the last row's last value a text: no table whole",
+         chart(numbered, 10, false, {{10, {"", "10.1\t10.2\tx"}}}), {}, {}, RefusalAt(kCgatsNotANumber, 16, "nm570")},
+        {"... where the tables that go furthest stand far down the search",
+         chart(numbered, 10, true, {{10, {"", "10.1\tx\t10.3"}}}), {}, {}, RefusalAt(kCgatsNotANumber, 16, "nm560")},
+        {"a row cut short far down the search", chart(numbered, 10, true, {{9, {"", "9.1\t9.2"}}}), {}, {},
+         RefusalAt(kCgatsNotANumber, 15, "nm570")},
+        {"... and in both readings", chart(nameless, 8, false, {{8, {"", "8.1\t8.2"}}}), {}, {},
+         RefusalAt(kCgatsNotANumber, 14, "nm570")},
+        // The fifth row's name is n/a, the text the colorant holds in every row: the tables hold no row from it.
+        {"a name that a colorant holds", chart(numbered, 10, true, {{5, {"n/a", ""}}}), {}, {},
+         RefusalAt(kCgatsNotANumber, 11, "nm570")},
+        // Every table holds its first row's name as a text in a colorant: none holds a row, and the refusal is
+        // the first row's, in the layout that reads its spectrum a field over.
+        {"every name one that a colorant holds", chart(numbered, 10, false, namedNa), {}, {},
+         RefusalAt(kCgatsNotANumber, 7, "nm550")},
+        // A value beyond each row's last name: the layouts that take a TAB for an empty name hold the rows too, a
+        // table weighed beside the one taken stops at the second row, and the rows are refused there.
+        {"both readings, a value beyond every row", chart(nameless, 8, false, beyond), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm550")},
+        // 2 x 3^10 tables, more than 65,536: refused at the first row before any is weighed.
+        {"rows behind 1 to 11 TABs: too many tables", chart(numbered, 11, false), {}, {}, conversion + "7."},
+    };
+    ExpectRowsRead(cases);
+}
+
 TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
 {
     const std::string cmyk = "\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
