@@ -5,7 +5,9 @@
 # Qt's breaks inside Thai words (without it Qt breaks a Thai run nowhere). util-linux
 # (setsid, for the guarded commands of the tools and of scripts/test; unshare), bsdutils (script) and mount are
 # in every Debian system, named for the shell tests that use them; strace holds the installation check's keeper
-# back at its fork, for the window system test's rows of a Ctrl+C at that moment.
+# back at its fork, for the window system test's rows of a Ctrl+C at that moment. perl, beyond the perl-base of
+# every Debian system, gives the documentation test its reading of the pages as UTF-8 (Debian 13's perl-base has no
+# PerlIO layers of encodings).
 KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libqt6pdfwidgets6
   libgl-dev libicu-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev liblcms2-dev
@@ -13,7 +15,7 @@ KV_PACKAGES="cmake ninja-build g++ ccache pkg-config clang
   libthai0 fonts-dejavu-core fonts-lohit-deva fonts-lohit-beng-bengali fonts-tlwg-loma-otf fonts-lohit-taml
   fonts-wqy-microhei fonts-noto-color-emoji xvfb xauth xdotool xclip openbox libxcb1-dev
   libxcb-xtest0-dev locales
-  util-linux bsdutils mount strace"
+  util-linux bsdutils mount strace perl"
 
 # The sanitizer and fuzzer runtimes come with the clang of the release: clang 14 on bookworm, 19 on trixie.
 kv_release="$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")"

@@ -1,8 +1,8 @@
 #!/usr/bin/perl
 # Checks the user documentation's links: every relative link and picture in README.md and docs/*.md points at a
 # file that exists (and, for a link into a page, at one of its headings), and every command in a fenced block of
-# README.md names a script of the project that exists and can be run. Only perl-base's modules are used, so it
-# runs on any Debian system.
+# README.md names a script of the project that exists and can be run. It uses perl's own modules: the pages are
+# read as UTF-8, which needs the perl package beside perl-base (scripts/deps.sh installs it).
 #
 #   docs_links_test.pl ROOT          checks ROOT's README.md and docs/; exits 1 naming each fault
 #   docs_links_test.pl --self-check  checks a small tree made with one fault of each kind, and fails unless each
