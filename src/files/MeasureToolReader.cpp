@@ -793,11 +793,13 @@ std::size_t MeasureToolReader::colorantTexts(const Layout& l) const
 }
 
 // How far a layout's reading of the present row looks shifted: twice its texts, the colorants' other than
-// placeholders and a name or sample number that is a text some layout holds in a colorant, and one more where
-// it reads a value beyond the last name.
+// placeholders, a sample number of neither a writer's form nor a key's, and a name or sample number that is a
+// text some layout holds in a colorant; and one more where it reads a value beyond the last name.
 std::size_t MeasureToolReader::shiftedBy(const Layout& l) const
 {
     std::size_t texts = colorantTexts(l);
+    if (table(l.numberColumn).nameColumn != 1 && !Key(FieldAt(fields_, l.indent + 1)))
+        ++texts;
     if (!watched_.empty())
         for (const std::size_t c : {std::size_t{1}, table(l.numberColumn).nameColumn})
             if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty() && watched_.contains(std::string(f)))
@@ -870,9 +872,9 @@ void MeasureToolReader::surveyRow()
     std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
     // Asked again, with any text in a colorant, a row is held only in the layouts of its group that read it least
     // shifted (shiftedBy): a patch's name or a sample number in a colorant, a colorant's value as the first spectral
-    // value, and the row's last value beyond the last name. A layout is weighed so against those of its group that
-    // read the row with a sample number of a writer's form or a key (or with the name first); one that puts a text
-    // into a colorant against those of both readings, any other against those of its own reading. Nor does a
+    // value, a patch's name as the sample number, and the row's last value beyond the last name. A layout that puts
+    // a text into a colorant is weighed against the layouts of both readings, any other against those of its own
+    // reading. Nor does a
     // layout hold the row where it puts a text into a colorant and the row holds a sample number that the layout
     // has no column for (numberBefore), nor where it reads the row alike with a layout that does not hold it so.
     std::array<bool, 6> shifted{};
@@ -884,7 +886,7 @@ void MeasureToolReader::surveyRow()
             const Layout& l = g.offered[j];
             std::size_t bad = 0;
             whole[j] = spectrumWhole(l, bad);
-            if (whole[j] && (table(l.numberColumn).nameColumn == 1 || Key(FieldAt(fields_, l.indent + 1))))
+            if (whole[j])
                 fewest[l.numberColumn] = std::min(fewest[l.numberColumn], shiftedBy(l));
         }
         for (std::size_t j = 0; j < g.offered.size(); ++j) {
