@@ -198,8 +198,11 @@ std::string Open(const RowChart& c)
     return out;
 }
 
-// Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
-// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
+// Generated charts on a fixed seed, then spreadsheet copies whose rows of one TAB group stand in two layouts (a
+// row a TAB deeper with its sample number beside rows with an empty one behind the same TABs), drawn on a seed of
+// their own: these are read only as a table that holds every row as a writer writes it, else refused
+// (KV_MEASURETOOL_ROW_CHARTS, KV_MEASURETOOL_ROW_SHIFTED and KV_MEASURETOOL_ROW_SEED for a longer run;
+// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain/shifted,
 // outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks;
 // KV_MEASURETOOL_ROW_SHOW=<index> prints that chart, its answer and what its bytes leave open).
 TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
@@ -211,7 +214,10 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
     const int showIndex = showText ? std::atoi(showText) : -1;
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
     const int count = charts ? std::atoi(charts) : 5000;
+    const char* shiftedText = std::getenv("KV_MEASURETOOL_ROW_SHIFTED");
+    const int shiftedCount = shiftedText ? std::atoi(shiftedText) : 2000;
     std::mt19937_64 random(seed);
+    std::mt19937_64 shiftedRandom(seed + 2);
     // The blocks are drawn apart from the charts, so that the charts are those of the seed.
     std::mt19937_64 blocks(seed + 1);
     std::ofstream report;
@@ -219,15 +225,15 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         report.open(reportPath);
     std::map<std::string, int> outcomes, byKind, splitOutcomes;
     int marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, nameFirst = 0, split = 0,
-        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0;
+        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0, shiftedHeld = 0, shiftedNone = 0;
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
         if (shown[kind]++ < 5)
             ADD_FAILURE() << text;
     };
-    for (int i = 0; i < count; ++i) {
-        const RowChart c = testing::GenerateRowChart(random);
+    for (int i = 0; i < count + shiftedCount; ++i) {
+        const RowChart c = i < count ? testing::GenerateRowChart(random) : testing::GenerateRowChart(shiftedRandom, true);
         const auto where = [&] {
             return "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " + c.description + "\n" +
                    testing::ShownText(c.text);
@@ -291,7 +297,14 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
                 show("blocks", "read otherwise " + what());
             }
         }
-        const std::string label = c.cutRow ? "cut" : c.doubt.Marked() ? "marked" : "plain";
+        // A chart in two layouts: one that some table holds whole, or one that must be refused.
+        const bool heldWhole = c.doubt.writtenWhole || !c.doubt.twins.empty();
+        shiftedHeld += c.shifted && !c.cutRow && heldWhole;
+        shiftedNone += c.shifted && !c.cutRow && !heldWhole;
+        const std::string label = c.cutRow          ? "cut"
+                                  : c.shifted       ? (heldWhole ? "shifted, a table whole" : "shifted, no table whole")
+                                  : c.doubt.Marked() ? "marked"
+                                                     : "plain";
         ++outcomes[std::string(testing::RowOutcomeName(outcome)) + ", " + label];
         ++byKind[c.kind + ": " + label + ", " + testing::RowOutcomeName(outcome)];
         if (report.is_open())
@@ -312,7 +325,8 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
               << " with a nameless column over empty sample numbers, " << withinTabs
               << " with empty sample numbers within the format line's TABs, " << nameFirst
               << " with SAMPLE_NAME first; " << split << " split into blocks, read otherwise so " << splitOtherwise
-              << "\n";
+              << "; of " << shiftedCount << " in two layouts, " << shiftedHeld << " with a table whole, " << shiftedNone
+              << " with none\n";
     EXPECT_EQ(unwritten, 0);
     EXPECT_EQ(faults, 0) << "read wrong, refused where the bytes are one table's, or refused with another message";
     EXPECT_EQ(splitFaults, 0) << "the same, split into blocks";
@@ -326,6 +340,10 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         EXPECT_GT(withinTabs, count / 50);
         EXPECT_GT(nameFirst, count / 50);
         EXPECT_GT(ownSets, count / 50);
+    }
+    if (shiftedCount >= 1000) {
+        EXPECT_GT(shiftedHeld, shiftedCount / 50);
+        EXPECT_GT(shiftedNone, shiftedCount / 4);
     }
 }
 
@@ -731,6 +749,27 @@ TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
     const TextImportResult refused = ReadMeasureToolText(file(11), {});
     EXPECT_FALSE(refused.document);
     EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+
+    // Both readings of a format line behind a TAB with no SampleID, rows behind 2 to `deepest` TABs, each row
+    // K1 and its name in the indented table and in the nameless column's alike: 3^9 or 3^10 tables in each
+    // reading, and the two readings' tables counted together.
+    const auto both = [](std::size_t deepest) {
+        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" + std::to_string(deepest - 1) +
+                           "\nBEGIN_DATA_FORMAT\n\tKey\tSAMPLE_NAME\tnm550\tnm560\tnm570\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+        for (std::size_t t = 2; t <= deepest; ++t)
+            text += std::string(t, '\t') + "K1\tA" + std::to_string(t) + "\t0.1\t0.2\t0.3\n";
+        return text + "END_DATA\n";
+    };
+    // 2 x 3^9 = 39,366 tables: read.
+    const TextImportResult bothRead = ReadMeasureToolText(both(10), {});
+    ASSERT_TRUE(bothRead.document) << bothRead.message;
+    ASSERT_EQ(bothRead.document->count(), 9u);
+    EXPECT_EQ(bothRead.document->specimen(0)->Id1, "A2");
+    EXPECT_EQ(bothRead.document->specimen(8)->Id1, "A10");
+    // 2 x 3^10 = 118,098 tables, 59,049 in each reading: refused.
+    const TextImportResult bothRefused = ReadMeasureToolText(both(11), {});
+    EXPECT_FALSE(bothRefused.document);
+    EXPECT_EQ(bothRefused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
 }
 
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
