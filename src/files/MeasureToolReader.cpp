@@ -267,6 +267,16 @@ bool SampleNumber(std::string_view field)
                              }));
 }
 
+// Whether a field is a sample number as a writer writes one (SampleNumber) or a key of a chart's own, such as
+// P-1, A1-a or #3: no blank and no quote, and a digit.
+bool Key(std::string_view field)
+{
+    if (SampleNumber(field))
+        return true;
+    return field.find_first_of(" \"") == std::string_view::npos &&
+           std::any_of(field.begin(), field.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+}
+
 class MeasureToolReader {
 public:
     MeasureToolReader(std::string_view bytes, const TextImportSettings& settings, const MeasureToolReadTuning& tuning)
@@ -398,7 +408,12 @@ private:
     bool runPass();
     void surveyRow();
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
+    bool spectrumWhole(const Layout& l, std::size_t& bad);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
+    std::size_t colorantText(const Layout& l) const;
+    std::size_t colorantTexts(const Layout& l) const;
+    std::size_t shiftedBy(const Layout& l) const;
+    bool numberBefore(const Layout& l);
     bool alike(const Layout& a, const Layout& b);
     void decide(Section& s) const;
     std::optional<double> number(std::size_t field);
@@ -653,8 +668,16 @@ bool MeasureToolReader::formatLine()
         names.insert(names.begin(), std::string_view{});
         numberColumn_ = tableOf(names);
     }
-    if (!indented_ && !numberColumn_)
+    if (!indented_ && !numberColumn_) {
+        // A spectrum right after the first column leaves a row's sample number or its name without a column: a
+        // row's first field is its sample number, its second its name.
+        if (names.size() >= 3 && !ColumnWavelength(FieldAt(names, 1)) && GridFrom(names, 2))
+            return refuse(RefusalAt(conversionError, lines_->lineNumber()) +
+                          (PlainName(FieldAt(names, 1)) == "samplename"
+                               ? " The format line has no sample-number column."
+                               : " The format line has one column before the spectrum, for the sample number and the name."));
         return refuse(conversionError);
+    }
     // The rows under the format line, every block of it included, are one section of the survey, read anew.
     if (pass_ == Pass::Read) {
         section_ = nextSection_++;
@@ -734,28 +757,75 @@ void MeasureToolReader::newRow()
 // spectrum is whole and a colorant's text is no placeholder, colorant: that column.
 bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& colorant)
 {
+    return spectrumWhole(l, bad) && (anyField_ || writersFields(l, colorant));
+}
+
+// Whether every spectral column of a layout holds a number in the present row (else bad: the first that does not).
+bool MeasureToolReader::spectrumWhole(const Layout& l, std::size_t& bad)
+{
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
     bad = 0;
     while (bad < t.grid.count && number(from + bad))
         ++bad;
-    if (bad < t.grid.count)
-        return false;
-    return anyField_ || writersFields(l, colorant);
+    return bad == t.grid.count;
 }
 
 // Whether the fields before a layout's spectrum are as a writer writes them: each colorant a number, nothing or
 // a placeholder (else colorant: the first that holds another text), and the sample number one.
 bool MeasureToolReader::writersFields(const Layout& l, std::size_t& colorant) const
 {
+    colorant = colorantText(l);
+    if (colorant != 0)
+        return false;
     const Table& t = table(l.numberColumn);
-    colorant = 0;
-    for (const std::size_t c : t.colorants)
-        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f)) {
-            colorant = c;
-            return false;
-        }
     return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
+}
+
+// The colorant columns that hold a text other than a placeholder in a layout of the present row.
+std::size_t MeasureToolReader::colorantTexts(const Layout& l) const
+{
+    std::size_t texts = 0;
+    for (const std::size_t c : table(l.numberColumn).colorants)
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
+            ++texts;
+    return texts;
+}
+
+// How far a layout's reading of the present row looks shifted: twice its texts, the colorants' other than
+// placeholders and a name or sample number that is a text some layout holds in a colorant, and one more where
+// it reads a value beyond the last name.
+std::size_t MeasureToolReader::shiftedBy(const Layout& l) const
+{
+    std::size_t texts = colorantTexts(l);
+    if (!watched_.empty())
+        for (const std::size_t c : {std::size_t{1}, table(l.numberColumn).nameColumn})
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty() && watched_.contains(std::string(f)))
+                ++texts;
+    return 2 * texts + (spectrumEnd(l) < fields_.size() ? 1 : 0);
+}
+
+// Whether the present row holds a sample number where a layout has no column for it (its first column the
+// name): read one field further on, it is whole in its spectrum to its last field, with no text in a colorant,
+// and the field passed over is a sample number of a writer's form (not nothing).
+bool MeasureToolReader::numberBefore(const Layout& l)
+{
+    const std::string_view passed = FieldAt(fields_, l.indent + 1);
+    if (table(l.numberColumn).nameColumn != 1 || passed.empty() || !SampleNumber(passed))
+        return false;
+    const Layout further{l.numberColumn, l.indent + 1, l.rank};
+    std::size_t bad = 0;
+    return spectrumEnd(further) == fields_.size() && spectrumWhole(further, bad) && colorantText(further) == 0;
+}
+
+// The first of MeasureTool's own colorant columns that holds a text other than a placeholder in a layout of the
+// present row; 0 where none does.
+std::size_t MeasureToolReader::colorantText(const Layout& l) const
+{
+    for (const std::size_t c : table(l.numberColumn).colorants)
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
+            return c;
+    return 0;
 }
 
 // Whether two layouts read the present row alike: the same name and the same values at the same wavelengths.
@@ -798,19 +868,59 @@ void MeasureToolReader::surveyRow()
         to.try_emplace(std::move(text), row);
     };
     std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
+    // Asked again, with any text in a colorant, a row is held only in the layouts of its group that read it least
+    // shifted (shiftedBy): a patch's name or a sample number in a colorant, a colorant's value as the first spectral
+    // value, and the row's last value beyond the last name. A layout is weighed so against those of its group that
+    // read the row with a sample number of a writer's form or a key (or with the name first); one that puts a text
+    // into a colorant against those of both readings, any other against those of its own reading. Nor does a
+    // layout hold the row where it puts a text into a colorant and the row holds a sample number that the layout
+    // has no column for (numberBefore), nor where it reads the row alike with a layout that does not hold it so.
+    std::array<bool, 6> shifted{};
+    if (anyField_) {
+        std::array<std::size_t, 2> fewest; // of each reading's layouts
+        fewest.fill(std::numeric_limits<std::size_t>::max());
+        std::array<bool, 6> whole{};
+        for (std::size_t j = 0; j < g.offered.size(); ++j) {
+            const Layout& l = g.offered[j];
+            std::size_t bad = 0;
+            whole[j] = spectrumWhole(l, bad);
+            if (whole[j] && (table(l.numberColumn).nameColumn == 1 || Key(FieldAt(fields_, l.indent + 1))))
+                fewest[l.numberColumn] = std::min(fewest[l.numberColumn], shiftedBy(l));
+        }
+        for (std::size_t j = 0; j < g.offered.size(); ++j) {
+            const Layout& l = g.offered[j];
+            if (!whole[j])
+                continue;
+            const std::size_t by = shiftedBy(l);
+            shifted[j] = colorantText(l) == 0 ? by > fewest[l.numberColumn]
+                                              : by > std::min(fewest[0], fewest[1]) || numberBefore(l);
+        }
+        for (std::size_t j = 0; j < g.offered.size(); ++j)
+            for (std::size_t i = 0; i < g.offered.size() && whole[j] && !shifted[j]; ++i)
+                if (i != j && whole[i] && shifted[i] && alike(g.offered[i], g.offered[j]))
+                    shifted[j] = true;
+    }
+    const auto held = [&](std::size_t j, std::size_t& bad, std::size_t& colorant) {
+        if (!holds(g.offered[j], bad, colorant))
+            return false;
+        if (!shifted[j])
+            return true;
+        colorant = colorantText(g.offered[j]);
+        return false;
+    };
     for (std::size_t j = 0; j < g.offered.size(); ++j) {
         LayoutSurvey& ls = g.layouts[j];
         const Layout& l = g.offered[j];
         if (!ls.held) {
             std::size_t bad = 0, colorant = 0;
-            if (holds(l, bad, colorant)) {
+            if (held(j, bad, colorant)) {
                 ++ls.heldRows;
                 ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
             } else
                 ls.heldAfter = false;
             continue;
         }
-        if (!holds(l, ls.stopBad, ls.stopColorant)) {
+        if (!held(j, ls.stopBad, ls.stopColorant)) {
             ls.held = false;
             ls.stop = row;
             ls.heldAtStop = ls.heldRows;

@@ -1,0 +1,281 @@
+// Rows of one TAB group written in two layouts, as a spreadsheet's copy leaves them: a row one TAB deeper with its
+// sample number beside rows whose sample number is emptied behind the same TAB. The reader may read such a file
+// only where one layout holds every row of the group; it never reads a row shifted, with a patch's name or a
+// sample number in a colorant, or a colorant's value as the first spectral value. What the reader's second look
+// (any text in a colorant, any key) reads of the same rows written in one layout, it still reads.
+#include "files/CgatsReader.h"
+
+#include "MeasureToolRowCharts.h"
+#include "colour/ReferenceTables.h"
+#include "model/CollectionDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+class MeasureToolShiftedRows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+};
+
+// `<TAB>` written out as a TAB.
+std::string Tabs(std::string_view text)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.substr(at, 5) == "<TAB>") {
+            out.push_back('\t');
+            at += 5;
+        } else {
+            out.push_back(text[at++]);
+        }
+    }
+    return out;
+}
+
+// A file of one format line and its rows, its format line on line 4 and its rows from line 7.
+std::string Chart(const std::string& format, const std::vector<std::string>& rows)
+{
+    std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(rows.size()) +
+                       "\r\nBEGIN_DATA_FORMAT\r\n" + Tabs(format) + "\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n";
+    for (const std::string& row : rows)
+        text += Tabs(row) + "\r\n";
+    return text + "END_DATA\r\n";
+}
+
+struct Read {
+    std::string name;
+    std::vector<double> values; // at 550, 560 and 570 nm
+};
+
+// What a file reads: its specimens, or the refusal's message.
+struct Outcome {
+    std::vector<Read> rows;
+    std::string refusal;
+};
+
+Outcome ReadChart(const std::string& text)
+{
+    const TextImportResult r = ReadMeasureToolText(text, {});
+    Outcome o;
+    if (!r.document) {
+        o.refusal = r.message;
+        return o;
+    }
+    for (std::size_t i = 0; i < r.document->count(); ++i) {
+        const Specimen& s = *r.document->specimen(i);
+        EXPECT_EQ(s.DataStart, 550);
+        EXPECT_EQ(s.DataInc, 10);
+        o.rows.push_back({s.Id1, s.DataOriginal});
+    }
+    return o;
+}
+
+const std::string kNotANumber = "Unable to process the file because a field that must hold a number does not.";
+const std::string kDataFormat = "The file could not be processed due to a format conversion error for the data format.";
+
+TEST_F(MeasureToolShiftedRows, ARowOneTabDeeperBesideEmptiedSampleNumbersIsRefused)
+{
+    const std::string rgb = "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570";
+    const std::string cmyk =
+        "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570";
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"the paper row first, one TAB deeper with its sample number",
+         rgb,
+         {"<TAB>1<TAB>Paper<TAB>255<TAB>255<TAB>255<TAB>0.91<TAB>0.92<TAB>0.93",
+          "<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63"},
+         kNotANumber + " Line 8, field nm570."},
+        {"CMYK, the next row emptied and the third as written",
+         cmyk,
+         {"<TAB>1<TAB>Mid grey 1<TAB>10<TAB>0<TAB>0<TAB>10<TAB>0.11<TAB>0.12<TAB>0.13",
+          "<TAB>Mid grey 2<TAB>20<TAB>0<TAB>0<TAB>20<TAB>0.21<TAB>0.22<TAB>0.23",
+          "3<TAB>Mid grey 3<TAB>30<TAB>0<TAB>0<TAB>30<TAB>0.31<TAB>0.32<TAB>0.33"},
+         kNotANumber + " Line 8, field nm570."},
+        {"the paper row last",
+         rgb,
+         {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63",
+          "2<TAB>Red<TAB>255<TAB>0<TAB>0<TAB>0.61<TAB>0.12<TAB>0.13",
+          "<TAB>3<TAB>Paper<TAB>255<TAB>255<TAB>255<TAB>0.91<TAB>0.92<TAB>0.93"},
+         kDataFormat + " Line 9, field RGB_R: Paper."},
+        {"a key P-1 on the deeper row",
+         rgb,
+         {"<TAB>P-1<TAB>Paper<TAB>18<TAB>69<TAB>15<TAB>0.10<TAB>0.11<TAB>0.12",
+          "<TAB>Cyan<TAB>73<TAB>39<TAB>71<TAB>0.20<TAB>0.21<TAB>0.22"},
+         kNotANumber + " Line 8, field nm570."},
+        {"TBD in a colorant of the deeper row",
+         rgb,
+         {"<TAB>1<TAB>A1<TAB>94<TAB>TBD<TAB>50<TAB>0.10<TAB>0.11<TAB>0.12",
+          "<TAB>A2<TAB>10<TAB>TBD<TAB>57<TAB>0.20<TAB>0.21<TAB>0.22"},
+         kNotANumber + " Line 8, field nm570."},
+        {"names that are numbers, the deeper row third of four",
+         rgb,
+         {"<TAB>101<TAB>83<TAB>86<TAB>TBD<TAB>0.10<TAB>0.11<TAB>0.12",
+          "<TAB>102<TAB>TBD<TAB>50<TAB>50<TAB>0.20<TAB>0.21<TAB>0.22",
+          "<TAB>P-3<TAB>103<TAB>TBD<TAB>81<TAB>51<TAB>0.30<TAB>0.31<TAB>0.32",
+          "<TAB>104<TAB>26<TAB>56<TAB>TBD<TAB>0.40<TAB>0.41<TAB>0.42"},
+         kDataFormat + " Line 9, field RGB_G: TBD."},
+        {"the nameless sample-number column, rows behind two TABs",
+         "<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB><TAB>101<TAB>95<TAB>TBD<TAB>87<TAB>0.10<TAB>0.11<TAB>0.12",
+          "<TAB><TAB>102<TAB>TBD<TAB>0<TAB>29<TAB>0.20<TAB>0.21<TAB>0.22",
+          "<TAB><TAB>P-3<TAB>103<TAB>100<TAB>97<TAB>32<TAB>0.30<TAB>0.31<TAB>0.32"},
+         kDataFormat + " Line 9."},
+        // No sample-number column: the second row's number pushes its name into RGB_R in every layout.
+        {"SAMPLE_NAME first, then a row with a sample number behind as many TABs",
+         "SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB><TAB>A1<TAB>10<TAB>20<TAB>30<TAB>0.1<TAB>0.2<TAB>0.3",
+          "<TAB><TAB>2<TAB>A2<TAB>40<TAB>50<TAB>60<TAB>0.4<TAB>0.5<TAB>0.6"},
+         kDataFormat + " Line 8, field RGB_R: A2."},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Chart(c.format, c.rows);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const Outcome o = ReadChart(text);
+        EXPECT_TRUE(o.rows.empty()) << o.rows.size() << " rows read, the first " << o.rows.front().name;
+        EXPECT_EQ(o.refusal, c.refusal);
+    }
+}
+
+// Each chart of a small family written as a writer writes it, then with one row a TAB deeper keeping its sample
+// number and the others' sample numbers emptied behind the same TAB, the deeper row first, in the middle or last.
+// Read or refused, no row is ever read with another name or other values than those written.
+TEST_F(MeasureToolShiftedRows, NoShiftedTwinIsReadWithAValueFromAnotherColumn)
+{
+    const std::vector<std::vector<std::string>> colorantSets{{}, {"RGB_R", "RGB_G", "RGB_B"},
+                                                             {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"},
+                                                             {"RGB_R", "CMYK_K"}};
+    const std::vector<std::string> heads{"SampleID<TAB>SAMPLE_NAME", "Key<TAB>SAMPLE_NAME", "<TAB>SAMPLE_NAME",
+                                         "<TAB>Key<TAB>SAMPLE_NAME"};
+    const std::vector<std::vector<std::string>> keys{{"1", "2", "3"}, {"P-1", "P-2", "P-3"}, {"A1-a", "A2-a", "#3"}};
+    const std::vector<std::vector<std::string>> names{{"Paper", "Cyan", "Red"}, {"A1", "A2", "A3"}, {"101", "102", "103"}};
+    int twins = 0, read = 0;
+    for (const auto& colorants : colorantSets)
+        for (const std::string& head : heads)
+            for (const auto& key : keys)
+                for (const auto& name : names)
+                    for (const std::string text : {"", "TBD", "N.A."}) {
+                        // Names that are numbers with no text in a colorant are a writer's rows in the layout a
+                        // field over too: the rows after the deeper one settle its layout before any second look.
+                        if ((colorants.empty() && !text.empty()) || (name[0] == "101" && text.empty()))
+                            continue;
+                        std::string format = head;
+                        for (const std::string& c : colorants)
+                            format += "<TAB>" + c;
+                        format += "<TAB>nm550<TAB>nm560<TAB>nm570";
+                        const std::string indent = head.starts_with("<TAB>") ? "<TAB>" : "";
+                        std::vector<Read> written;
+                        std::vector<std::string> after; // each row after its sample number
+                        for (std::size_t i = 0; i < 3; ++i) {
+                            std::string row = name[i];
+                            for (std::size_t c = 0; c < colorants.size(); ++c)
+                                row.append("<TAB>").append(!text.empty() && c == i % colorants.size()
+                                                               ? text
+                                                               : std::to_string(10 * i + 7 * c + 5));
+                            const std::vector<double> values{0.1 * (i + 1), 0.1 * (i + 1) + 0.01, 0.1 * (i + 1) + 0.02};
+                            for (const double v : values)
+                                row.append("<TAB>").append(std::to_string(v));
+                            after.push_back(row);
+                            written.push_back({name[i], values});
+                        }
+                        for (std::size_t deep = 0; deep < 3; ++deep) {
+                            std::vector<std::string> rows;
+                            for (std::size_t i = 0; i < 3; ++i) {
+                                std::string row = indent;
+                                row.append("<TAB>");
+                                if (i == deep)
+                                    row.append(key[i]).append("<TAB>");
+                                rows.push_back(row.append(after[i]));
+                            }
+                            const std::string chart = Chart(format, rows);
+                            SCOPED_TRACE(testing::ShownText(chart));
+                            const Outcome o = ReadChart(chart);
+                            ++twins;
+                            if (o.rows.empty())
+                                continue;
+                            ++read;
+                            ASSERT_EQ(o.rows.size(), written.size());
+                            for (std::size_t i = 0; i < written.size(); ++i) {
+                                EXPECT_EQ(o.rows[i].name, written[i].name) << "row " << i + 1;
+                                ASSERT_EQ(o.rows[i].values.size(), 3u);
+                                for (std::size_t k = 0; k < 3; ++k)
+                                    EXPECT_NEAR(o.rows[i].values[k], written[i].values[k], 1e-12)
+                                        << "row " << i + 1 << ", value " << k + 1;
+                            }
+                        }
+                    }
+    EXPECT_GT(twins, 800);
+    std::cout << twins << " shifted twins, " << read << " read as written\n";
+}
+
+TEST_F(MeasureToolShiftedRows, TheSecondLookStillReadsTextsAndKeysWrittenInOneLayout)
+{
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"TBD in CMYK_C of a row behind a TAB",
+         "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>2<TAB>A2<TAB>TBD<TAB>20<TAB>0<TAB>0<TAB>0.4<TAB>0.5<TAB>0.6"},
+         {"A2"}},
+        {"PAPER with an empty key and N.A. in CMYK_C",
+         "Key<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>PAPER<TAB>N.A.<TAB>30.8<TAB>0<TAB>0<TAB>0.4<TAB>0.5<TAB>0.6"},
+         {"PAPER"}},
+        {"keys P-1 under a format line behind a TAB",
+         "<TAB>Key<TAB>SAMPLE_NAME<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"P-1<TAB>Red<TAB>0.4<TAB>0.5<TAB>0.6", "P-2<TAB>Green<TAB>0.4<TAB>0.5<TAB>0.6"},
+         {"Red", "Green"}},
+        // The nameless column holds the sample numbers; TBD stands in CMYK_K from the second row.
+        {"the nameless column over RGB_R and CMYK_K, TBD in CMYK_K",
+         "<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>1<TAB>A1<TAB>46<TAB>40<TAB>0.4<TAB>0.5<TAB>0.6", "<TAB>2<TAB>A2<TAB>5<TAB>TBD<TAB>0.4<TAB>0.5<TAB>0.6",
+          "<TAB>3<TAB>A3<TAB>20<TAB>TBD<TAB>0.4<TAB>0.5<TAB>0.6"},
+         {"A1", "A2", "A3"}},
+        {"keys K1, A2-a and #3 with a time and an empty CMYK_K",
+         "<TAB>SAMPLE_NAME<TAB>TIME<TAB>RGB_R<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>K1<TAB>101<TAB>09:01<TAB>129<TAB>0<TAB>0.4<TAB>0.5<TAB>0.6",
+          "<TAB>A2-a<TAB>102<TAB>09:02<TAB>239<TAB><TAB>0.4<TAB>0.5<TAB>0.6",
+          "<TAB>#3<TAB>103<TAB>09:03<TAB>12<TAB>0<TAB>0.4<TAB>0.5<TAB>0.6",
+          "<TAB>#3<TAB>104<TAB>09:04<TAB>13<TAB><TAB>0.4<TAB>0.5<TAB>0.6"},
+         {"101", "102", "103", "104"}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Chart(c.format, c.rows);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const Outcome o = ReadChart(text);
+        ASSERT_EQ(o.rows.size(), c.names.size()) << o.refusal;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(o.rows[i].name, c.names[i]);
+            EXPECT_EQ(o.rows[i].values, (std::vector<double>{0.4, 0.5, 0.6}));
+        }
+    }
+}
+
+TEST_F(MeasureToolShiftedRows, AFormatLineWithOneColumnBeforeItsSpectrumIsRefusedSayingSo)
+{
+    EXPECT_EQ(ReadChart(Chart("SAMPLE_NAME<TAB>nm550<TAB>nm560<TAB>nm570", {"Red<TAB>0.1<TAB>0.2<TAB>0.3"})).refusal,
+              kDataFormat + " Line 4. The format line has no sample-number column.");
+    EXPECT_EQ(ReadChart(Chart("SampleID<TAB>nm550<TAB>nm560<TAB>nm570", {"1<TAB>0.1<TAB>0.2<TAB>0.3"})).refusal,
+              kDataFormat + " Line 4. The format line has one column before the spectrum, for the sample number and "
+                            "the name.");
+    // With the sample number's column the same rows are read.
+    const Outcome o = ReadChart(
+        Chart("SampleID<TAB>SAMPLE_NAME<TAB>nm550<TAB>nm560<TAB>nm570", {"1<TAB>Red<TAB>0.1<TAB>0.2<TAB>0.3"}));
+    ASSERT_EQ(o.rows.size(), 1u) << o.refusal;
+    EXPECT_EQ(o.rows[0].name, "Red");
+}
+
+} // namespace
+} // namespace kv
