@@ -1082,22 +1082,20 @@ TEST_F(MeasureToolReader, ARowCutShortRefusesTheFileOnlyWhereEveryConditionHolds
 }
 
 // Asked again, two whole tables that read a row otherwise with as many texts in it leave the rows in doubt,
-// whichever of them is taken: the one that reads the TAB as indentation (TBD alone in its colorants, the layout an
-// empty sample number over holding N2 as well), or the nameless column's (TBD alone, the indented table B as
-// well). The first row ties in the first file, the second in the other.
+// whichever of them is taken. Each row behind a TAB holds a text in CMYK_C where its TAB is indentation, and
+// another in CMYK_M where the TAB is an empty sample number (the first text in DATE), with a value beyond the last
+// name in both: as far shifted in either. The one taken holds the same text in every row, the other two.
 TEST_F(MeasureToolReader, ASecondLookTieOfAsManyTextsIsInDoubtWhicheverTableIsTaken)
 {
-    const std::string nm = "\tnm550\tnm560\tnm570";
-    const std::string conversion = std::string(kMeasureToolConversionError) + "the data format. Line ";
+    const std::string format = "SampleID\tSAMPLE_NAME\tCMYK_C\tDATE\tCMYK_M\tnm550\tnm560\tnm570";
+    const std::string refused = std::string(kMeasureToolConversionError) + "the data format. Line 7, field CMYK_C: TBD.";
     const std::vector<RowsCase> cases{
-        {"the first layout taken",
-         TableFile("SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm,
-                   {"\t1\t5\tTBD\t7\t0.1\t0.2\t0.3\t0.4", "\t2\tN2\tTBD\t9\t0.4\t0.5\t0.6\t0.7"}),
-         {}, {}, conversion + "7, field CMYK_C: TBD."},
-        {"a later layout taken",
-         TableFile("\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm,
-                   {"1\tA\tB\tTBD\t5\t0.1\t0.2\t0.3", "2\tA2\t7\tTBD\t8\t0.4\t0.5\t0.6"}),
-         {}, {}, conversion + "8."},
+        {"the TAB indentation in the one taken",
+         TableFile(format, {"\t1\t5\tTBD\tQQ\t7\t0.1\t0.2\t0.3\t0.4", "\t2\t6\tTBD\tRR\t8\t0.4\t0.5\t0.6\t0.7"}), {}, {},
+         refused},
+        {"the TAB an empty sample number in the one taken",
+         TableFile(format, {"\t1\t5\tTBD\tRR\t7\t0.1\t0.2\t0.3\t0.4", "\t2\t6\tQQ\tRR\t8\t0.4\t0.5\t0.6\t0.7"}), {}, {},
+         refused},
     };
     ExpectRowsRead(cases);
 }

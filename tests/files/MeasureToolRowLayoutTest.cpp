@@ -481,6 +481,21 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
     EXPECT_TRUE(cut.twins.empty());
     EXPECT_EQ(cut.held, (std::vector<bool>{true, false}));
     EXPECT_EQ(cut.open, (std::vector<bool>{false, false}));
+    // A row a TAB deeper with its sample number beside one whose sample number is emptied behind the same TAB: no
+    // layout of the family holds both. Asked again, with any text in a colorant, the layout that takes the TAB for
+    // an empty sample number holds both, the first named 1 with Paper in RGB_R. Where a row that some layout holds
+    // as a writer writes it is held only in such a layout, no table holds the text whole, and the second row none.
+    const std::string rgbFormat = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::vector<std::string> rgbBefore{"SampleID", "SAMPLE_NAME", "RGB_R", "RGB_G", "RGB_B"};
+    const std::vector<std::string> shiftedRows{"\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93",
+                                               "\tCyan\t0\t255\t255\t0.21\t0.52\t0.63"};
+    const auto anyText = testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3), {});
+    EXPECT_EQ(anyText.twins,
+              (std::vector<std::vector<RowRead>>{{{"1", {255, 0.91, 0.92}}, {"Cyan", {0.21, 0.52, 0.63}}}}));
+    const auto writersFirst =
+        testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3, true), {});
+    EXPECT_TRUE(writersFirst.twins.empty());
+    EXPECT_EQ(writersFirst.held, (std::vector<bool>{true, false}));
     // Names as written.
     EXPECT_EQ(testing::RowName("\"A\"B\"C\""), "ABC");
     EXPECT_EQ(testing::RowName("\"5\"\" tile\""), "5\" tile");
