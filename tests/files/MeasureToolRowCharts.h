@@ -10,7 +10,8 @@
 // - a row: rI TABs, then E empty first fields (E = 0, 1 or 2: an empty sample number, then an empty name), then
 //   the rest of the sample number, the name, the other columns, the spectral values, and perhaps a value or two
 //   beyond the last name (as a format line naming a wavelength fewer than its rows hold has them) and a text
-//   after them, joined by TABs; the rows that begin with the same number of TABs stand at the same rI;
+//   after them, joined by TABs; the rows that begin with the same number of TABs stand at the same rI (but in a
+//   shifted copy, below);
 // - MeasureTool's own colorant columns hold numbers, nothing, or a device's placeholder text (n/a, N/A, #N/A, -,
 //   --, ?, x, ff, a number with a per cent sign or in quotes: 100%, "100"), never another text;
 // - no row's name or sample number is a text that the same table holds in a colorant: no chart is read with a
@@ -23,6 +24,12 @@
 //   the spectrum are values or text beyond the last name.
 // A table outside the family (a patch name in a colorant, a row one value short) is no twin. So a chart that no
 // other table writes is read as written, or, where it holds a row cut short, refused at that row.
+//
+// A shifted copy breaks the rule of one rI for one number of leading TABs, as a spreadsheet's copy does: its paper
+// row, first or last, stands one TAB deeper with its sample number, and the rows next to it have an empty sample
+// number behind the same TABs. No table of the family is then its writer's: it may be read only as a table of the
+// family that holds every row whole (a twin), and is otherwise refused, never read with a name or a colorant
+// value from another column.
 //
 // How a text comes apart: a format line of I TABs is read two ways, its TABs its indentation (J = I), and, where
 // I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless first column (J = I - 1). A row of

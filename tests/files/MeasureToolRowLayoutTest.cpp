@@ -225,7 +225,8 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         report.open(reportPath);
     std::map<std::string, int> outcomes, byKind, splitOutcomes;
     int marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, nameFirst = 0, split = 0,
-        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0, shiftedHeld = 0, shiftedNone = 0;
+        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0, shiftedHeld = 0, shiftedNone = 0,
+        inTwoLayouts = 0;
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
@@ -301,6 +302,12 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         const bool heldWhole = c.doubt.writtenWhole || !c.doubt.twins.empty();
         shiftedHeld += c.shifted && !c.cutRow && heldWhole;
         shiftedNone += c.shifted && !c.cutRow && !heldWhole;
+        // ... and its rows of one TAB group at two TABs of indentation.
+        for (std::size_t r = 0; c.shifted && r < c.rows.size(); ++r)
+            if (c.rowTabs[r] != c.rowTabs[c.writers.members[c.writers.groupOf[r]].front()]) {
+                ++inTwoLayouts;
+                break;
+            }
         const std::string label = c.cutRow          ? "cut"
                                   : c.shifted       ? (heldWhole ? "shifted, a table whole" : "shifted, no table whole")
                                   : c.doubt.Marked() ? "marked"
@@ -341,6 +348,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         EXPECT_GT(nameFirst, count / 50);
         EXPECT_GT(ownSets, count / 50);
     }
+    EXPECT_EQ(inTwoLayouts, shiftedCount);
     if (shiftedCount >= 1000) {
         EXPECT_GT(shiftedHeld, shiftedCount / 50);
         EXPECT_GT(shiftedNone, shiftedCount / 4);
