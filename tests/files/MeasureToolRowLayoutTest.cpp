@@ -198,43 +198,42 @@ std::string Open(const RowChart& c)
     return out;
 }
 
-// Generated charts on a fixed seed, then spreadsheet copies whose rows of one TAB group stand in two layouts (a
-// row a TAB deeper with its sample number beside rows with an empty one behind the same TABs), drawn on a seed of
-// their own: these are read only as a table that holds every row as a writer writes it, else refused
-// (KV_MEASURETOOL_ROW_CHARTS, KV_MEASURETOOL_ROW_SHIFTED and KV_MEASURETOOL_ROW_SEED for a longer run;
-// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain/shifted,
-// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks;
-// KV_MEASURETOOL_ROW_SHOW=<index> prints that chart, its answer and what its bytes leave open).
-TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
+// Generated charts on a fixed seed, each judged by its bytes, in one block and split into blocks; `shifted`: the
+// spreadsheet copies whose rows of one TAB group stand in two layouts (a row a TAB deeper with its sample number
+// beside rows with an empty one behind the same TABs), drawn on a seed of their own, read only as a table that
+// holds every row as a writer writes it, else refused. KV_MEASURETOOL_ROW_CHARTS (or KV_MEASURETOOL_ROW_SHIFTED)
+// and KV_MEASURETOOL_ROW_SEED for a longer run; KV_MEASURETOOL_ROW_REPORT=<file> (<file>.shifted) writes one line
+// a chart, TABs between: index, kind, marked/cut/plain/shifted, outcome, how it was read or the refusal's message,
+// what the generator chose, and the outcome split into blocks; KV_MEASURETOOL_ROW_SHOW=<index> prints that chart,
+// its answer and what its bytes leave open.
+void ReadGeneratedCharts(bool shifted)
 {
-    const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
+    const char* charts = std::getenv(shifted ? "KV_MEASURETOOL_ROW_SHIFTED" : "KV_MEASURETOOL_ROW_CHARTS");
     const char* seedText = std::getenv("KV_MEASURETOOL_ROW_SEED");
     const char* reportPath = std::getenv("KV_MEASURETOOL_ROW_REPORT");
     const char* showText = std::getenv("KV_MEASURETOOL_ROW_SHOW");
     const int showIndex = showText ? std::atoi(showText) : -1;
-    const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
-    const int count = charts ? std::atoi(charts) : 5000;
-    const char* shiftedText = std::getenv("KV_MEASURETOOL_ROW_SHIFTED");
-    const int shiftedCount = shiftedText ? std::atoi(shiftedText) : 2000;
+    const std::uint64_t seed = (seedText ? std::strtoull(seedText, nullptr, 10) : 20270102) + (shifted ? 2 : 0);
+    const int count = charts ? std::atoi(charts) : shifted ? 2000 : 5000;
     std::mt19937_64 random(seed);
-    std::mt19937_64 shiftedRandom(seed + 2);
     // The blocks are drawn apart from the charts, so that the charts are those of the seed.
     std::mt19937_64 blocks(seed + 1);
     std::ofstream report;
     if (reportPath)
-        report.open(reportPath);
+        report.open(std::string(reportPath) + (shifted ? ".shifted" : ""));
     std::map<std::string, int> outcomes, byKind, splitOutcomes;
     int marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, nameFirst = 0, split = 0,
         ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0, shiftedHeld = 0, shiftedNone = 0,
         inTwoLayouts = 0;
+    std::map<std::string, int> forms; // of the shifted copies: colorants, and where the deeper row stands
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
         if (shown[kind]++ < 5)
             ADD_FAILURE() << text;
     };
-    for (int i = 0; i < count + shiftedCount; ++i) {
-        const RowChart c = i < count ? testing::GenerateRowChart(random) : testing::GenerateRowChart(shiftedRandom, true);
+    for (int i = 0; i < count; ++i) {
+        const RowChart c = testing::GenerateRowChart(random, shifted);
         const auto where = [&] {
             return "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " + c.description + "\n" +
                    testing::ShownText(c.text);
@@ -302,6 +301,10 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         const bool heldWhole = c.doubt.writtenWhole || !c.doubt.twins.empty();
         shiftedHeld += c.shifted && !c.cutRow && heldWhole;
         shiftedNone += c.shifted && !c.cutRow && !heldWhole;
+        for (const char* form : {"RGB", "CMYK", "spectral"})
+            forms[form] += c.shifted && c.kind.starts_with(form);
+        for (const char* where : {"the first row deeper", "the last row deeper"})
+            forms[where] += c.shifted && c.kind.find(where) != std::string::npos;
         // ... and its rows of one TAB group at two TABs of indentation.
         for (std::size_t r = 0; c.shifted && r < c.rows.size(); ++r)
             if (c.rowTabs[r] != c.rowTabs[c.writers.members[c.writers.groupOf[r]].front()]) {
@@ -332,15 +335,15 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
               << " with a nameless column over empty sample numbers, " << withinTabs
               << " with empty sample numbers within the format line's TABs, " << nameFirst
               << " with SAMPLE_NAME first; " << split << " split into blocks, read otherwise so " << splitOtherwise
-              << "; of " << shiftedCount << " in two layouts, " << shiftedHeld << " with a table whole, " << shiftedNone
-              << " with none\n";
+              << "; " << inTwoLayouts << " in two layouts of a TAB group, " << shiftedHeld << " of them with a table whole, "
+              << shiftedNone << " with none\n";
     EXPECT_EQ(unwritten, 0);
     EXPECT_EQ(faults, 0) << "read wrong, refused where the bytes are one table's, or refused with another message";
     EXPECT_EQ(splitFaults, 0) << "the same, split into blocks";
     EXPECT_EQ(splitOtherwise, 0);
     // The draw reaches both kinds of doubt, and the layouts the second class and the nameless column read, so
     // that the counts say what the reader was tried on.
-    if (count >= 1000) {
+    if (!shifted && count >= 1000) {
         EXPECT_GT(marked, count / 50);
         EXPECT_GT(cut, count / 50);
         EXPECT_GT(namelessEmpty, count / 50);
@@ -348,11 +351,28 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         EXPECT_GT(nameFirst, count / 50);
         EXPECT_GT(ownSets, count / 50);
     }
-    EXPECT_EQ(inTwoLayouts, shiftedCount);
-    if (shiftedCount >= 1000) {
-        EXPECT_GT(shiftedHeld, shiftedCount / 50);
-        EXPECT_GT(shiftedNone, shiftedCount / 4);
+    EXPECT_EQ(inTwoLayouts, shifted ? count : 0);
+    // The shifted copies come in RGB, CMYK and with no colorant, the deeper row first and last.
+    if (shifted && count >= 1000) {
+        EXPECT_GT(shiftedHeld, count / 50);
+        EXPECT_GT(shiftedNone, count / 4);
+        for (const char* form : {"RGB", "CMYK", "spectral"})
+            EXPECT_GT(forms[form], count / 50) << form;
+        EXPECT_GT(forms["the first row deeper"], count / 4);
+        EXPECT_GT(forms["the last row deeper"], count / 4);
     }
+}
+
+TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
+{
+    ReadGeneratedCharts(false);
+}
+
+// Spreadsheet copies in RGB, CMYK and with no colorant, the paper row a TAB deeper first or last: never read with
+// a name or a colorant value from another column.
+TEST_F(MeasureToolRowLayout, ShiftedCopiesAreReadOnlyAsATableThatHoldsEveryRow)
+{
+    ReadGeneratedCharts(true);
 }
 
 // The generator's un-writing on texts worked out by hand: each layout a row's TABs offer in each way of reading
