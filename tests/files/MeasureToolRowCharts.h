@@ -10,7 +10,8 @@
 // - a row: rI TABs, then E empty first fields (E = 0, 1 or 2: an empty sample number, then an empty name), then
 //   the rest of the sample number, the name, the other columns, the spectral values, and perhaps a value or two
 //   beyond the last name (as a format line naming a wavelength fewer than its rows hold has them) and a text
-//   after them, joined by TABs; the rows that begin with the same number of TABs stand at the same rI;
+//   after them, joined by TABs; the rows that begin with the same number of TABs stand at the same rI (but in a
+//   shifted copy, below);
 // - MeasureTool's own colorant columns hold numbers, nothing, or a device's placeholder text (n/a, N/A, #N/A, -,
 //   --, ?, x, ff, a number with a per cent sign or in quotes: 100%, "100"), never another text;
 // - no row's name or sample number is a text that the same table holds in a colorant: no chart is read with a
@@ -23,6 +24,12 @@
 //   the spectrum are values or text beyond the last name.
 // A table outside the family (a patch name in a colorant, a row one value short) is no twin. So a chart that no
 // other table writes is read as written, or, where it holds a row cut short, refused at that row.
+//
+// A shifted copy breaks the rule of one rI for one number of leading TABs, as a spreadsheet's copy does: its paper
+// row, first or last, stands one TAB deeper with its sample number, and the rows next to it have an empty sample
+// number behind the same TABs. No table of the family is then its writer's: it may be read only as a table of the
+// family that holds every row whole (a twin), and is otherwise refused, never read with a name or a colorant
+// value from another column.
 //
 // How a text comes apart: a format line of I TABs is read two ways, its TABs its indentation (J = I), and, where
 // I > 0 and no column is named SampleID or SAMPLE_ID, its last TAB a nameless first column (J = I - 1). A row of
@@ -368,6 +375,7 @@ inline std::vector<RowTable> FamilyTables(const RowUnwriting& u)
 // there otherwise than one another (open).
 struct RowDoubt {
     std::vector<std::vector<RowRead>> twins;
+    bool writtenWhole = false; // some table holds the text whole and reads it as written
     std::vector<bool> held, open;
     bool Marked() const { return !twins.empty() || std::find(open.begin(), open.end(), true) != open.end(); }
 };
@@ -379,10 +387,12 @@ inline RowDoubt DoubtOf(const RowUnwriting& u, const std::vector<RowRead>& writt
     RowDoubt d;
     d.held.assign(n, false);
     d.open.assign(n, false);
-    for (const RowTable& t : tables)
+    for (const RowTable& t : tables) {
+        d.writtenWhole = d.writtenWhole || (t.rows.size() == n && t.rows == written);
         if (t.rows.size() == n && t.rows != written &&
             std::find(d.twins.begin(), d.twins.end(), t.rows) == d.twins.end())
             d.twins.push_back(t.rows);
+    }
     for (std::size_t r = 0; r < n; ++r) {
         const RowTable* first = nullptr;
         for (const RowTable& t : tables) {
@@ -417,12 +427,41 @@ inline bool AskedAgain(const RowUnwriting& u)
 }
 
 // The layouts of a text as a reader weighs them: the family's, or where these leave it asked again, those of any
-// text in a colorant and any sample number.
+// text in a colorant and any sample number. With `writersRowsFirst`, asked again, a row that some layout of its
+// group holds as a writer writes it (a layout of the family) is held only in such a layout, never in one that
+// puts a text into its colorants or takes a sample number of another form; and where no one layout of a group
+// holds so every row of it that some layout holds so, the text is weighed as the family's alone, as if it were
+// not asked again. (The charts whose rows of one TAB group stand in two layouts are weighed so.)
 inline RowUnwriting UnwriteAsAsked(std::string_view formatLine, const std::vector<std::string>& rowLines,
-                                   const std::vector<std::string>& beforeNames, std::size_t spectral)
+                                   const std::vector<std::string>& beforeNames, std::size_t spectral,
+                                   bool writersRowsFirst = false)
 {
     RowUnwriting u = UnwriteChart(formatLine, rowLines, beforeNames, spectral);
-    return AskedAgain(u) ? UnwriteChart(formatLine, rowLines, beforeNames, spectral, true) : u;
+    if (!AskedAgain(u))
+        return u;
+    RowUnwriting any = UnwriteChart(formatLine, rowLines, beforeNames, spectral, true);
+    if (!writersRowsFirst)
+        return any;
+    for (std::size_t g = 0; g < u.layouts.size(); ++g) {
+        const std::vector<RowLayout>& writers = u.layouts[g];
+        std::vector<bool> heldSo(u.members[g].size(), false);
+        for (const RowLayout& l : writers)
+            for (std::size_t m = 0; m < heldSo.size(); ++m)
+                heldSo[m] = heldSo[m] || l.rows[m].read.has_value();
+        bool oneHoldsAll = false;
+        for (std::size_t j = 0; j < writers.size(); ++j) {
+            bool all = true;
+            for (std::size_t m = 0; m < heldSo.size(); ++m)
+                if (heldSo[m] && !writers[j].rows[m].read) {
+                    all = false;
+                    any.layouts[g][j].rows[m] = writers[j].rows[m];
+                }
+            oneHoldsAll = oneHoldsAll || all;
+        }
+        if (!oneHoldsAll)
+            return u;
+    }
+    return any;
 }
 
 struct RowChart {
@@ -443,6 +482,10 @@ struct RowChart {
     std::size_t formatTabs = 0;
     bool nameless = false;
     std::vector<std::size_t> rowTabs;
+    // One row a TAB deeper than the others of its TAB group, with its sample number, beside rows with an empty
+    // sample number behind the same TABs: the group's rows stand in two layouts, and no table of the family is
+    // the writer's.
+    bool shifted = false;
 };
 
 // How a reader's answer stands by the chart's bytes. A chart with no twin is read exactly as written, or, where
@@ -474,7 +517,8 @@ inline bool RowFault(RowOutcome o)
 // A reading (its rows, on the chart's grid or not) judged by the chart's bytes.
 inline RowOutcome JudgeReading(const RowChart& c, const std::vector<RowRead>& rows, bool onGrid)
 {
-    if (onGrid && !c.cutRow && rows == c.rows)
+    // A chart whose group stands in two layouts is read as written only where one table holds it so.
+    if (onGrid && !c.cutRow && rows == c.rows && (!c.shifted || c.doubt.writtenWhole))
         return RowOutcome::AsWritten;
     if (onGrid && std::find(c.doubt.twins.begin(), c.doubt.twins.end(), rows) != c.doubt.twins.end())
         return RowOutcome::AsTwin;
@@ -536,7 +580,11 @@ inline std::string RowValue(int row, std::int64_t w)
     return std::to_string(row) + "." + digits;
 }
 
-inline RowChart GenerateRowChart(std::mt19937_64& random)
+// A chart drawn at random. `shifted`: a spreadsheet's copy whose rows of one TAB group stand in two layouts: the
+// paper row, first or last, a TAB deeper than the table with its sample number, and the rows next to it with an
+// empty sample number behind the same TABs (of the family: no sample number of another form, no text no device
+// writes).
+inline RowChart GenerateRowChart(std::mt19937_64& random, bool shifted = false)
 {
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     RowChart c;
@@ -551,7 +599,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     // The columns: a nameless first column, the sample number's and the name's named, or SAMPLE_NAME alone
     // first (a spreadsheet copy, RGB or CMYK), then the others.
     const bool nameless = pick(4) == 0;
-    const bool nameFirst = !nameless && pick(5) == 0;
+    const bool nameFirst = !nameless && !shifted && pick(5) == 0;
     static const char* const pairs[][2] = {{"SampleID", "SAMPLE_NAME"}, {"SampleID", "SAMPLE_NAME"},
                                            {"SAMPLE_ID", "SAMPLE_NAME"}, {"ID", "NAME"},
                                            {"Index", "Label"},           {"Sample", "Label"},
@@ -612,7 +660,7 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     static const char* const words[] = {"n/a", "-", "100%", "\"100\"", "ff", "", "N/A", "#N/A", "--", "?", "\"11\"",
                                         "\"101\""};
     static const char* const otherWords[] = {"N.A.", "TBD", "none", "Paper"};
-    const bool anyField = pick(8) == 0;
+    const bool anyField = pick(8) == 0 && !shifted;
     const bool otherWord = anyField && pick(2) == 0;
     const std::string word = otherWord ? otherWords[pick(std::size(otherWords))] : words[pick(std::size(words))];
     const std::size_t textColumn = ownColorants.empty() ? 0 : ownColorants[pick(ownColorants.size())];
@@ -649,8 +697,8 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     const bool copyBeyond = pick(5) == 0;
     // Rows that end in text after their values.
     const bool endText = pick(8) == 0;
-    const std::size_t rowsCount = 1 + pick(4);
-    const std::size_t paperRow = 1 + pick(rowsCount);
+    const std::size_t rowsCount = shifted ? 2 + pick(3) : 1 + pick(4);
+    const std::size_t paperRow = shifted ? (pick(2) ? 1 : rowsCount) : 1 + pick(rowsCount);
     // The rows' usual indentation: the format line's, another, or less than the format line's (so that rows with
     // an empty sample number begin with no more TABs than it).
     const std::size_t commonDraw = pick(3);
@@ -708,9 +756,18 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
         // the chart holds in a colorant.
         if ((nameFirst && nameField.empty()) || (textIn != NoText && nameField == word))
             name = nameField = "P" + rs;
-        bool emptyNumber = !nameFirst && (emptyNumbers == AllEmpty || (emptyNumbers == FirstEmpty && r == 1) ||
-                           (emptyNumbers == LaterEmpty && r > 1 && (r == 2 || pick(2) == 0)) ||
-                           (emptyNumbers == AnyEmpty && pick(2) == 0));
+        // The shifted copy: the paper row, deeper, now and then named Paper; the row next to it with an empty
+        // sample number and a name, so that it begins with the paper row's TABs; others with or without.
+        const bool deeper = shifted && r == paperRow;
+        const bool nextToDeeper = shifted && (paperRow == 1 ? r == 2 : r + 1 == paperRow);
+        if (deeper && pick(2))
+            name = nameField = "Paper";
+        if (nextToDeeper && nameField.empty())
+            name = nameField = "P" + rs;
+        bool emptyNumber = shifted ? nextToDeeper || (!deeper && pick(2) == 0)
+                                   : !nameFirst && (emptyNumbers == AllEmpty || (emptyNumbers == FirstEmpty && r == 1) ||
+                                                    (emptyNumbers == LaterEmpty && r > 1 && (r == 2 || pick(2) == 0)) ||
+                                                    (emptyNumbers == AnyEmpty && pick(2) == 0));
         const auto numberField = [&] {
             switch (numberStyle) {
             case 0: return rs;
@@ -731,18 +788,23 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
             return true;
         };
         std::size_t rowTabs = 0, empties = 0;
-        for (int attempt = 0;; ++attempt) {
-            if (attempt == 30) {
-                emptyNumber = false;
-                empties = 0;
-                for (rowTabs = formatTabs; !fits(rowTabs, 0);)
-                    ++rowTabs;
-                break;
-            }
-            rowTabs = pick(2) ? commonRowTabs : indent();
+        if (shifted) {
+            rowTabs = commonRowTabs + (deeper ? 1 : 0);
             empties = emptyNumber ? (nameField.empty() ? 2 : 1) : 0;
-            if (fits(rowTabs, empties))
-                break;
+        } else {
+            for (int attempt = 0;; ++attempt) {
+                if (attempt == 30) {
+                    emptyNumber = false;
+                    empties = 0;
+                    for (rowTabs = formatTabs; !fits(rowTabs, 0);)
+                        ++rowTabs;
+                    break;
+                }
+                rowTabs = pick(2) ? commonRowTabs : indent();
+                empties = emptyNumber ? (nameField.empty() ? 2 : 1) : 0;
+                if (fits(rowTabs, empties))
+                    break;
+            }
         }
         std::vector<std::string> fields;
         if (!nameFirst)
@@ -841,7 +903,8 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
     c.formatTabs = formatTabs;
     c.nameless = nameless;
     c.rowTabs = rowTabsOf;
-    c.unwriting = UnwriteAsAsked(formatLine, rowLines, before, c.count);
+    c.shifted = shifted;
+    c.unwriting = UnwriteAsAsked(formatLine, rowLines, before, c.count, shifted);
     c.anyField = anyField;
     c.writers = UnwriteChart(formatLine, rowLines, before, c.count, anyField);
     c.doubt = DoubtOf(c.unwriting, c.rows);
@@ -870,7 +933,8 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
               : textIn == EveryColorant ? ", text in every colorant"
                                       : "") +
              (copyBeyond ? ", a value beyond on every row" : "") + (endText ? ", rows ending in text" : "") +
-             (anyField ? ", any fields" : "");
+             (anyField ? ", any fields" : "") +
+             (!shifted ? "" : paperRow == 1 ? ", the first row deeper" : ", the last row deeper");
     c.description = "format line behind " + std::to_string(formatTabs) + " TABs" + (formatBlanks ? " and blanks" : "") +
                     (nameless ? ", a nameless column" : nameFirst ? ", SAMPLE_NAME first" : "") + ", " + std::to_string(c.count) + " spectral columns" +
                     rowsWhat + ", " + (endLine == "END_DATA" ? "" : "END_DATA behind TABs, ") +
@@ -884,6 +948,21 @@ inline RowChart GenerateRowChart(std::mt19937_64& random)
 inline bool UnwritesAsWritten(const RowChart& c)
 {
     const RowUnwriting& u = c.writers;
+    // A group in two layouts: each row in the layout of the writer's reading at its own TABs of indentation.
+    if (c.shifted) {
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const RowLayout* own = nullptr;
+            for (const RowLayout& l : u.layouts[u.groupOf[i]])
+                if (u.readings[l.reading].nameless == c.nameless && l.rowTabs == c.rowTabs[i])
+                    own = &l;
+            if (!own || u.readings[own->reading].indent != c.formatTabs)
+                return false;
+            const std::optional<RowRead>& read = own->rows[u.inGroup[i]].read;
+            if (c.cutRow == i ? read.has_value() : read != c.rows[i])
+                return false;
+        }
+        return true;
+    }
     std::vector<std::size_t> own(u.layouts.size());
     std::optional<std::size_t> reading;
     for (std::size_t g = 0; g < u.layouts.size(); ++g) {

@@ -198,28 +198,34 @@ std::string Open(const RowChart& c)
     return out;
 }
 
-// Generated charts on a fixed seed (KV_MEASURETOOL_ROW_CHARTS and KV_MEASURETOOL_ROW_SEED for a longer run;
-// KV_MEASURETOOL_ROW_REPORT=<file> writes one line a chart, TABs between: index, kind, marked/cut/plain,
-// outcome, how it was read or the refusal's message, what the generator chose, and the outcome split into blocks;
-// KV_MEASURETOOL_ROW_SHOW=<index> prints that chart, its answer and what its bytes leave open).
-TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
+// Generated charts on a fixed seed, each judged by its bytes, in one block and split into blocks; `shifted`: the
+// spreadsheet copies whose rows of one TAB group stand in two layouts (a row a TAB deeper with its sample number
+// beside rows with an empty one behind the same TABs), drawn on a seed of their own, read only as a table that
+// holds every row as a writer writes it, else refused. KV_MEASURETOOL_ROW_CHARTS (or KV_MEASURETOOL_ROW_SHIFTED)
+// and KV_MEASURETOOL_ROW_SEED for a longer run; KV_MEASURETOOL_ROW_REPORT=<file> (<file>.shifted) writes one line
+// a chart, TABs between: index, kind, marked/cut/plain/shifted, outcome, how it was read or the refusal's message,
+// what the generator chose, and the outcome split into blocks; KV_MEASURETOOL_ROW_SHOW=<index> prints that chart,
+// its answer and what its bytes leave open.
+void ReadGeneratedCharts(bool shifted)
 {
-    const char* charts = std::getenv("KV_MEASURETOOL_ROW_CHARTS");
+    const char* charts = std::getenv(shifted ? "KV_MEASURETOOL_ROW_SHIFTED" : "KV_MEASURETOOL_ROW_CHARTS");
     const char* seedText = std::getenv("KV_MEASURETOOL_ROW_SEED");
     const char* reportPath = std::getenv("KV_MEASURETOOL_ROW_REPORT");
     const char* showText = std::getenv("KV_MEASURETOOL_ROW_SHOW");
     const int showIndex = showText ? std::atoi(showText) : -1;
-    const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 20270102;
-    const int count = charts ? std::atoi(charts) : 5000;
+    const std::uint64_t seed = (seedText ? std::strtoull(seedText, nullptr, 10) : 20270102) + (shifted ? 2 : 0);
+    const int count = charts ? std::atoi(charts) : shifted ? 2000 : 5000;
     std::mt19937_64 random(seed);
     // The blocks are drawn apart from the charts, so that the charts are those of the seed.
     std::mt19937_64 blocks(seed + 1);
     std::ofstream report;
     if (reportPath)
-        report.open(reportPath);
+        report.open(std::string(reportPath) + (shifted ? ".shifted" : ""));
     std::map<std::string, int> outcomes, byKind, splitOutcomes;
     int marked = 0, cut = 0, unwritten = 0, namelessEmpty = 0, withinTabs = 0, nameFirst = 0, split = 0,
-        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0;
+        ownSets = 0, splitOtherwise = 0, faults = 0, splitFaults = 0, shiftedHeld = 0, shiftedNone = 0,
+        inTwoLayouts = 0;
+    std::map<std::string, int> forms; // of the shifted copies: colorants, and where the deeper row stands
     // Up to five failures of each kind are shown in full.
     std::map<std::string, int> shown;
     const auto show = [&](const std::string& kind, const std::string& text) {
@@ -227,7 +233,7 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
             ADD_FAILURE() << text;
     };
     for (int i = 0; i < count; ++i) {
-        const RowChart c = testing::GenerateRowChart(random);
+        const RowChart c = testing::GenerateRowChart(random, shifted);
         const auto where = [&] {
             return "seed " + std::to_string(seed) + ", chart " + std::to_string(i) + ": " + c.description + "\n" +
                    testing::ShownText(c.text);
@@ -291,7 +297,24 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
                 show("blocks", "read otherwise " + what());
             }
         }
-        const std::string label = c.cutRow ? "cut" : c.doubt.Marked() ? "marked" : "plain";
+        // A chart in two layouts: one that some table holds whole, or one that must be refused.
+        const bool heldWhole = c.doubt.writtenWhole || !c.doubt.twins.empty();
+        shiftedHeld += c.shifted && !c.cutRow && heldWhole;
+        shiftedNone += c.shifted && !c.cutRow && !heldWhole;
+        for (const char* form : {"RGB", "CMYK", "spectral"})
+            forms[form] += c.shifted && c.kind.starts_with(form);
+        for (const char* where : {"the first row deeper", "the last row deeper"})
+            forms[where] += c.shifted && c.kind.find(where) != std::string::npos;
+        // ... and its rows of one TAB group at two TABs of indentation.
+        for (std::size_t r = 0; c.shifted && r < c.rows.size(); ++r)
+            if (c.rowTabs[r] != c.rowTabs[c.writers.members[c.writers.groupOf[r]].front()]) {
+                ++inTwoLayouts;
+                break;
+            }
+        const std::string label = c.cutRow          ? "cut"
+                                  : c.shifted       ? (heldWhole ? "shifted, a table whole" : "shifted, no table whole")
+                                  : c.doubt.Marked() ? "marked"
+                                                     : "plain";
         ++outcomes[std::string(testing::RowOutcomeName(outcome)) + ", " + label];
         ++byKind[c.kind + ": " + label + ", " + testing::RowOutcomeName(outcome)];
         if (report.is_open())
@@ -312,14 +335,15 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
               << " with a nameless column over empty sample numbers, " << withinTabs
               << " with empty sample numbers within the format line's TABs, " << nameFirst
               << " with SAMPLE_NAME first; " << split << " split into blocks, read otherwise so " << splitOtherwise
-              << "\n";
+              << "; " << inTwoLayouts << " in two layouts of a TAB group, " << shiftedHeld << " of them with a table whole, "
+              << shiftedNone << " with none\n";
     EXPECT_EQ(unwritten, 0);
     EXPECT_EQ(faults, 0) << "read wrong, refused where the bytes are one table's, or refused with another message";
     EXPECT_EQ(splitFaults, 0) << "the same, split into blocks";
     EXPECT_EQ(splitOtherwise, 0);
     // The draw reaches both kinds of doubt, and the layouts the second class and the nameless column read, so
     // that the counts say what the reader was tried on.
-    if (count >= 1000) {
+    if (!shifted && count >= 1000) {
         EXPECT_GT(marked, count / 50);
         EXPECT_GT(cut, count / 50);
         EXPECT_GT(namelessEmpty, count / 50);
@@ -327,6 +351,28 @@ TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
         EXPECT_GT(nameFirst, count / 50);
         EXPECT_GT(ownSets, count / 50);
     }
+    EXPECT_EQ(inTwoLayouts, shifted ? count : 0);
+    // The shifted copies come in RGB, CMYK and with no colorant, the deeper row first and last.
+    if (shifted && count >= 1000) {
+        EXPECT_GT(shiftedHeld, count / 50);
+        EXPECT_GT(shiftedNone, count / 4);
+        for (const char* form : {"RGB", "CMYK", "spectral"})
+            EXPECT_GT(forms[form], count / 50) << form;
+        EXPECT_GT(forms["the first row deeper"], count / 4);
+        EXPECT_GT(forms["the last row deeper"], count / 4);
+    }
+}
+
+TEST_F(MeasureToolRowLayout, GeneratedChartsAreReadAsTheirBytesAllow)
+{
+    ReadGeneratedCharts(false);
+}
+
+// Spreadsheet copies in RGB, CMYK and with no colorant, the paper row a TAB deeper first or last: never read with
+// a name or a colorant value from another column.
+TEST_F(MeasureToolRowLayout, ShiftedCopiesAreReadOnlyAsATableThatHoldsEveryRow)
+{
+    ReadGeneratedCharts(true);
 }
 
 // The generator's un-writing on texts worked out by hand: each layout a row's TABs offer in each way of reading
@@ -463,6 +509,21 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
     EXPECT_TRUE(cut.twins.empty());
     EXPECT_EQ(cut.held, (std::vector<bool>{true, false}));
     EXPECT_EQ(cut.open, (std::vector<bool>{false, false}));
+    // A row a TAB deeper with its sample number beside one whose sample number is emptied behind the same TAB: no
+    // layout of the family holds both. Asked again, with any text in a colorant, the layout that takes the TAB for
+    // an empty sample number holds both, the first named 1 with Paper in RGB_R. Where a row that some layout holds
+    // as a writer writes it is held only in such a layout, no table holds the text whole, and the second row none.
+    const std::string rgbFormat = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::vector<std::string> rgbBefore{"SampleID", "SAMPLE_NAME", "RGB_R", "RGB_G", "RGB_B"};
+    const std::vector<std::string> shiftedRows{"\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93",
+                                               "\tCyan\t0\t255\t255\t0.21\t0.52\t0.63"};
+    const auto anyText = testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3), {});
+    EXPECT_EQ(anyText.twins,
+              (std::vector<std::vector<RowRead>>{{{"1", {255, 0.91, 0.92}}, {"Cyan", {0.21, 0.52, 0.63}}}}));
+    const auto writersFirst =
+        testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3, true), {});
+    EXPECT_TRUE(writersFirst.twins.empty());
+    EXPECT_EQ(writersFirst.held, (std::vector<bool>{true, false}));
     // Names as written.
     EXPECT_EQ(testing::RowName("\"A\"B\"C\""), "ABC");
     EXPECT_EQ(testing::RowName("\"5\"\" tile\""), "5\" tile");
@@ -731,6 +792,27 @@ TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
     const TextImportResult refused = ReadMeasureToolText(file(11), {});
     EXPECT_FALSE(refused.document);
     EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+
+    // Both readings of a format line behind a TAB with no SampleID, rows behind 2 to `deepest` TABs, each row
+    // K1 and its name in the indented table and in the nameless column's alike: 3^9 or 3^10 tables in each
+    // reading, and the two readings' tables counted together.
+    const auto both = [](std::size_t deepest) {
+        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" + std::to_string(deepest - 1) +
+                           "\nBEGIN_DATA_FORMAT\n\tKey\tSAMPLE_NAME\tnm550\tnm560\tnm570\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+        for (std::size_t t = 2; t <= deepest; ++t)
+            text += std::string(t, '\t') + "K1\tA" + std::to_string(t) + "\t0.1\t0.2\t0.3\n";
+        return text + "END_DATA\n";
+    };
+    // 2 x 3^9 = 39,366 tables: read.
+    const TextImportResult bothRead = ReadMeasureToolText(both(10), {});
+    ASSERT_TRUE(bothRead.document) << bothRead.message;
+    ASSERT_EQ(bothRead.document->count(), 9u);
+    EXPECT_EQ(bothRead.document->specimen(0)->Id1, "A2");
+    EXPECT_EQ(bothRead.document->specimen(8)->Id1, "A10");
+    // 2 x 3^10 = 118,098 tables, 59,049 in each reading: refused.
+    const TextImportResult bothRefused = ReadMeasureToolText(both(11), {});
+    EXPECT_FALSE(bothRefused.document);
+    EXPECT_EQ(bothRefused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
 }
 
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
