@@ -268,12 +268,12 @@ bool SampleNumber(std::string_view field)
 }
 
 // Whether a field is a sample number as a writer writes one (SampleNumber) or a key of a chart's own, such as
-// P-1, A1-a or #3: no blank and no quote, and a digit.
+// P-1, A1-a or #3: no blank and no quote, a digit, and no number (a fraction is a value).
 bool Key(std::string_view field)
 {
     if (SampleNumber(field))
         return true;
-    return field.find_first_of(" \"") == std::string_view::npos &&
+    return field.find_first_of(" \"") == std::string_view::npos && !CgatsStrictNumber(field) &&
            std::any_of(field.begin(), field.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
