@@ -107,6 +107,37 @@ const Kind kTenRowsEachItsOwnTabs{"SampleID\tSAMPLE_NAME\tCMYK_C", 550, 570,
                                   },
                                   [](std::size_t i) { return i; }};
 
+// Rows of four numbers under a format line of two wavelengths, the row as written after its TABs.
+const Kind kFourNumbers{"SampleID\tSAMPLE_NAME", 550, 560, [](std::size_t) { return std::string("1\t2\t3\t4\r\n"); },
+                        [](std::size_t i) { return 1 + i; }};
+
+// A file of `sections` format lines, each over ten rows of four numbers behind 2 to 11 TABs: 59,049 tables under
+// each, all whole, none holding a text, which the reader must not weigh anew for every format line.
+Chart ManyFormatLines(std::size_t sections)
+{
+    const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560";
+    std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(sections * 10) + "\r\n";
+    for (std::size_t s = 0; s < sections; ++s) {
+        text.append("BEGIN_DATA_FORMAT\r\n").append(names).append("\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n");
+        for (std::size_t i = 1; i <= 10; ++i)
+            text.append(kFourNumbers.tabs(i), '\t').append(kFourNumbers.row(i));
+        text.append("END_DATA\r\n");
+    }
+    return {text, sections * 10};
+}
+
+// Ten groups of rows (behind 2 to 11 TABs, in turn) with every colorant filled: a number for a name and per-cent
+// placeholders in five colorants that rise row by row, so that the layouts hold many texts, each in the rows of
+// several groups, and two values beyond the last name.
+const Kind kTenGroupsOfRisingPerCents{"SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K", 550, 570,
+                                      [](std::size_t i) {
+                                          std::string row = std::to_string(i) + "\t0";
+                                          for (std::size_t c = 0; c < 5; ++c)
+                                              row.append("\t").append(std::to_string(i + c)).append("%");
+                                          return row + "\t0\t0\t0.1\t0.2\t0.3\t0.4\t0.5\r\n";
+                                      },
+                                      [](std::size_t i) { return 2 + i % 10; }};
+
 struct Reading {
     double seconds = 0.0;
     long long peak = 0;
@@ -212,5 +243,20 @@ void BM_MeasureToolTenShortRowsEachItsOwnTabs(benchmark::State& state)
             true);
 }
 BENCHMARK(BM_MeasureToolTenShortRowsEachItsOwnTabs)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// 4,310 format lines, each over ten rows behind 2 to 11 TABs (1 MB).
+void BM_MeasureToolManyFormatLines(benchmark::State& state)
+{
+    static const Chart chart = ManyFormatLines(4310);
+    Measure(state, kFourNumbers, chart, "4,310 format lines, each over ten rows behind 2 to 11 TABs");
+}
+BENCHMARK(BM_MeasureToolManyFormatLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MeasureToolTenGroupsOfRisingPerCents(benchmark::State& state)
+{
+    static const Chart chart = Rows(kTenGroupsOfRisingPerCents, 100'000);
+    Measure(state, kTenGroupsOfRisingPerCents, chart, "ten groups of rows with rising per-cent placeholders");
+}
+BENCHMARK(BM_MeasureToolTenGroupsOfRisingPerCents)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
