@@ -1536,7 +1536,11 @@ bool MeasureToolReader::readRow(Specimen& s)
     const Section& sec = sections_[section_];
     const std::size_t row = sectionRow_++;
     if (row == sec.refuseRow)
-        return refuse(!sec.refuseField.empty()
+        return refuse(sec.overCap ? RefusalAt(std::string(kMeasureToolConversionError) +
+                                                  "the data format. Its rows offer more than 65,536 ways to read "
+                                                  "the TABs they begin with.",
+                                              lines_->lineNumber())
+                      : !sec.refuseField.empty()
                           ? RefusalAt(kCgatsNotANumber, lines_->lineNumber(), sec.refuseField)
                       : !sec.refuseColorant.empty()
                           ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",

@@ -730,7 +730,9 @@ TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
     // Rows behind 1 to 11 TABs: 2 x 3^10 tables.
     const TextImportResult refused = ReadMeasureToolText(file(11), {});
     EXPECT_FALSE(refused.document);
-    EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+    EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) +
+                                   "the data format. Its rows offer more than 65,536 ways to read the TABs they "
+                                   "begin with. Line 7.");
 }
 
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
