@@ -461,12 +461,18 @@ private:
         bool whole = false;      // some table whole
         bool cut = false;        // some layout reads a row cut short
         bool overCap = false;    // more tables than the reader weighs: refused at the first row
+        bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
     };
     enum class Pass { Groups, Survey, Read };
     Pass pass_ = Pass::Read;
     bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
     std::vector<Section> sections_;
+    // The search's bound over the whole file: in each survey (of writers' fields, and asked again), the tables and
+    // shares of tables weighed under the format lines decided so far, and those they may weigh: a number, and so
+    // many more for each row.
+    static constexpr std::size_t kWeighedInAFile = std::size_t{1} << 22, kWeighedForARow = 64;
+    mutable std::array<std::size_t, 2> weighed_{}, mayWeigh_{kWeighedInAFile, kWeighedInAFile};
     std::size_t section_ = 0;    // the present format line's, in the read
     std::size_t sectionRow_ = 0; // the present row, counted under the format line
     struct TextHash {
@@ -971,6 +977,7 @@ void MeasureToolReader::surveyRow()
 // the choice looks for are left out.
 void MeasureToolReader::decide(Section& s) const
 {
+    mayWeigh_[anyField_] += kWeighedForARow * s.rowTabs.size();
     if (s.plain && tuning_.oneLayoutStraightIn)
         return;
     s.plain = false;
@@ -1015,6 +1022,12 @@ void MeasureToolReader::decide(Section& s) const
     if (count > kMostTables) {
         s.refuseRow = 0;
         s.overCap = true;
+        return;
+    }
+    // Where the format lines before it have weighed all the file allows, it is refused at its first row too.
+    if (weighed_[anyField_] >= mayWeigh_[anyField_]) {
+        s.refuseRow = 0;
+        s.overCap = s.overFile = true;
         return;
     }
 
@@ -1231,6 +1244,7 @@ void MeasureToolReader::decide(Section& s) const
                     layout[k] = j;
                     enter(k, j);
                     settle(k, againstFirst);
+                    ++weighed_[anyField_];
                     if (skip(k))
                         seq += below[k];
                     else if (k == 0)
@@ -1536,7 +1550,12 @@ bool MeasureToolReader::readRow(Specimen& s)
     const Section& sec = sections_[section_];
     const std::size_t row = sectionRow_++;
     if (row == sec.refuseRow)
-        return refuse(sec.overCap ? RefusalAt(std::string(kMeasureToolConversionError) +
+        return refuse(sec.overFile ? RefusalAt(std::string(kMeasureToolConversionError) +
+                                                   "the data format. Its rows and those of the format lines before "
+                                                   "it offer more ways to read the TABs they begin with than the "
+                                                   "reader weighs in one file.",
+                                               lines_->lineNumber())
+                      : sec.overCap ? RefusalAt(std::string(kMeasureToolConversionError) +
                                                   "the data format. Its rows offer more than 65,536 ways to read "
                                                   "the TABs they begin with.",
                                               lines_->lineNumber())
