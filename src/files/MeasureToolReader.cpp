@@ -479,7 +479,7 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
     };
-    // the texts the layouts hold in colorants, once known
+    // The texts the layouts hold in colorants, once known.
     std::unordered_set<std::string, TextHash, std::equal_to<>> watched_;
     std::vector<std::uint32_t> fieldText_; // the present row's fields' numbers among the texts, once asked
     bool runPass();
@@ -972,7 +972,8 @@ void MeasureToolReader::surveyRow()
 // there, or where every spectrum there is whole, the colorant holding a text (run() asks the rows again first,
 // with any text in a colorant and any sample number). Where the format line and the rows' TABs offer one table
 // only, it is read as it stands, whatever its colorants and sample numbers hold, and where they offer more than
-// 65,536, the file is refused at its first row, before any table is weighed. No table is built: they are searched
+// 65,536, the file is refused at its first row, before any table is weighed; so it is where the format lines
+// before it have weighed all that the file allows. No table is built: they are searched
 // group by group, each weighed from what it shares with the one before it, and those that can change nothing
 // the choice looks for are left out.
 void MeasureToolReader::decide(Section& s) const
