@@ -111,20 +111,31 @@ const Kind kTenRowsEachItsOwnTabs{"SampleID\tSAMPLE_NAME\tCMYK_C", 550, 570,
 const Kind kFourNumbers{"SampleID\tSAMPLE_NAME", 550, 560, [](std::size_t) { return std::string("1\t2\t3\t4\r\n"); },
                         [](std::size_t i) { return 1 + i; }};
 
-// A file of `sections` format lines, each over ten rows of four numbers behind 2 to 11 TABs: 59,049 tables under
-// each, all whole, none holding a text, which the reader must not weigh anew for every format line.
-Chart ManyFormatLines(std::size_t sections)
+// A file of `sections` format lines, each over rows 1 to 10 of a kind behind their TABs.
+Chart ManyFormatLines(const Kind& kind, std::size_t sections)
 {
-    const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560";
+    std::string names = kind.columns;
+    for (int w = kind.from; w <= kind.to; w += 10)
+        names.append("\tnm").append(std::to_string(w));
     std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(sections * 10) + "\r\n";
     for (std::size_t s = 0; s < sections; ++s) {
         text.append("BEGIN_DATA_FORMAT\r\n").append(names).append("\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n");
         for (std::size_t i = 1; i <= 10; ++i)
-            text.append(kFourNumbers.tabs(i), '\t').append(kFourNumbers.row(i));
+            text.append(kind.tabs(i), '\t').append(kind.row(i));
         text.append("END_DATA\r\n");
     }
     return {text, sections * 10};
 }
+
+// Rows behind 1 to 10 TABs whose names are the texts that the row before holds in CMYK_C, so that the tables
+// reach no further than the names allow: under each format line none holds the rows as a writer writes them,
+// and asked again with any text in a colorant, many are weighed to find how far they go.
+const Kind kNamesInColorants{"SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M", 550, 570,
+                             [](std::size_t i) {
+                                 return std::to_string(i) + "\tT" + std::to_string(i) + "\tT" + std::to_string(i + 1) +
+                                        "\tn/a\t0.1\t0.2\t0.3\r\n";
+                             },
+                             [](std::size_t i) { return i; }};
 
 // Ten groups of rows (behind 2 to 11 TABs, in turn) with every colorant filled: a number for a name and per-cent
 // placeholders in five colorants that rise row by row, so that the layouts hold many texts, each in the rows of
@@ -244,13 +255,23 @@ void BM_MeasureToolTenShortRowsEachItsOwnTabs(benchmark::State& state)
 }
 BENCHMARK(BM_MeasureToolTenShortRowsEachItsOwnTabs)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-// 4,310 format lines, each over ten rows behind 2 to 11 TABs (1 MB).
+// 4,310 format lines, each over ten rows of four numbers behind 2 to 11 TABs (1 MB): 59,049 tables under each,
+// all whole, none holding a text, which the reader must not weigh anew for every format line.
 void BM_MeasureToolManyFormatLines(benchmark::State& state)
 {
-    static const Chart chart = ManyFormatLines(4310);
+    static const Chart chart = ManyFormatLines(kFourNumbers, 4310);
     Measure(state, kFourNumbers, chart, "4,310 format lines, each over ten rows behind 2 to 11 TABs");
 }
 BENCHMARK(BM_MeasureToolManyFormatLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 4,000 format lines, each over ten rows named as colorant texts of other rows (1.7 MB): the tables weighed
+// are bounded over the whole file.
+void BM_MeasureToolManyFormatLinesOfNamesInColorants(benchmark::State& state)
+{
+    static const Chart chart = ManyFormatLines(kNamesInColorants, 4000);
+    Measure(state, kNamesInColorants, chart, "4,000 format lines, each over ten rows named as colorant texts");
+}
+BENCHMARK(BM_MeasureToolManyFormatLinesOfNamesInColorants)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MeasureToolTenGroupsOfRisingPerCents(benchmark::State& state)
 {
