@@ -107,6 +107,48 @@ const Kind kTenRowsEachItsOwnTabs{"SampleID\tSAMPLE_NAME\tCMYK_C", 550, 570,
                                   },
                                   [](std::size_t i) { return i; }};
 
+// Rows of four numbers under a format line of two wavelengths, the row as written after its TABs.
+const Kind kFourNumbers{"SampleID\tSAMPLE_NAME", 550, 560, [](std::size_t) { return std::string("1\t2\t3\t4\r\n"); },
+                        [](std::size_t i) { return 1 + i; }};
+
+// A file of `sections` format lines, each over rows 1 to 10 of a kind behind their TABs.
+Chart ManyFormatLines(const Kind& kind, std::size_t sections)
+{
+    std::string names = kind.columns;
+    for (int w = kind.from; w <= kind.to; w += 10)
+        names.append("\tnm").append(std::to_string(w));
+    std::string text = "LGOROWLENGTH\t1\r\nNUMBER_OF_SETS\t" + std::to_string(sections * 10) + "\r\n";
+    for (std::size_t s = 0; s < sections; ++s) {
+        text.append("BEGIN_DATA_FORMAT\r\n").append(names).append("\r\nEND_DATA_FORMAT\r\nBEGIN_DATA\r\n");
+        for (std::size_t i = 1; i <= 10; ++i)
+            text.append(kind.tabs(i), '\t').append(kind.row(i));
+        text.append("END_DATA\r\n");
+    }
+    return {text, sections * 10};
+}
+
+// Rows behind 1 to 10 TABs whose names are the texts that the row before holds in CMYK_C, so that the tables
+// reach no further than the names allow: under each format line none holds the rows as a writer writes them,
+// and asked again with any text in a colorant, many are weighed to find how far they go.
+const Kind kNamesInColorants{"SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M", 550, 570,
+                             [](std::size_t i) {
+                                 return std::to_string(i) + "\tT" + std::to_string(i) + "\tT" + std::to_string(i + 1) +
+                                        "\tn/a\t0.1\t0.2\t0.3\r\n";
+                             },
+                             [](std::size_t i) { return i; }};
+
+// Ten groups of rows (behind 2 to 11 TABs, in turn) with every colorant filled: a number for a name and per-cent
+// placeholders in five colorants that rise row by row, so that the layouts hold many texts, each in the rows of
+// several groups, and two values beyond the last name.
+const Kind kTenGroupsOfRisingPerCents{"SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K", 550, 570,
+                                      [](std::size_t i) {
+                                          std::string row = std::to_string(i) + "\t0";
+                                          for (std::size_t c = 0; c < 5; ++c)
+                                              row.append("\t").append(std::to_string(i + c)).append("%");
+                                          return row + "\t0\t0\t0.1\t0.2\t0.3\t0.4\t0.5\r\n";
+                                      },
+                                      [](std::size_t i) { return 2 + i % 10; }};
+
 struct Reading {
     double seconds = 0.0;
     long long peak = 0;
@@ -212,5 +254,30 @@ void BM_MeasureToolTenShortRowsEachItsOwnTabs(benchmark::State& state)
             true);
 }
 BENCHMARK(BM_MeasureToolTenShortRowsEachItsOwnTabs)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// 4,310 format lines, each over ten rows of four numbers behind 2 to 11 TABs (1 MB): 59,049 tables under each,
+// all whole, none holding a text, which the reader must not weigh anew for every format line.
+void BM_MeasureToolManyFormatLines(benchmark::State& state)
+{
+    static const Chart chart = ManyFormatLines(kFourNumbers, 4310);
+    Measure(state, kFourNumbers, chart, "4,310 format lines, each over ten rows behind 2 to 11 TABs");
+}
+BENCHMARK(BM_MeasureToolManyFormatLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 4,000 format lines, each over ten rows named as colorant texts of other rows (1.7 MB): the tables weighed
+// are bounded over the whole file.
+void BM_MeasureToolManyFormatLinesOfNamesInColorants(benchmark::State& state)
+{
+    static const Chart chart = ManyFormatLines(kNamesInColorants, 4000);
+    Measure(state, kNamesInColorants, chart, "4,000 format lines, each over ten rows named as colorant texts");
+}
+BENCHMARK(BM_MeasureToolManyFormatLinesOfNamesInColorants)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MeasureToolTenGroupsOfRisingPerCents(benchmark::State& state)
+{
+    static const Chart chart = Rows(kTenGroupsOfRisingPerCents, 100'000);
+    Measure(state, kTenGroupsOfRisingPerCents, chart, "ten groups of rows with rising per-cent placeholders");
+}
+BENCHMARK(BM_MeasureToolTenGroupsOfRisingPerCents)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

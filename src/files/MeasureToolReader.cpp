@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -277,6 +280,75 @@ bool Key(std::string_view field)
            std::any_of(field.begin(), field.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
+// The texts a survey of rows meets, each once as written, by number (its place in the order met), found by open
+// addressing, so that a text met in every row costs a look-up, not a string made for it.
+class SurveyTexts {
+public:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t number(std::string_view t)
+    {
+        if (2 * (text_.size() + 1) > slots_.size())
+            grow(slots_, std::max<std::size_t>(64, 2 * slots_.size()), [&](std::uint32_t e) { return hash_[e - 1]; });
+        const std::size_t h = std::hash<std::string_view>{}(t);
+        for (std::size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == 0) {
+                slots_[at] = static_cast<std::uint32_t>(text_.size() + 1);
+                text_.emplace_back(t);
+                hash_.push_back(h);
+                held_.push_back(0);
+                return static_cast<std::uint32_t>(text_.size() - 1);
+            }
+            if (const std::uint32_t id = slots_[at] - 1; hash_[id] == h && text_[id] == t)
+                return id;
+        }
+    }
+    // A list of texts, each with a row, in the order of the rows, left with each text once, at its first row.
+    void keepFirst(std::vector<std::pair<std::uint32_t, std::size_t>>& list)
+    {
+        if (mark_.size() < text_.size())
+            mark_.resize(text_.size(), 0);
+        if (++stamp_ == 0) {
+            std::fill(mark_.begin(), mark_.end(), 0);
+            stamp_ = 1;
+        }
+        auto kept = list.begin();
+        for (const auto& entry : list)
+            if (mark_[entry.first] != stamp_) {
+                mark_[entry.first] = stamp_;
+                *kept++ = entry;
+            }
+        list.erase(kept, list.end());
+    }
+    std::size_t size() const { return text_.size(); }
+    const std::string& text(std::uint32_t id) const { return text_[id]; }
+    // Whether some layout holds it in a colorant (else it is only a name).
+    bool held(std::uint32_t id) const { return held_[id] != 0; }
+    void hold(std::uint32_t id) { held_[id] = 1; }
+
+private:
+    // The entries put again into a table of `size` slots, by the hash of each.
+    template <typename Entry, typename Hash>
+    static void grow(std::vector<Entry>& table, std::size_t size, const Hash& hashOf)
+    {
+        std::vector<Entry> old(size, 0);
+        old.swap(table);
+        for (const Entry e : old)
+            if (e != 0) {
+                std::size_t at = hashOf(e) & (size - 1);
+                while (table[at] != 0)
+                    at = (at + 1) & (size - 1);
+                table[at] = e;
+            }
+    }
+    std::vector<std::string> text_;
+    std::vector<std::size_t> hash_;
+    std::vector<char> held_;
+    std::vector<std::uint32_t> slots_; // a text's number + 1; 0 where free
+    std::vector<std::uint32_t> mark_;  // keepFirst's: the texts met in the list
+    std::uint32_t stamp_ = 0;
+};
+
 class MeasureToolReader {
 public:
     MeasureToolReader(std::string_view bytes, const TextImportSettings& settings, const MeasureToolReadTuning& tuning)
@@ -369,8 +441,10 @@ private:
         std::size_t heldAtStop = 0;     // the rows it held before its stop
         bool heldBeyond = false;        // a field beyond the last name in some row it holds
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
-        // so, each once as written, with the first row that holds it.
-        std::unordered_map<std::string, std::size_t> texts, named;
+        // so, each as written (its number in the section's texts) with the first row that holds it: each once
+        // from the decision on, and before it each once in the first `kept` (the survey keeps them few).
+        std::vector<std::pair<std::uint32_t, std::size_t>> texts, named;
+        std::size_t textsKept = 0, namedKept = 0;
     };
     struct GroupSurvey {
         std::vector<Layout> offered;
@@ -389,6 +463,7 @@ private:
         std::vector<std::size_t> order; // the groups' TABs, in the order of their first rows
         std::unordered_map<std::size_t, GroupSurvey> groups;
         std::vector<std::size_t> rowTabs; // each row's TABs
+        SurveyTexts texts;
         bool plain = true;                // one reading, one layout for every group: read as it stands
         std::unordered_map<std::size_t, Layout> chosen;
         std::size_t refuseRow = kNoRow;
@@ -396,15 +471,27 @@ private:
         bool whole = false;      // some table whole
         bool cut = false;        // some layout reads a row cut short
         bool overCap = false;    // more tables than the reader weighs: refused at the first row
+        bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
     };
     enum class Pass { Groups, Survey, Read };
     Pass pass_ = Pass::Read;
     bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
     std::vector<Section> sections_;
+    // The search's bound over the whole file: in each survey (of writers' fields, and asked again), the tables and
+    // shares of tables weighed under the format lines decided so far, and those they may weigh: a number, and so
+    // many more for each row.
+    static constexpr std::size_t kWeighedInAFile = std::size_t{1} << 22, kWeighedForARow = 64;
+    mutable std::array<std::size_t, 2> weighed_{}, mayWeigh_{kWeighedInAFile, kWeighedInAFile};
     std::size_t section_ = 0;    // the present format line's, in the read
     std::size_t sectionRow_ = 0; // the present row, counted under the format line
-    std::unordered_set<std::string> watched_; // the texts the layouts hold in colorants, once known
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+    };
+    // The texts the layouts hold in colorants, once known.
+    std::unordered_set<std::string, TextHash, std::equal_to<>> watched_;
+    std::vector<std::uint32_t> fieldText_; // the present row's fields' numbers among the texts, once asked
     bool runPass();
     void surveyRow();
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
@@ -508,16 +595,13 @@ TextImportResult MeasureToolReader::run()
             runPass();
             bool others = false;
             for (const Section& s : sections_)
-                for (const auto& [tabs, g] : s.groups)
-                    for (const LayoutSurvey& l : g.layouts)
-                        for (const auto& t : l.texts)
-                            others = others || !Placeholder(t.first);
+                for (std::uint32_t t = 0; t < s.texts.size(); ++t)
+                    others = others || (s.texts.held(t) && !Placeholder(s.texts.text(t)));
             if (others) {
                 for (const Section& s : sections_)
-                    for (const auto& [tabs, g] : s.groups)
-                        for (const LayoutSurvey& l : g.layouts)
-                            for (const auto& t : l.texts)
-                                watched_.insert(t.first);
+                    for (std::uint32_t t = 0; t < s.texts.size(); ++t)
+                        if (s.texts.held(t))
+                            watched_.insert(s.texts.text(t));
                 runPass();
             }
             for (Section& s : sections_)
@@ -802,7 +886,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l) const
         ++texts;
     if (!watched_.empty())
         for (const std::size_t c : {std::size_t{1}, table(l.numberColumn).nameColumn})
-            if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty() && watched_.contains(std::string(f)))
+            if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty() && watched_.contains(f))
                 ++texts;
     return 2 * texts + (spectrumEnd(l) < fields_.size() ? 1 : 0);
 }
@@ -866,8 +950,22 @@ void MeasureToolReader::surveyRow()
         return;
     s.rowTabs.push_back(tabs);
     newRow();
-    const auto add = [row](std::unordered_map<std::string, std::size_t>& to, std::string text) {
-        to.try_emplace(std::move(text), row);
+    fieldText_.assign(fields_.size() + 1, SurveyTexts::kNone);
+    const auto add = [&](std::size_t j, bool named, std::size_t field) {
+        std::uint32_t& id = fieldText_[field];
+        if (id == SurveyTexts::kNone)
+            id = s.texts.number(FieldAt(fields_, field));
+        if (!named)
+            s.texts.hold(id);
+        LayoutSurvey& ls = g.layouts[j];
+        auto& list = named ? ls.named : ls.texts;
+        std::size_t& kept = named ? ls.namedKept : ls.textsKept;
+        if (list.empty() || list.back().first != id)
+            list.emplace_back(id, row);
+        if (list.size() >= 2 * kept + 64) {
+            s.texts.keepFirst(list);
+            kept = list.size();
+        }
     };
     std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
     // Asked again, with any text in a colorant, a row is held only in the layouts of its group that read it least
@@ -944,15 +1042,15 @@ void MeasureToolReader::surveyRow()
         // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
-                add(ls.texts, std::string(f));
+                add(j, false, l.indent + c);
                 ++rowTexts[j];
             }
         // Among the tables of a writer, a text in a colorant is a placeholder: a name that is one is kept at
         // once, any other only once the texts are known (in the tables asked again).
         for (const std::size_t c : {std::size_t{1}, t.nameColumn})
             if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty())
-                if (watched_.empty() ? Placeholder(f) : watched_.contains(std::string(f)))
-                    add(ls.named, std::string(f));
+                if (watched_.empty() ? Placeholder(f) : watched_.contains(f))
+                    add(j, true, l.indent + c);
     }
     for (std::size_t a = 0; a < g.offered.size(); ++a)
         for (std::size_t b = a + 1; b < g.offered.size(); ++b) {
@@ -986,11 +1084,13 @@ void MeasureToolReader::surveyRow()
 // there, or where every spectrum there is whole, the colorant holding a text (run() asks the rows again first,
 // with any text in a colorant and any sample number). Where the format line and the rows' TABs offer one table
 // only, it is read as it stands, whatever its colorants and sample numbers hold, and where they offer more than
-// 65,536, the file is refused at its first row, before any table is weighed. No table is built: they are searched
+// 65,536, the file is refused at its first row, before any table is weighed; so it is where the format lines
+// before it have weighed all that the file allows. No table is built: they are searched
 // group by group, each weighed from what it shares with the one before it, and those that can change nothing
 // the choice looks for are left out.
 void MeasureToolReader::decide(Section& s) const
 {
+    mayWeigh_[anyField_] += kWeighedForARow * s.rowTabs.size();
     if (s.plain && tuning_.oneLayoutStraightIn)
         return;
     s.plain = false;
@@ -999,6 +1099,11 @@ void MeasureToolReader::decide(Section& s) const
         s.whole = true;
         return;
     }
+    for (auto& [tabs, g] : s.groups)
+        for (LayoutSurvey& ls : g.layouts) {
+            s.texts.keepFirst(ls.texts);
+            s.texts.keepFirst(ls.named);
+        }
     const std::size_t groups = s.order.size();
     std::vector<const GroupSurvey*> groupsInOrder(groups);
     std::unordered_map<std::size_t, std::size_t> groupOfTabs;
@@ -1032,6 +1137,12 @@ void MeasureToolReader::decide(Section& s) const
         s.overCap = true;
         return;
     }
+    // Where the format lines before it have weighed all the file allows, it is refused at its first row too.
+    if (weighed_[anyField_] >= mayWeigh_[anyField_]) {
+        s.refuseRow = 0;
+        s.overCap = s.overFile = true;
+        return;
+    }
 
     // Worked out once for the layouts, so that a table costs, group by group, only what changed from the table
     // before it however many rows and texts there are. The texts: each is held by some layouts; one held only by
@@ -1044,13 +1155,26 @@ void MeasureToolReader::decide(Section& s) const
         base[gi + 1] = base[gi] + group(gi).layouts.size();
     const std::size_t layouts = base[groups];
     std::vector<const LayoutSurvey*> surveys(layouts);
-    std::unordered_map<std::string_view, std::vector<std::size_t>> holders;
     for (std::size_t gi = 0; gi < groups; ++gi)
-        for (std::size_t j = 0; j < group(gi).layouts.size(); ++j) {
+        for (std::size_t j = 0; j < group(gi).layouts.size(); ++j)
             surveys[base[gi] + j] = &group(gi).layouts[j];
-            for (const auto& text : group(gi).layouts[j].texts)
-                holders[text.first].push_back(base[gi] + j);
-        }
+    // Each text's holders, in the order of the layouts, with the first row each holds it in (those of text t from
+    // holdersFrom[t]).
+    const std::size_t textCount = s.texts.size();
+    std::vector<std::size_t> holdersFrom(textCount + 1, 0);
+    std::vector<std::pair<std::size_t, std::size_t>> holders;
+    {
+        for (const LayoutSurvey* ls : surveys)
+            for (const auto& [text, from] : ls->texts)
+                ++holdersFrom[text + 1];
+        for (std::size_t t = 0; t < textCount; ++t)
+            holdersFrom[t + 1] += holdersFrom[t];
+        std::vector<std::size_t> next(holdersFrom.begin(), holdersFrom.end() - 1);
+        holders.resize(holdersFrom[textCount]);
+        for (std::size_t l = 0; l < layouts; ++l)
+            for (const auto& [text, from] : surveys[l]->texts)
+                holders[next[text]++] = {l, from};
+    }
     std::vector<std::size_t> ownTexts(layouts, 0);
     struct Shared {
         std::size_t texts = 0;
@@ -1058,31 +1182,61 @@ void MeasureToolReader::decide(Section& s) const
     };
     std::vector<Shared> shared;
     {
-        std::unordered_map<std::string, std::size_t> sharedOf; // the holders, as text, to their entry
         const auto groupOf = [&](std::size_t layout) {
             return static_cast<std::size_t>(std::upper_bound(base.begin(), base.end(), layout) - base.begin()) - 1;
         };
-        for (const auto& [text, by] : holders) {
-            if (groupOf(by.front()) == groupOf(by.back())) {
-                for (const std::size_t layout : by)
-                    ++ownTexts[layout];
+        const auto holdersOf = [&](std::size_t t) {
+            return std::span(holders).subspan(holdersFrom[t], holdersFrom[t + 1] - holdersFrom[t]);
+        };
+        // The texts held by layouts of several groups, those of the same holders side by side.
+        std::vector<std::uint32_t> spread;
+        for (std::uint32_t t = 0; t < textCount; ++t) {
+            const auto by = holdersOf(t);
+            if (by.empty())
+                continue;
+            if (groupOf(by.front().first) == groupOf(by.back().first)) {
+                for (const auto& holder : by)
+                    ++ownTexts[holder.first];
                 continue;
             }
-            std::string key;
-            for (const std::size_t layout : by)
-                key.append(std::to_string(layout)).push_back(',');
-            const auto [at, made] = sharedOf.try_emplace(std::move(key), shared.size());
-            if (made) {
-                Shared sh;
-                for (const std::size_t layout : by) {
-                    const std::size_t gi = groupOf(layout);
-                    if (sh.held.empty() || sh.held.back().first != gi)
-                        sh.held.emplace_back(gi, 0);
-                    sh.held.back().second |= std::uint32_t{1} << (layout - base[gi]);
-                }
-                shared.push_back(std::move(sh));
+            spread.push_back(t);
+        }
+        const auto sameHolders = [&](std::uint32_t a, std::uint32_t b) {
+            return std::ranges::equal(holdersOf(a), holdersOf(b), {}, &std::pair<std::size_t, std::size_t>::first,
+                                      &std::pair<std::size_t, std::size_t>::first);
+        };
+        // In the order of a hash of their holders, then of the holders.
+        std::vector<std::pair<std::size_t, std::uint32_t>> sorted;
+        sorted.reserve(spread.size());
+        for (const std::uint32_t t : spread) {
+            std::size_t h = 0;
+            for (const auto& holder : holdersOf(t))
+                h = (h ^ holder.first) * 0x100000001b3ULL;
+            sorted.emplace_back(h, t);
+        }
+        std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return std::ranges::lexicographical_compare(holdersOf(a.second), holdersOf(b.second), {},
+                                                        &std::pair<std::size_t, std::size_t>::first,
+                                                        &std::pair<std::size_t, std::size_t>::first);
+        });
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            spread[i] = sorted[i].second;
+        for (std::size_t i = 0; i < spread.size(); ++i) {
+            if (i > 0 && sameHolders(spread[i - 1], spread[i])) {
+                ++shared.back().texts;
+                continue;
             }
-            ++shared[at->second].texts;
+            Shared sh;
+            sh.texts = 1;
+            for (const auto& holder : holdersOf(spread[i])) {
+                const std::size_t gi = groupOf(holder.first);
+                if (sh.held.empty() || sh.held.back().first != gi)
+                    sh.held.emplace_back(gi, 0);
+                sh.held.back().second |= std::uint32_t{1} << (holder.first - base[gi]);
+            }
+            shared.push_back(std::move(sh));
         }
     }
     // Each layout's entries of shared texts, one list after another (those of layout l from sharedFrom[l]).
@@ -1104,13 +1258,13 @@ void MeasureToolReader::decide(Section& s) const
     for (std::size_t a = 0; a < groups; ++a)
         for (std::size_t i = 0; i < group(a).layouts.size(); ++i)
             if (!group(a).layouts[i].named.empty())
-                for (std::size_t b = 0; b < layouts; ++b)
-                    for (const auto& [name, named] : group(a).layouts[i].named)
-                        if (const auto at = surveys[b]->texts.find(name); at != surveys[b]->texts.end()) {
-                            std::size_t& row = namedAgainst[(base[a] + i) * layouts + b];
-                            row = std::min(row, std::max(named, at->second));
-                            anyNamed = true;
-                        }
+                for (const auto& [name, named] : group(a).layouts[i].named)
+                    for (std::size_t h = holdersFrom[name]; h < holdersFrom[name + 1]; ++h) {
+                        const auto [b, from] = holders[h];
+                        std::size_t& row = namedAgainst[(base[a] + i) * layouts + b];
+                        row = std::min(row, std::max(named, from));
+                        anyNamed = true;
+                    }
 
     // The tables are taken in turn as the digits of a counter, the first group's layout turning fastest: a search
     // from the last group to the first, one layout of a group at a time, which keeps what the layouts chosen so
@@ -1203,6 +1357,7 @@ void MeasureToolReader::decide(Section& s) const
                     layout[k] = j;
                     enter(k, j);
                     settle(k, againstFirst);
+                    ++weighed_[anyField_];
                     if (skip(k))
                         seq += below[k];
                     else if (k == 0)
@@ -1222,10 +1377,29 @@ void MeasureToolReader::decide(Section& s) const
     std::size_t fewest = std::numeric_limits<std::size_t>::max();
     std::size_t firstSeq = kNoRow;
     std::size_t furthest = 0;
+    // The earliest turn of each group's layouts in each reading.
+    std::array<std::vector<int>, 2> earliest;
+    for (const bool numberColumn : {false, true})
+        for (std::size_t gi = 0; gi < choices[numberColumn].size(); ++gi) {
+            int least = 2;
+            for (const std::size_t j : choices[numberColumn][gi])
+                least = std::min(least, group(gi).offered[j].rank);
+            earliest[numberColumn].push_back(least);
+        }
+    // Whether a table sharing the layouts chosen so far may come before the one taken in the order of turns: the
+    // groups not chosen yet each in its earliest turn, the others in theirs.
+    const auto mayComeBefore = [&](std::size_t k) {
+        const bool numberColumn = group(k).offered[layout[k]].numberColumn;
+        for (std::size_t gi = 0; gi < groups; ++gi)
+            if (const int turn = gi < k ? earliest[numberColumn][gi] : rank(layout, gi); turn != rank(first, gi))
+                return turn < rank(first, gi);
+        return false;
+    };
     // No table sharing the layouts chosen so far goes further than the furthest yet, and none is whole or each
-    // holds more texts than the fewest yet.
+    // holds more texts than the fewest yet; or, once one is taken, none holds fewer texts nor comes before it.
     const auto skipFirst = [&](std::size_t k) {
-        return mostRows(k) <= furthest && (mostRows(k) < rows || texts > fewest);
+        return (mostRows(k) <= furthest && (mostRows(k) < rows || texts > fewest)) ||
+               (firstSeq != kNoRow && texts >= fewest && !mayComeBefore(k));
     };
     forEachTable(false, skipFirst, [&](std::size_t seq, std::size_t reach) {
         furthest = std::max(furthest, reach);
@@ -1345,16 +1519,16 @@ void MeasureToolReader::decide(Section& s) const
     // The texts that the one taken holds in its colorants in the rows before one, each counted once (worked out
     // once for each row asked).
     std::unordered_map<std::size_t, std::size_t> textsBeforeRow;
+    std::vector<std::size_t> countedFor(textCount, kNoRow);
     const auto textsBefore = [&](std::size_t row) {
         const auto [where, made] = textsBeforeRow.try_emplace(row, 0);
-        if (made) {
-            std::unordered_set<std::string_view> held;
+        if (made)
             for (std::size_t gi = 0; gi < groups; ++gi)
                 for (const auto& [text, from] : group(gi).layouts[first[gi]].texts)
-                    if (from < row)
-                        held.insert(text);
-            where->second = held.size();
-        }
+                    if (from < row && countedFor[text] != row) {
+                        countedFor[text] = row;
+                        ++where->second;
+                    }
         return where->second;
     };
     // Whether the present table, which stops at `reach`, holds every row but one it finds cut short, after one
@@ -1489,7 +1663,16 @@ bool MeasureToolReader::readRow(Specimen& s)
     const Section& sec = sections_[section_];
     const std::size_t row = sectionRow_++;
     if (row == sec.refuseRow)
-        return refuse(!sec.refuseField.empty()
+        return refuse(sec.overFile ? RefusalAt(std::string(kMeasureToolConversionError) +
+                                                   "the data format. Its rows and those of the format lines before "
+                                                   "it offer more ways to read the TABs they begin with than the "
+                                                   "reader weighs in one file.",
+                                               lines_->lineNumber())
+                      : sec.overCap ? RefusalAt(std::string(kMeasureToolConversionError) +
+                                                  "the data format. Its rows offer more than 65,536 ways to read "
+                                                  "the TABs they begin with.",
+                                              lines_->lineNumber())
+                      : !sec.refuseField.empty()
                           ? RefusalAt(kCgatsNotANumber, lines_->lineNumber(), sec.refuseField)
                       : !sec.refuseColorant.empty()
                           ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",

@@ -1019,8 +1019,11 @@ TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
         // table weighed beside the one taken stops at the second row, and the rows are refused there.
         {"both readings, a value beyond every row", chart(nameless, 8, false, beyond), {}, {},
          RefusalAt(kCgatsNotANumber, 8, "nm550")},
-        // 2 x 3^10 tables, more than 65,536: refused at the first row before any is weighed.
-        {"rows behind 1 to 11 TABs: too many tables", chart(numbered, 11, false), {}, {}, conversion + "7."},
+        // 2 x 3^10 tables, more than 65,536: refused at the first row before any is weighed, saying why.
+        {"rows behind 1 to 11 TABs: too many tables", chart(numbered, 11, false), {}, {},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format. Its rows offer more than 65,536 "
+                                                              "ways to read the TABs they begin with.",
+                   7)},
     };
     ExpectRowsRead(cases);
 }

@@ -791,7 +791,9 @@ TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
     // Rows behind 1 to 11 TABs: 2 x 3^10 tables.
     const TextImportResult refused = ReadMeasureToolText(file(11), {});
     EXPECT_FALSE(refused.document);
-    EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+    EXPECT_EQ(refused.message, std::string(kMeasureToolConversionError) +
+                                   "the data format. Its rows offer more than 65,536 ways to read the TABs they "
+                                   "begin with. Line 7.");
 
     // Both readings of a format line behind a TAB with no SampleID, rows behind 2 to `deepest` TABs, each row
     // K1 and its name in the indented table and in the nameless column's alike: 3^9 or 3^10 tables in each
@@ -812,7 +814,42 @@ TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
     // 2 x 3^10 = 118,098 tables, 59,049 in each reading: refused.
     const TextImportResult bothRefused = ReadMeasureToolText(both(11), {});
     EXPECT_FALSE(bothRefused.document);
-    EXPECT_EQ(bothRefused.message, std::string(kMeasureToolConversionError) + "the data format. Line 7.");
+    EXPECT_EQ(bothRefused.message, std::string(kMeasureToolConversionError) +
+                                       "the data format. Its rows offer more than 65,536 ways to read the TABs "
+                                       "they begin with. Line 7.");
+}
+
+// The tables weighed are bounded over the whole file, not only under each format line: a file of many format
+// lines whose rows each make the search weigh many tables is read as far as the bound allows, and refused at the
+// first row of the format line past it, saying why; the same format lines fewer are read.
+TEST_F(MeasureToolRowLayout, TheTablesWeighedAreBoundedOverTheWholeFile)
+{
+    // Under a format line behind two TABs, nine rows behind 0 to 8 TABs: 8,748 tables in its two readings, many
+    // weighed to show that none reads a row otherwise than the one taken in as early a turn.
+    const auto file = [](std::size_t formatLines) {
+        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" + std::to_string(9 * formatLines) + "\n";
+        for (std::size_t f = 0; f < formatLines; ++f) {
+            text += "BEGIN_DATA_FORMAT\n\t\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+            for (std::size_t t = 0; t < 9; ++t)
+                text += std::string(t, '\t') + std::to_string(t) + "\tx\t5\t0.3\t0.4\n";
+            text += "END_DATA\n";
+        }
+        return text;
+    };
+    const TextImportResult read = ReadMeasureToolText(file(100), {});
+    ASSERT_TRUE(read.document) << read.message;
+    EXPECT_EQ(read.document->count(), 900u);
+    EXPECT_EQ(read.document->specimen(899)->Id1, "x");
+    const TextImportResult refused = ReadMeasureToolText(file(2000), {});
+    ASSERT_FALSE(refused.document);
+    const std::string why = std::string(kMeasureToolConversionError) +
+                            "the data format. Its rows and those of the format lines before it offer more ways to "
+                            "read the TABs they begin with than the reader weighs in one file. Line ";
+    ASSERT_EQ(refused.message.substr(0, why.size()), why) << refused.message;
+    // The first row of a format line after the hundredth: 2 header lines, then 14 lines for each format line.
+    const std::size_t line = std::stoul(refused.message.substr(why.size()));
+    EXPECT_EQ((line - 2) % 14, 5u) << line;
+    EXPECT_GT(line, 2 + 14 * 100u);
 }
 
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for
