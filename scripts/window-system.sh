@@ -675,8 +675,8 @@ kv_window_system_end_group() {
 # is scheduled. Each look that finds INT asks the shell, and leaves the INT pending until the shell has answered:
 # the shell, taking its own copy at any moment, sees it pending here, or the question open, and tells of it as
 # "g"; once answered, the INT is taken and the question closed (c). The shell's INTs told as "g" are passed over
-# where the command answers with a status of its own (their count is reported). An "i" (however soon a Ctrl+C
-# follows), an INT found once the command's end has been seen, and TERM or HUP end the check; an answer not come
+# where the command answers with a status of its own (their count is reported). An "i" (told before a Ctrl+C
+# came here), an INT found once the command's end has been seen, and TERM or HUP end the check; an answer not come
 # within the grace is taken as come. The command runs only once a Ctrl+C that came during the fork, pending here
 # alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
 # pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has
@@ -925,7 +925,8 @@ exit 0;')
 # /proc/PID/status: the keeper leaves a Ctrl+C pending until the shell has answered its question about it), or
 # asked about, the question not yet closed (the keeper closes it once it has taken the INT, a second Ctrl+C that
 # came before being one pending signal with the first there); else "i", an INT to the shell alone, which ends
-# the check however soon a Ctrl+C follows.
+# the check. The letter says what holds as it is told: a Ctrl+C that came here before then makes an INT to the
+# shell alone one with it.
 kv_window_system_letter() {
   local line lines=() LC_ALL=C
   case "$1" in
@@ -967,8 +968,8 @@ kv_window_system_letter() {
 # command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
 # ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
 # with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
-# script alone, however soon a Ctrl+C follows, to its group once the command has ended, after a Ctrl+C that the
-# command answered too) ends the command
+# script alone, told to the keeper before a Ctrl+C came to it, to its group once the command has ended, after a
+# Ctrl+C that the command answered too once the shell has read the keeper's close of it) ends the command
 # and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once
 # they have gone. What the command left once it has ended, however it ended and wherever it went (a double fork, a
 # session of its own), is ended as at a signal, and nothing else: what the caller or another process of its group starts

@@ -2027,8 +2027,8 @@ else
   pin_to_one_cpu
 fi
 
-# An INT to the tool alone ends it however soon a Ctrl+C to its group follows, the check's command answering the
-# Ctrl+C (trap "exit 7" INT): the keeper is stopped, the INT sent to the tool alone, and once the shell's letter
+# An INT to the tool alone ends it however soon a Ctrl+C to its group follows once the shell has told the keeper
+# of that INT, the check's command answering the Ctrl+C (trap "exit 7" INT): the keeper is stopped, the INT sent to the tool alone, and once the shell's letter
 # for it waits in the keeper's pipe, the Ctrl+C; once the keeper holds that pending and the shell has told of it
 # too, the keeper goes on. The tool ends by SIGINT, nothing said. On every processor and on one. (ec0f5fc took
 # both of the shell's INTs for the Ctrl+C's and said "check 7".)
