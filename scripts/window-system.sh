@@ -963,9 +963,9 @@ kv_window_system_letter() {
 # would. It runs under kv_window_system_keeper, beside the shell, which looks every kv_window_system_look
 # (20 ms) whether it still runs; INT, TERM or HUP to the script, alone or to its group, cuts that look short and
 # is told to the keeper at once (kv_window_system_letter), and so does each question or close of the keeper
-# and its end, which the shell reads at once (it answers each question then). A signal that comes before the command runs, from the keeper's first instant, ends the script by it, the
-# command never run. Every Ctrl+C that comes before the keeper has seen the
-# command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
+# and its end, which the shell reads at once (it answers each question then). A signal that comes before the
+# command runs, from the keeper's first instant, ends the script by it, the command never run. Every Ctrl+C
+# that comes before the keeper has seen the command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
 # ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
 # with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
 # script alone, told to the keeper before a Ctrl+C came to it, to its group once the command has ended, after a
@@ -996,7 +996,7 @@ kv_window_system_at_terminal() {
   elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it. Of this call's own descriptors
-    # the keeper keeps the three it needs (which the command does not get): the command and what it starts
+    # the keeper keeps the four it needs (which the command does not get): the command and what it starts
     # hold none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
       "$kv_window_system_tell_fd" "$kv_window_system_ask_writer" "$kv_window_system_wait_writer" "$ignored" "$@" \
