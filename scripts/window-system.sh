@@ -951,30 +951,29 @@ kv_window_system_letter() {
   esac
 }
 
-# Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
-# with sudo, asking for its password there), as a shell runs a command: in the script's process group, with the
-# terminal as the script has it and its standard input, output and error; returns its status. A function or a
-# builtin is refused at once (status 2), as the command runs in a process of its own, which has none of the
-# shell's functions and variables: shell code runs as "$BASH" -c CODE. A signal that the script began with
-# ignored (nohup's HUP, a background job's INT and QUIT), or that its caller ignores, stays ignored for the
-# command and here; INT and QUIT are otherwise at their defaults. A Ctrl+C reaches the command with the script
-# and the rest of its group (a shell's loop that runs the script, make and its other recipes), Ctrl+Z stops it
-# with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
-# would. It runs under kv_window_system_keeper, beside the shell, which looks every kv_window_system_look
-# (20 ms) whether it still runs; INT, TERM or HUP to the script, alone or to its group, cuts that look short and
-# is told to the keeper at once (kv_window_system_letter), and so does each question or close of the keeper
-# and its end, which the shell reads at once (it answers each question then). A signal that comes before the
-# command runs, from the keeper's first instant, ends the script by it, the command never run. Every Ctrl+C
-# that comes before the keeper has seen the command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
-# ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
-# with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
-# script alone, told to the keeper before a Ctrl+C came to it, to its group once the command has ended, after a
-# Ctrl+C that the command answered too once the shell has read the keeper's close of it) ends the command
-# and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once
-# they have gone. What the command left once it has ended, however it ended and wherever it went (a double fork, a
-# session of its own), is ended as at a signal, and nothing else: what the caller or another process of its group starts
-# meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given
-# back.
+# Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install with
+# sudo, asking for its password there), as a shell runs a command: in the script's process group, with the terminal
+# as the script has it and its standard input, output and error; returns its status. A function or a builtin is
+# refused at once (status 2), as the command runs in a process of its own, which has none of the shell's functions
+# and variables: shell code runs as "$BASH" -c CODE. A signal that the script began with ignored (nohup's HUP, a
+# background job's INT and QUIT), or that its caller ignores, stays ignored for the command and here; INT and QUIT
+# are otherwise at their defaults. A Ctrl+C reaches the command with the script and the rest of its group (a shell's
+# loop that runs the script, make and its other recipes), Ctrl+Z stops it with them and fg or bg goes on, and a read
+# from the terminal in the background stops the group as any command's would. It runs under kv_window_system_keeper,
+# beside the shell, which looks every kv_window_system_look (20 ms) whether it still runs; INT, TERM or HUP to the
+# script, alone or to its group, cuts that look short and is told to the keeper at once (kv_window_system_letter),
+# and so does each question or close of the keeper and its end, which the shell reads at once (it answers each
+# question then). A signal that comes before the command runs, from the keeper's first instant, ends the script by
+# it, the command never run. Every Ctrl+C that comes before the keeper has seen the command's end (0.2 ms after that
+# end, bench_installation_check), however many, is the command's to answer: where it ends by SIGINT, the script ends
+# by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status of its own (sudo
+# at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script alone, told to the
+# keeper before a Ctrl+C came to it, to its group once the command has ended, after a Ctrl+C that the command
+# answered too once the shell has read the keeper's close of it) ends the command and what it started (SIGTERM,
+# SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once they have gone. What the
+# command left once it has ended, however it ended and wherever it went (a double fork, a session of its own), is
+# ended as at a signal, and nothing else: what the caller or another process of its group starts meanwhile (a
+# daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given back.
 kv_window_system_at_terminal() {
   local status=1 child born traps monitor ignored record="" answered=0 c s told=0 words IFS=' '
   kv_window_system_hold
