@@ -70,8 +70,8 @@ enum class Waiter { Keeper, Shell };
 // byte to the report, or a negative number with the reason in `why`.
 double oneCheck(const std::string& script, Waiter waiter, std::string& why)
 {
-    Pipe report, tell, ack, line;
-    if (!report.open() || !tell.open() || !ack.open() || !line.open()) {
+    Pipe report, tell, ack, wake, line;
+    if (!report.open() || !tell.open() || !ack.open() || !wake.open() || !line.open()) {
         why = "no pipe";
         return -1;
     }
@@ -82,9 +82,10 @@ double oneCheck(const std::string& script, Waiter waiter, std::string& why)
     }
     if (keeper == 0) {
         // The keeper's descriptors as the shell gives them: 3 its report, 4 the shell's letters, 5 the pipe
-        // of its questions to the shell; 6 the command's line. dup2 leaves each without close-on-exec.
+        // of its questions to the shell, 7 the one that wakes the shell; 6 the command's line. dup2 leaves each
+        // without close-on-exec.
         if (::dup2(report.writeEnd(), 3) < 0 || ::dup2(tell.readEnd(), 4) < 0 || ::dup2(ack.writeEnd(), 5) < 0 ||
-            ::dup2(line.writeEnd(), 6) < 0)
+            ::dup2(line.writeEnd(), 6) < 0 || ::dup2(wake.writeEnd(), 7) < 0)
             ::_exit(125);
         const int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0)
@@ -94,15 +95,17 @@ double oneCheck(const std::string& script, Waiter waiter, std::string& why)
                      static_cast<char*>(nullptr));
         else
             ::execlp("bash", "bash", "-c", ". \"$1\" && shift && exec \"${kv_window_system_keeper[@]}\" \"$@\"",
-                     "kv-bench", script.c_str(), "1", "3", "4", "5", "", "bash", "-c", "printf x >&6",
+                     "kv-bench", script.c_str(), "1", "3", "4", "5", "7", "", "bash", "-c", "printf x >&6",
                      static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Ours of each pipe: the report's and the line's reading ends, and the writing end of the letters (held
-    // open, as the shell holds it, so that the keeper never meets its end) and the reading end of its words.
+    // open, as the shell holds it, so that the keeper never meets its end) and the reading ends of its words
+    // and of its wake-ups (a few bytes a run, never read).
     report.closeEnd(1);
     tell.closeEnd(0);
     ack.closeEnd(1);
+    wake.closeEnd(1);
     line.closeEnd(1);
     std::string said, record;
     double ms = -1;
@@ -141,6 +144,7 @@ double oneCheck(const std::string& script, Waiter waiter, std::string& why)
     report.close();
     tell.close();
     ack.close();
+    wake.close();
     line.close();
     return ms;
 }

@@ -80,6 +80,9 @@ kv_window_system_seconds=30
 # How long a server has to end at its SIGTERM before it is killed: one that ignores it, is wedged or was
 # stopped must not hold the stop, and with it the end of whatever sourced this.
 kv_window_system_grace=3
+# How often the shell of the installation check (kv_window_system_at_terminal) looks whether its keeper still
+# runs, where neither a signal nor the keeper has woken it before.
+kv_window_system_look=0.02
 # No display number and no "ready" comes near this: a longer line is a writer gone wrong, refused at once
 # rather than kept in memory until the deadline.
 kv_window_system_line_max=32
@@ -657,8 +660,10 @@ kv_window_system_end_group() {
 # a double fork, a daemon in a session of its own) too, comes to it rather than to the machine's reaper, and
 # stays its descendant; then runs the command in a child, in the same process group and at the terminal as the
 # shell has it. Arguments: the grace in seconds, the descriptor its status goes to, the descriptor the shell
-# tells it on, the descriptor it asks the shell on ("s" or "q" a question, "c" the close of a "q"), the signals the
-# caller ignores (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
+# tells it on, the descriptor it asks the shell on ("s" or "q" a question, "c" the close of a "q"), the writing
+# end of the pipe that the shell sleeps on (a line there wakes it: written after each question, each close and
+# the status, so that the shell hears each at once, not at its next look), the signals the caller ignores
+# (" INT QUIT HUP"), the command. A signal the caller ignores stays ignored, here and in the
 # command; INT and QUIT not ignored are at their defaults in the command. It is started by env with INT, TERM and
 # HUP held back (blocked), so that none is lost from its first instruction, and it asks the shell once before it
 # forks: a signal pending here, or told by the shell before its answer, came before the command ran, and ends the
@@ -670,8 +675,8 @@ kv_window_system_end_group() {
 # is scheduled. Each look that finds INT asks the shell, and leaves the INT pending until the shell has answered:
 # the shell, taking its own copy at any moment, sees it pending here, or the question open, and tells of it as
 # "g"; once answered, the INT is taken and the question closed (c). The shell's INTs told as "g" are passed over
-# where the command answers with a status of its own (their count is reported). An "i" (however soon a Ctrl+C
-# follows), an INT found once the command's end has been seen, and TERM or HUP end the check; an answer not come
+# where the command answers with a status of its own (their count is reported). An "i" (told before a Ctrl+C
+# came here), an INT found once the command's end has been seen, and TERM or HUP end the check; an answer not come
 # within the grace is taken as come. The command runs only once a Ctrl+C that came during the fork, pending here
 # alone, has been given to it. The end is seen as it comes: the wait is cut short by the command's
 # pidfd (Linux 5.3 and later) and by SIGCHLD. Once the command has ended, at such a signal, or once the shell has
@@ -686,7 +691,7 @@ kv_window_system_end_group() {
 # descendants, but not one that has left them.
 # shellcheck disable=SC2016 # perl's own variables
 kv_window_system_keeper=(env --block-signal=INT,TERM,HUP perl -MPOSIX -e '
-my ($grace, $report, $tell, $ack, $ignored, @command) = @ARGV;
+my ($grace, $report, $tell, $ack, $wake, $ignored, @command) = @ARGV;
 my %ignored = map { $_ => 1 } split " ", $ignored;
 my $tick = POSIX::sysconf(POSIX::_SC_CLK_TCK()) || 100;
 sub now { (POSIX::times())[0] / $tick }
@@ -725,6 +730,7 @@ sub ask {
   $asked_at //= now();
   local $SIG{PIPE} = "IGNORE";
   POSIX::write($ack, $_[0], 1);
+  POSIX::write($wake, "\n", 1);
 }
 # Each held signal that is pending, taken (setting it ignored discards it) and at its default again; but an INT
 # that comes while the command runs, before its end has been seen, is asked about and left pending until the
@@ -783,8 +789,10 @@ sub told {
     # Each question answered is closed ("c"), once the INT that it was about has been taken: until the shell
     # has read that, an INT that it takes may be one that came with that Ctrl+C, here one pending signal.
     local $SIG{PIPE} = "IGNORE";
+    my $closing = $closed < $int_asked;
     POSIX::write($ack, "c", 1) while $closed++ < $int_asked;
     $closed = $int_asked;
+    POSIX::write($wake, "\n", 1) if $closing;
   }
 }
 # A child that ends cuts the wait short, so that the end of the command is seen as it comes (so does the
@@ -818,7 +826,7 @@ if (!defined $end_by) {
   defined $child or exit 1;
   if ($child == 0) {
     $SIG{$_} = "DEFAULT" for (grep { !$ignored{$_} } qw(INT QUIT TERM HUP)), "CHLD";
-    POSIX::close($_) for $report, $tell, $ack, $go_write;
+    POSIX::close($_) for $report, $tell, $ack, $wake, $go_write;
     my $go = "";
     POSIX::_exit(1) unless (POSIX::read($go_read, $go, 1) // 0) == 1;
     POSIX::close($go_read);
@@ -908,6 +916,7 @@ if (($end_by // "") eq "INT") {
   $status = ($status & 127) ? 128 + ($status & 127) : $status >> 8;
 }
 if (open(my $r, ">&=", $report)) { print $r "$status $answered\0"; close $r; }
+{ local $SIG{PIPE} = "IGNORE"; POSIX::write($wake, "\n", 1); }
 exit 0;')
 
 # The letter of signal $1 (INT, TERM or HUP) that the shell took while its keeper runs
@@ -916,7 +925,8 @@ exit 0;')
 # /proc/PID/status: the keeper leaves a Ctrl+C pending until the shell has answered its question about it), or
 # asked about, the question not yet closed (the keeper closes it once it has taken the INT, a second Ctrl+C that
 # came before being one pending signal with the first there); else "i", an INT to the shell alone, which ends
-# the check however soon a Ctrl+C follows.
+# the check. The letter says what holds as it is told: a Ctrl+C that came here before then makes an INT to the
+# shell alone one with it.
 kv_window_system_letter() {
   local line lines=() LC_ALL=C
   case "$1" in
@@ -941,30 +951,29 @@ kv_window_system_letter() {
   esac
 }
 
-# Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install
-# with sudo, asking for its password there), as a shell runs a command: in the script's process group, with the
-# terminal as the script has it and its standard input, output and error; returns its status. A function or a
-# builtin is refused at once (status 2), as the command runs in a process of its own, which has none of the
-# shell's functions and variables: shell code runs as "$BASH" -c CODE. A signal that the script began with
-# ignored (nohup's HUP, a background job's INT and QUIT), or that its caller ignores, stays ignored for the
-# command and here; INT and QUIT are otherwise at their defaults. A Ctrl+C reaches the command with the script
-# and the rest of its group (a shell's loop that runs the script, make and its other recipes), Ctrl+Z stops it
-# with them and fg or bg goes on, and a read from the terminal in the background stops the group as any command's
-# would. It runs under kv_window_system_keeper, beside the shell, which looks every 20 ms whether it still runs;
-# INT, TERM or HUP to the script, alone or to its group, cuts that look short and is told to the keeper at once
-# (kv_window_system_letter), and the shell answers each question of the keeper once it has seen it (within 20
-# ms). A signal that comes before the command runs, from the keeper's first instant, ends the script by it, the
-# command never run. Every Ctrl+C that comes before the keeper has seen the
-# command's end (0.2 ms after that end, bench_installation_check), however many, is the command's to answer: where it
-# ends by SIGINT, the script ends by SIGINT too, as a shell's loop ends when its command dies of it; where it answers
-# with a status of its own (sudo at its password prompt), that status is returned. Every other INT, TERM or HUP (to the
-# script alone, however soon a Ctrl+C follows, to its group once the command has ended, after a Ctrl+C that the
-# command answered too) ends the command
-# and what it started (SIGTERM, SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once
-# they have gone. What the command left once it has ended, however it ended and wherever it went (a double fork, a
-# session of its own), is ended as at a signal, and nothing else: what the caller or another process of its group starts
-# meanwhile (a daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given
-# back.
+# Runs a command, a program, at the terminal before the guard (a check of what is installed, which may install with
+# sudo, asking for its password there), as a shell runs a command: in the script's process group, with the terminal
+# as the script has it and its standard input, output and error; returns its status. A function or a builtin is
+# refused at once (status 2), as the command runs in a process of its own, which has none of the shell's functions
+# and variables: shell code runs as "$BASH" -c CODE. A signal that the script began with ignored (nohup's HUP, a
+# background job's INT and QUIT), or that its caller ignores, stays ignored for the command and here; INT and QUIT
+# are otherwise at their defaults. A Ctrl+C reaches the command with the script and the rest of its group (a shell's
+# loop that runs the script, make and its other recipes), Ctrl+Z stops it with them and fg or bg goes on, and a read
+# from the terminal in the background stops the group as any command's would. It runs under kv_window_system_keeper,
+# beside the shell, which looks every kv_window_system_look (20 ms) whether it still runs; INT, TERM or HUP to the
+# script, alone or to its group, cuts that look short and is told to the keeper at once (kv_window_system_letter),
+# and so does each question or close of the keeper and its end, which the shell reads at once (it answers each
+# question then). A signal that comes before the command runs, from the keeper's first instant, ends the script by
+# it, the command never run. Every Ctrl+C that comes before the keeper has seen the command's end (0.2 ms after that
+# end, bench_installation_check), however many, is the command's to answer: where it ends by SIGINT, the script ends
+# by SIGINT too, as a shell's loop ends when its command dies of it; where it answers with a status of its own (sudo
+# at its password prompt), that status is returned. Every other INT, TERM or HUP (to the script alone, told to the
+# keeper before a Ctrl+C came to it, to its group once the command has ended, after a Ctrl+C that the command
+# answered too once the shell has read the keeper's close of it) ends the command and what it started (SIGTERM,
+# SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once they have gone. What the
+# command left once it has ended, however it ended and wherever it went (a double fork, a session of its own), is
+# ended as at a signal, and nothing else: what the caller or another process of its group starts meanwhile (a
+# daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given back.
 kv_window_system_at_terminal() {
   local status=1 child born traps monitor ignored record="" answered=0 c s told=0 words IFS=' '
   kv_window_system_hold
@@ -986,19 +995,18 @@ kv_window_system_at_terminal() {
   elif [ -z "$kv_window_system_signals" ]; then
     # Without job control (kv_window_system_hold), so that it stays in the shell's group; its standard input
     # the shell's, where bash gives /dev/null to a command started beside it. Of this call's own descriptors
-    # the keeper keeps the three it needs (which the command does not get): the command and what it starts
+    # the keeper keeps the four it needs (which the command does not get): the command and what it starts
     # hold none of the shell's pipes open.
     { "${kv_window_system_keeper[@]}" "$kv_window_system_grace" "$kv_window_system_status_writer" \
-      "$kv_window_system_tell_fd" "$kv_window_system_ask_writer" "$ignored" "$@" 0<&0 \
-      2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
-      {kv_window_system_wait_writer}>&- \
+      "$kv_window_system_tell_fd" "$kv_window_system_ask_writer" "$kv_window_system_wait_writer" "$ignored" "$@" \
+      0<&0 2>&"$kv_window_system_stderr" {kv_window_system_stderr}>&- {kv_window_system_wait_fd}<&- \
       {kv_window_system_status_fd}<&- {kv_window_system_tell_writer}>&- {kv_window_system_ask_fd}<&- & } 2>/dev/null
     child=$!
     kv_window_system_keeper_pid="$child"
     disown "$child" 2>/dev/null || true
     kv_window_system_birth "$child"
     born="$kv_window_system_born"
-    while kv_window_system_runs "$child" "$born" "$BASHPID"; do
+    while kv_window_system_runs "$child" "$born" "$BASHPID" && ! read -t 0 -u "$kv_window_system_status_fd"; do
       # Each signal that came is told, once, in its turn (kv_window_system_letter); then each question of the
       # keeper is answered once it has been read, after the letters of every signal that came here before.
       # shellcheck disable=SC2206 # INT, TERM and HUP: split at spaces, never globbed
@@ -1020,8 +1028,9 @@ kv_window_system_at_terminal() {
         printf a >&"$kv_window_system_tell_writer"
         kv_window_system_acknowledged=$((kv_window_system_acknowledged + 1))
       done
-      # A wait of 20 ms, which a signal's trap cuts short.
-      read -r -t 0.02 -u "$kv_window_system_wait_fd" _ || true
+      # A wait of kv_window_system_look, which a signal's trap cuts short, and so does the keeper, each time
+      # it asks, closes a question or ends: the shell hears each at once, not at its next look.
+      read -r -t "$kv_window_system_look" -u "$kv_window_system_wait_fd" _ || true
     done
     kv_window_system_keeper_pid=""
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there

@@ -31,7 +31,10 @@
 # alone that a Ctrl+C follows (the keeper stopped meanwhile), waits for the shell's answer to its question within
 # a bound (the shell stopped), runs no command and starts no child at a Ctrl+C in its first instant (its exec held
 # back), ends the tool by SIGINT with nothing installed at a Ctrl+C that bash would pass over as the check's
-# dpkg-query ends of itself, ends the tool by every other INT
+# dpkg-query ends of itself (and the package query of scripts/test ends a caller's loop at a Ctrl+C, ends by a
+# TERM that ended the query with nothing installed, and gives back the caller's INT trap or ignored INT), ends
+# the tool by an INT to it alone 0-40 ms after a Ctrl+C it answered (the shell woken by the keeper's close, not
+# waiting for its look), waits for a command deaf to TERM to be killed before it ends, ends the tool by every other INT
 # (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it left, after a
 # Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin, and lets what it
 # left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system keeps the
@@ -1104,6 +1107,14 @@ cat >"$work/check-bin/dpkg-query" <<'EOF2'
 #!/usr/bin/env bash
 case "${KV_STANDIN_CHECK:-}" in
   deaf) trap '' TERM ;;
+  # The query itself waits, and a signal to it ends it.
+  sleeps) echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"; exec sleep 8 ;;
+  # Finds every package named installed, at once.
+  quick)
+    shift 2
+    for p in "$@"; do echo "$p install ok installed"; done
+    exit 0
+    ;;
   leaves) (sleep 30 & echo $! >"$KV_STANDIN_DIR/left.pid") ;;
   held)
     # Ends of itself once the test says so, finding no package (every one missing), as dpkg-query says.
@@ -1259,6 +1270,80 @@ printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }'
 [ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
 run_left_nothing
 rm -f "$work/query.go" "$work/apt-get.ran"
+
+# The package query as scripts/test and scripts/run make it, in their own shell (kv_install_missing of
+# scripts/deps.sh, on the stand-in dpkg-query), each call a step of a caller's loop. A Ctrl+C (INT to the loop's
+# group) while the query runs ends the step by SIGINT, and with it the loop, as a shell's loop ends when its
+# command dies of SIGINT; a query ended by TERM alone (from elsewhere) names no package missing: the step ends by
+# TERM, nothing installed, and the loop goes on. Then the caller's own INT trap, and its INT ignored (set by trap
+# '' or begun so), stand after a query as they stood before, one that found every package installed.
+deps="$(dirname "$window_system")/deps.sh"
+cat >"$work/query-step" <<'EOF2'
+. "$1"
+KV_PACKAGES="kv-one kv-two"
+eval "$2"
+before="$(trap -p INT)"
+kv_install_missing
+echo "the query returned $?"
+after="$(trap -p INT)"
+[ -n "$before" ] && [ "$after" = "$before" ] && echo "INT as before" || echo "INT before: $before; after: $after"
+EOF2
+cat >"$work/query-loop" <<'EOF2'
+for step in 1 2; do
+  bash "$KV_STANDIN_DIR/query-step" "$@"
+  echo "step $step: $?"
+  export KV_STANDIN_CHECK=quick
+done
+echo "the loop went on"
+EOF2
+query_step() {
+  if [ "$query_to" != sent ] && [ -s "$work/dpkg-query.pid" ]; then
+    if [ "$query_to" = TERM ]; then
+      kill -TERM "$(cat "$work/dpkg-query.pid")"
+    else
+      kill -INT -- "-$guarded"
+    fi
+    query_to=sent
+  fi
+}
+for how in "INT" "TERM"; do
+  case="the package query given $how, in a caller's loop"
+  rm -rf "$work"/*.pid "$work/apt-get.ran" "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK=sleeps TMPDIR="$tmpdir" bash "$work/query-loop" "$deps" "" \
+    </dev/null >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  query_to="$how"
+  await_bounded "$guarded" "the loop" query_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$query_to" = sent ] || fail "the $how was not sent while the query ran (status $status)"
+  if [ "$how" = INT ]; then
+    [ "$status" = 130 ] && [ ! -s "$work/out" ] || fail "the loop ended with status $status, saying: $(cat "$work/out")"
+  else
+    [ "$status" = 0 ] && [ "$(head -n 1 "$work/out")" = "step 1: 143" ] &&
+      [ "$(tail -n 1 "$work/out")" = "the loop went on" ] ||
+      fail "the step did not end by TERM (the loop's status $status): $(cat "$work/out")"
+  fi
+  [ ! -e "$work/apt-get.ran" ] || fail "an installation was begun: apt-get $(cat "$work/apt-get.ran")"
+  run_left_nothing
+done
+for how in "trap 'echo its own trap' INT" "trap '' INT" "begun ignoring INT"; do
+  case="the caller's INT after the query: ${how% INT}"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  # At its default unless begun ignored, where a command started beside this shell begins with INT ignored.
+  query_env=(--default-signal=INT) query_trap="$how"
+  [ "$how" != "begun ignoring INT" ] || query_env=(--ignore-signal=INT) query_trap=""
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK=quick TMPDIR="$tmpdir" \
+    env "${query_env[@]}" bash "$work/query-step" "$deps" "$query_trap" </dev/null >"$work/out" 2>"$work/err" &
+  await_bounded $! "the query"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$status" = 0 ] && [ "$(cat "$work/out")" = $'the query returned 0\nINT as before' ] ||
+    fail "status $status: $(cat "$work/out" "$work/err")"
+  run_left_nothing
+done
 
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
 # made, and by kv_window_system_at_terminal, after every one of several runs in a row; traps longer than a pipe
@@ -1942,8 +2027,8 @@ else
   pin_to_one_cpu
 fi
 
-# An INT to the tool alone ends it however soon a Ctrl+C to its group follows, the check's command answering the
-# Ctrl+C (trap "exit 7" INT): the keeper is stopped, the INT sent to the tool alone, and once the shell's letter
+# An INT to the tool alone ends it however soon a Ctrl+C to its group follows once the shell has told the keeper
+# of that INT, the check's command answering the Ctrl+C (trap "exit 7" INT): the keeper is stopped, the INT sent to the tool alone, and once the shell's letter
 # for it waits in the keeper's pipe, the Ctrl+C; once the keeper holds that pending and the shell has told of it
 # too, the keeper goes on. The tool ends by SIGINT, nothing said. On every processor and on one. (ec0f5fc took
 # both of the shell's INTs for the Ctrl+C's and said "check 7".)
@@ -1986,6 +2071,122 @@ for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
 done
 on_cpu=""
 pin_to_one_cpu
+
+# An INT to the tool alone soon after a Ctrl+C that the check answered, going on, ends the tool by that INT: the
+# keeper asks the shell about the Ctrl+C and closes the question once it has taken its own copy, each time waking
+# the shell, which hears both at once, not at its next look (set to 600 s here, so that a shell that waited for
+# it would not hear them within the row's bound). The INT goes 0-40 ms after the check's answer, or, where the
+# question is not yet closed by then, as soon as it is: the keeper's INT taken (none pending, the keeper asleep)
+# and every byte that either wrote to the other read. On every processor and on one. (a46294c gave the check's
+# status where the INT came before the shell's next look had read the close, 20-40 ms after the answer.)
+cat >"$work/settles" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_look=600
+kv_window_system_at_terminal bash -c 'trap ": >\"\$KV_STANDIN_DIR/answered\"" INT; echo $$ >"$KV_STANDIN_DIR/check.pid"
+while :; do sleep 0.05; done'
+echo "check $?"
+EOF
+# The descriptors of keeper $1 that the shell's letters come in on and that its questions go out on (its third
+# and fourth arguments after the script), into tell_fd and ask_fd.
+keeper_fds() {
+  local args=()
+  tell_fd="" ask_fd=""
+  mapfile -d '' -t args 2>/dev/null <"/proc/$1/cmdline"
+  ((${#args[@]} > 7)) && [ "${args[1]}" = -MPOSIX ] && tell_fd="${args[6]}" ask_fd="${args[7]}"
+  [[ "$tell_fd$ask_fd" =~ ^[0-9]+$ ]]
+}
+settle_step() {
+  case "$answer" in
+    ctrl-c)
+      [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid" || return 0
+      find_keeper "$guarded"
+      [ -n "$keeper" ] && keeper_fds "$keeper" || return 0
+      kill -INT -- "-$guarded"
+      answer=answering
+      ;;
+    answering)
+      [ -e "$work/answered" ] || return 0
+      now_us
+      answered_at="$now" answer=settling
+      ;;
+    settling)
+      ! int_pending "$keeper" && kv_stat_state "$keeper" && [ "$state" = S ] || return 0
+      pipe_bytes "$keeper" "$ask_fd"
+      [ "$bytes" = 0 ] || return 0
+      pipe_bytes "$keeper" "$tell_fd"
+      [ "$bytes" = 0 ] || return 0
+      now_us
+      ((now - answered_at <= settle_delay * 1000)) || settled_late=$((settled_late + 1))
+      answer=settled
+      ;;
+    settled)
+      now_us
+      ((now - answered_at >= settle_delay * 1000)) || return 0
+      "${pinned[@]}" kill -INT "$guarded"
+      answer=sent
+      ;;
+  esac
+}
+for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+  pin_to_one_cpu
+  settle_failed="" settle_runs=0 settled_late=0
+  now_us
+  t_cases="$now"
+  for settle_delay in 0 5 10 15 20 25 30 35 40; do
+    rm -f "$work/answered"
+    start_tool settles
+    answer=ctrl-c keeper=""
+    await_turn_s=0.001 await_bounded "$guarded" "the tool" settle_step
+    settle_runs=$((settle_runs + 1))
+    if [ "$answer" != sent ] || [ "$status" != 130 ] || [ -s "$work/out" ] || [ -s "$work/err" ]; then
+      settle_failed+=" INT ${settle_delay} ms after the answer: $answer, status $status, said: $(cat "$work/out" "$work/err");"
+    fi
+    run_left_nothing
+    ((took <= bound_us)) || { settle_failed+=" stopped there, the tool not ended within the bound;"; break; }
+  done
+  now_us
+  case="INT to the tool alone 0-40 ms after a Ctrl+C it answered, $settle_runs times${on_cpu:+, on one processor}"
+  printf '  %-55s %6.2f s (%d closed after their time)\n' "$case" "$(awk -v t="$((now - t_cases))" 'BEGIN { print t / 1e6 }')" "$settled_late"
+  [ -z "$settle_failed" ] || fail "$settle_failed"
+done
+on_cpu=""
+pin_to_one_cpu
+rm -f "$work/answered"
+
+# INT, TERM or HUP to the tool alone, or TERM to its group, during a check whose command is deaf to SIGTERM (its
+# sleeps too): the tool ends by the signal once the keeper has killed the command, the grace (1 s here) after
+# its SIGTERM, and not before: nothing of the check runs on once the tool has ended.
+cat >"$work/deaf-check" <<'EOF'
+. "$1"
+kv_window_system_grace=1
+kv_window_system_at_terminal bash -c 'trap "" TERM; echo $$ >"$KV_STANDIN_DIR/check.pid"; while :; do sleep 0.05; done'
+echo "check $?"
+EOF
+deaf_step() {
+  if [ "$deaf_to" != sent ] && sleeps_under "$work/check.pid"; then
+    now_us
+    deaf_at="$now"
+    kill -s "$deaf_signal" -- "$deaf_to"
+    deaf_to=sent
+  fi
+}
+for how in "INT alone" "TERM alone" "HUP alone" "TERM group"; do
+  deaf_signal="${how% *}"
+  case="$deaf_signal to the tool ${how#* } during a check deaf to TERM"
+  start_tool deaf-check
+  deaf_to="$guarded" deaf_at=""
+  [ "${how#* }" = alone ] || deaf_to="-$guarded"
+  await_turn_s=0.005 await_bounded "$guarded" "the tool" deaf_step
+  ! stand_in_runs "$work/check.pid" || fail "the tool ended while its check's command still ran"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$deaf_to" = sent ] || fail "the $deaf_signal was not sent (status $status)"
+  [ "$status" = $((128 + $(kill -l "$deaf_signal"))) ] || fail "the tool ended with status $status: $(cat "$work/out" "$work/err")"
+  [ -z "$deaf_at" ] || ((now - deaf_at >= 900000)) ||
+    fail "the tool ended $(((now - deaf_at) / 1000)) ms after the signal, within the grace of its check's command"
+  [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/out" "$work/err")"
+  run_left_nothing
+done
 
 # An INT to the tool alone as the check's command starts (the command sends it, its first act) ends the tool by
 # SIGINT at once, the command ended: the question that the keeper asked before the command ran was about no
