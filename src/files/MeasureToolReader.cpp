@@ -498,7 +498,7 @@ private:
     bool spectrumWhole(const Layout& l, std::size_t& bad);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
     std::size_t colorantText(const Layout& l) const;
-    std::size_t colorantTexts(const Layout& l) const;
+    std::size_t colorantTexts(const Layout& l, std::size_t* first = nullptr) const;
     std::size_t shiftedBy(const Layout& l) const;
     bool numberBefore(const Layout& l);
     bool alike(const Layout& a, const Layout& b);
@@ -866,13 +866,15 @@ bool MeasureToolReader::writersFields(const Layout& l, std::size_t& colorant) co
     return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
-// The colorant columns that hold a text other than a placeholder in a layout of the present row.
-std::size_t MeasureToolReader::colorantTexts(const Layout& l) const
+// The colorant columns that hold a text other than a placeholder in a layout of the present row (first: the first
+// of them, 0 where none does).
+std::size_t MeasureToolReader::colorantTexts(const Layout& l, std::size_t* first) const
 {
     std::size_t texts = 0;
     for (const std::size_t c : table(l.numberColumn).colorants)
         if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
-            ++texts;
+            if (texts++ == 0 && first)
+                *first = c;
     return texts;
 }
 
@@ -908,10 +910,9 @@ bool MeasureToolReader::numberBefore(const Layout& l)
 // present row; 0 where none does.
 std::size_t MeasureToolReader::colorantText(const Layout& l) const
 {
-    for (const std::size_t c : table(l.numberColumn).colorants)
-        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
-            return c;
-    return 0;
+    std::size_t first = 0;
+    colorantTexts(l, &first);
+    return first;
 }
 
 // Whether two layouts read the present row alike: the same name and the same values at the same wavelengths.
@@ -972,28 +973,29 @@ void MeasureToolReader::surveyRow()
     // shifted (shiftedBy): a patch's name or a sample number in a colorant, a colorant's value as the first spectral
     // value, a patch's name as the sample number, and the row's last value beyond the last name. A layout that puts
     // a text into a colorant is weighed against the layouts of both readings, any other against those of its own
-    // reading. Nor does a
-    // layout hold the row where it puts a text into a colorant and the row holds a sample number that the layout
-    // has no column for (numberBefore), nor where it reads the row alike with a layout that does not hold it so.
+    // reading. Nor does a layout hold the row where it puts a text into a colorant and the row holds a sample
+    // number that the layout has no column for (numberBefore), nor where it reads the row alike with a layout that
+    // does not hold it so.
     std::array<bool, 6> shifted{};
     if (anyField_) {
         std::array<std::size_t, 2> fewest; // of each reading's layouts
         fewest.fill(std::numeric_limits<std::size_t>::max());
         std::array<bool, 6> whole{};
+        std::array<std::size_t, 6> by{};
         for (std::size_t j = 0; j < g.offered.size(); ++j) {
             const Layout& l = g.offered[j];
             std::size_t bad = 0;
             whole[j] = spectrumWhole(l, bad);
-            if (whole[j])
-                fewest[l.numberColumn] = std::min(fewest[l.numberColumn], shiftedBy(l));
+            if (whole[j]) {
+                by[j] = shiftedBy(l);
+                fewest[l.numberColumn] = std::min(fewest[l.numberColumn], by[j]);
+            }
         }
         for (std::size_t j = 0; j < g.offered.size(); ++j) {
             const Layout& l = g.offered[j];
-            if (!whole[j])
-                continue;
-            const std::size_t by = shiftedBy(l);
-            shifted[j] = colorantText(l) == 0 ? by > fewest[l.numberColumn]
-                                              : by > std::min(fewest[0], fewest[1]) || numberBefore(l);
+            if (whole[j])
+                shifted[j] = colorantText(l) == 0 ? by[j] > fewest[l.numberColumn]
+                                                  : by[j] > std::min(fewest[0], fewest[1]) || numberBefore(l);
         }
         for (std::size_t j = 0; j < g.offered.size(); ++j)
             for (std::size_t i = 0; i < g.offered.size() && whole[j] && !shifted[j]; ++i)
