@@ -1,0 +1,377 @@
+// The MeasureTool charts that the reader read as written before it weighed a name moved into a colorant, kept in
+// tests/files/data/measuretool-read-as-written.txt, family by family: the row charts (MeasureToolRowCharts.h),
+// plain and shifted, the charts of the spectrum's place (MeasureToolCharts.h) and the second look's charts
+// (MeasureToolTextRowCharts.h), each regenerated on its seed. A chart listed is read as written still, but where
+// a row of its written reading is read only in ways that move a name into a colorant (told from the bytes): such a
+// chart is refused, saying that the row reads two ways. And over every chart of the families, listed or not, no
+// row is read only in ways that move a name into a colorant.
+#include "files/CgatsReader.h"
+
+#include "MeasureToolCharts.h"
+#include "MeasureToolRowCharts.h"
+#include "MeasureToolTextRowCharts.h"
+#include "colour/ReferenceTables.h"
+#include "model/CollectionDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using testing::RowRead;
+
+class MeasureToolKeptReadings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildReferenceTables(); }
+};
+
+// A chart of a family as this test takes it: its text, what its generator chose, the columns by which the ways of
+// its rows are found, what it wrote, and whether a reading (its rows, on the chart's grid or not) is the chart's as
+// written, by the family's own judge.
+struct KeptChart {
+    std::string text;
+    std::string description;
+    testing::ChartColumns columns;
+    std::vector<RowRead> written;
+    std::int64_t start = 0, step = 0;
+    std::size_t count = 0;
+    std::function<bool(const std::vector<RowRead>&, bool)> asWritten;
+};
+
+// A format line's columns before its spectrum, where it names `named` spectral columns last.
+std::vector<std::string> ColumnsBefore(const std::string& formatLine, std::size_t named)
+{
+    const testing::TakenLine format = testing::TakeLine(formatLine);
+    const std::size_t before = format.fields.size() > named ? format.fields.size() - named : 0;
+    return {format.fields.begin(), format.fields.begin() + static_cast<std::ptrdiff_t>(before)};
+}
+
+KeptChart FromRowChart(testing::RowChart&& generated)
+{
+    auto c = std::make_shared<const testing::RowChart>(std::move(generated));
+    KeptChart k{c->text, c->description, {}, c->rows, c->start, c->step, c->count, {}};
+    const testing::ChartLines lines = testing::LinesOf(c->text);
+    k.columns = {lines.formatLine, lines.rows, ColumnsBefore(lines.formatLine, c->count), c->count};
+    k.asWritten = [c](const std::vector<RowRead>& rows, bool onGrid) {
+        return testing::JudgeReading(*c, rows, onGrid) == testing::RowOutcome::AsWritten;
+    };
+    return k;
+}
+
+KeptChart FromSpectrumChart(const testing::GeneratedChart& c)
+{
+    KeptChart k{c.text, c.description, {}, {}, c.start, c.step, c.count, {}};
+    for (std::size_t r = 0; r < c.names.size(); ++r) {
+        RowRead row{c.names[r], {}};
+        for (std::size_t v = 0; v < c.count; ++v)
+            row.values.push_back(std::strtod(
+                testing::EncodedValue(static_cast<int>(r + 1), c.start + c.step * static_cast<std::int64_t>(v)).c_str(),
+                nullptr));
+        k.written.push_back(std::move(row));
+    }
+    // The spectrum's names end the format line, each a wavelength of the grid's span (its names are fewer than
+    // its values where the format names its first wavelengths and its last); the columns before them stand after
+    // the sample number's and the name's.
+    const testing::ChartLines lines = testing::LinesOf(c.text);
+    const testing::TakenLine format = testing::TakeLine(lines.formatLine);
+    const std::int64_t last = c.start + c.step * static_cast<std::int64_t>(c.count - 1);
+    std::size_t named = 0;
+    for (; named + 2 < format.fields.size(); ++named) {
+        const std::int64_t w = testing::NameNumber(std::string(format.fields[format.fields.size() - 1 - named]));
+        if (w < c.start || w > last)
+            break;
+    }
+    k.columns = {lines.formatLine, lines.rows, ColumnsBefore(lines.formatLine, named), c.count};
+    const std::vector<RowRead> written = k.written;
+    k.asWritten = [written](const std::vector<RowRead>& rows, bool onGrid) { return onGrid && rows == written; };
+    return k;
+}
+
+KeptChart FromTextRowChart(testing::TextRowChart&& c)
+{
+    KeptChart k{c.text, c.description, c.columns, c.rows, c.start, c.step, c.columns.spectral, {}};
+    const std::vector<RowRead> written = c.rows;
+    k.asWritten = [written](const std::vector<RowRead>& rows, bool onGrid) { return onGrid && rows == written; };
+    return k;
+}
+
+// The families, by the names the list gives them, each drawn in the order of its own test.
+struct Family {
+    std::string name;
+    std::function<KeptChart(std::mt19937_64&)> next;
+};
+
+const std::vector<Family>& Families()
+{
+    static const std::vector<Family> families{
+        {"row-charts", [](std::mt19937_64& r) { return FromRowChart(testing::GenerateRowChart(r, false)); }},
+        {"shifted-row-charts", [](std::mt19937_64& r) { return FromRowChart(testing::GenerateRowChart(r, true)); }},
+        {"spectrum-charts", [](std::mt19937_64& r) { return FromSpectrumChart(testing::GenerateChart(r)); }},
+        {"text-row-charts", [](std::mt19937_64& r) { return FromTextRowChart(testing::GenerateTextRowChart(r)); }},
+    };
+    return families;
+}
+
+// A family's line of the list: `name seed count: indices`, the indices one by one or as ranges (12-15).
+struct KeptList {
+    std::uint64_t seed = 0;
+    int count = 0;
+    std::set<int> listed;
+};
+
+std::map<std::string, KeptList> ReadKeptLists(std::istream& in)
+{
+    std::map<std::string, KeptList> lists;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string name, indices;
+        KeptList list;
+        fields >> name >> list.seed >> list.count;
+        if (!name.empty() && name.back() == ':')
+            name.pop_back();
+        for (std::string item; fields >> item;) {
+            if (item == ":")
+                continue;
+            const std::size_t dash = item.find('-');
+            const int first = std::atoi(item.c_str());
+            const int last = dash == std::string::npos ? first : std::atoi(item.c_str() + dash + 1);
+            for (int i = first; i <= last; ++i)
+                list.listed.insert(i);
+        }
+        lists[name] = list;
+    }
+    return lists;
+}
+
+std::vector<RowRead> RowsOf(const CollectionDocument& doc)
+{
+    std::vector<RowRead> rows;
+    for (const auto& s : doc.specimens())
+        rows.push_back({s->Id1, s->DataOriginal});
+    return rows;
+}
+
+bool OnGrid(const CollectionDocument& doc, std::int64_t start, std::int64_t step, std::size_t count)
+{
+    for (const auto& s : doc.specimens())
+        if (s->DataStart != start || s->DataInc != step || s->NumData != static_cast<std::int64_t>(count) ||
+            s->DataEnd != start + step * static_cast<std::int64_t>(count - 1) || s->DataOriginal.size() != count)
+            return false;
+    return true;
+}
+
+std::string Shown(const TextImportResult& r)
+{
+    if (!r.document)
+        return "refused: " + r.message;
+    std::string out = "read as";
+    for (const RowRead& row : RowsOf(*r.document)) {
+        out.append("\n  [").append(row.name).append("]");
+        for (const double v : row.values)
+            out.append(" ").append(std::to_string(v));
+    }
+    return out;
+}
+
+// The first row of a reading that no way of its TABs reads, or that only ways moving a name into a colorant
+// read, said; nothing where every row is read by a way that moves no name.
+std::string NameMoved(const testing::RowWays& ways, const std::vector<RowRead>& rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string moved;
+        const testing::RowReadBy by = i < ways.rows.size() ? testing::WaysReading(ways, i, rows[i], &moved)
+                                                           : testing::RowReadBy::NoWay;
+        if (by == testing::RowReadBy::NoWay)
+            return "row " + std::to_string(i + 1) + " is read by no way of its TABs";
+        if (by == testing::RowReadBy::OnlyWaysMovingAName)
+            return "row " + std::to_string(i + 1) + " reads " + moved;
+    }
+    return {};
+}
+
+// How a chart's written reading stands by the ways of its rows' TABs: whether some row of it is read so by no way,
+// and the first row that only ways moving a name into a colorant read so, said (nothing where there is none).
+struct WrittenBy {
+    bool noWay = false;
+    std::string moved;
+};
+
+WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead>& written)
+{
+    WrittenBy w;
+    for (std::size_t row = 0; row < written.size(); ++row) {
+        std::string how;
+        const testing::RowReadBy by = testing::WaysReading(ways, row, written[row], &how);
+        w.noWay = w.noWay || by == testing::RowReadBy::NoWay;
+        if (by == testing::RowReadBy::OnlyWaysMovingAName && w.moved.empty())
+            w.moved = "row " + std::to_string(row + 1) + " reads " + how;
+    }
+    return w;
+}
+
+constexpr const char* kTwoWays = "The row reads two ways";
+
+// A family's charts on the list's seed: every one read with no row read only in ways that move a name into a
+// colorant, and every one listed read as written, or, where its written rows move a name, refused so.
+void KeepsWhatWasReadAsWritten(const std::string& familyName)
+{
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/files/data/measuretool-read-as-written.txt");
+    ASSERT_TRUE(in) << "the list of the charts read as written";
+    const std::map<std::string, KeptList> lists = ReadKeptLists(in);
+    const auto list = lists.find(familyName);
+    ASSERT_NE(list, lists.end()) << familyName << " has no line in the list";
+    ASSERT_TRUE(list->second.listed.empty() || *list->second.listed.rbegin() < list->second.count);
+    const auto family = std::find_if(Families().begin(), Families().end(),
+                                     [&](const Family& f) { return f.name == familyName; });
+    ASSERT_NE(family, Families().end());
+
+    std::mt19937_64 random(list->second.seed);
+    std::map<std::string, int> faults, shown;
+    int listed = 0, excused = 0;
+    const auto fault = [&](const std::string& kind, int i, const KeptChart& c, const TextImportResult& r,
+                           const std::string& what) {
+        if (shown[kind]++ < 5)
+            ADD_FAILURE() << kind << ": " << what << "\n"
+                          << familyName << " seed " << list->second.seed << ", chart " << i << ": " << c.description
+                          << "\n" << Shown(r) << "\n" << testing::ShownText(c.text);
+        ++faults[kind];
+    };
+    for (int i = 0; i < list->second.count; ++i) {
+        const KeptChart c = family->next(random);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        const testing::RowWays ways = testing::WaysOf(c.columns);
+        if (ways.rows.size() != c.written.size()) {
+            fault("the rows found in the text are not those written", i, c, r,
+                  std::to_string(ways.rows.size()) + " rows found, " + std::to_string(c.written.size()) + " written");
+            continue;
+        }
+        if (r.document) {
+            if (const std::string moved = NameMoved(ways, RowsOf(*r.document)); !moved.empty())
+                fault("a row read by no way of its TABs but those that move a name into a colorant", i, c, r, moved);
+        }
+        if (!list->second.listed.contains(i))
+            continue;
+        ++listed;
+        // A chart read as written has each written row read by a way of its TABs, or the ways are not the bytes'.
+        const auto [noWay, moved] = WrittenReading(ways, c.written);
+        if (noWay) {
+            fault("no way of its TABs reads a row as written", i, c, r, "the chart's rows are not found in its text");
+        } else if (!moved.empty()) {
+            ++excused;
+            if (r.document || r.message.find(kTwoWays) == std::string::npos)
+                fault("read as written before, a name moved into a colorant, not refused so", i, c, r,
+                      "written, " + moved + "; refused with \"" + kTwoWays + "\" expected");
+        } else if (!r.document || !c.asWritten(RowsOf(*r.document), OnGrid(*r.document, c.start, c.step, c.count))) {
+            fault("read as written before, not now", i, c, r, "read as written expected");
+        }
+    }
+    std::cout << familyName << ": " << listed << " of " << list->second.count << " charts listed, " << excused
+              << " of them with written rows that move a name into a colorant\n";
+    for (const auto& [kind, n] : faults)
+        ADD_FAILURE() << n << " charts: " << kind;
+}
+
+TEST_F(MeasureToolKeptReadings, RowChartsReadAsWrittenBeforeStillAre)
+{
+    KeepsWhatWasReadAsWritten("row-charts");
+}
+
+// No shifted copy was read as written before (no table holds one so): its charts are read with no name moved.
+TEST_F(MeasureToolKeptReadings, ShiftedRowChartsMoveNoNameIntoAColorant)
+{
+    KeepsWhatWasReadAsWritten("shifted-row-charts");
+}
+
+TEST_F(MeasureToolKeptReadings, SpectrumChartsReadAsWrittenBeforeStillAre)
+{
+    KeepsWhatWasReadAsWritten("spectrum-charts");
+}
+
+TEST_F(MeasureToolKeptReadings, SecondLookChartsReadAsWrittenBeforeStillAre)
+{
+    KeepsWhatWasReadAsWritten("text-row-charts");
+}
+
+// The check of the bytes on rows worked out by hand, each under its format line with three spectral columns: the
+// ways that read a row so (its name and values) and whether each of them moves a name into a colorant.
+TEST_F(MeasureToolKeptReadings, TheWaysOfARowTellANameMovedIntoAColorant)
+{
+    const std::string rgb = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    const std::string cmyk = "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570";
+    const std::string nameless = "\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    enum Ways { NoWay, Unmoved, OnlyMoved };
+    struct Case {
+        const char* what;
+        std::string format, row;
+        RowRead read;
+        Ways ways;
+        std::string moved = {};
+    };
+    const std::vector<Case> cases{
+        {"the paper row with a value beyond, its TAB as the empty key", rgb,
+         "\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, OnlyMoved,
+         "Paper in RGB_R, with 0 of its TABs as indentation"},
+        {"the same row, its TAB as indentation", rgb, "\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93\t0.9",
+         {"Paper", {0.91, 0.92, 0.93}}, Unmoved},
+        {"a placeholder in the way that reads Paper as the name: no number there", rgb,
+         "\t1\tPaper\tn/a\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, Unmoved},
+        {"an empty colorant in the way that reads Paper as the name", rgb,
+         "\t1\tPaper\t\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, Unmoved},
+        {"TBD names no patch", rgb, "\t1\tTBD\t255\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}},
+         Unmoved},
+        {"none names no patch", rgb, "\t1\tnone\t255\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}},
+         Unmoved},
+        {"a per-cent name moved into CMYK_C", cmyk, "\t1\t25%\t10\t0\t0\t10\t0.1\t0.2\t0.3\t0.9",
+         {"1", {10, 0.1, 0.2}}, OnlyMoved, "25% in CMYK_C, with 0 of its TABs as indentation"},
+        {"a quoted number's name moved into CMYK_C, the name as written", cmyk,
+         "\t1\t\"100\"\t10\t0\t0\t10\t0.1\t0.2\t0.3\t0.9", {"1", {10, 0.1, 0.2}}, OnlyMoved,
+         "100 in CMYK_C, with 0 of its TABs as indentation"},
+        {"a bare number's name moved into CMYK_C", cmyk, "\t1\t50\t10\t0\t0\t10\t0.1\t0.2\t0.3\t0.9",
+         {"1", {10, 0.1, 0.2}}, OnlyMoved},
+        {"no value beyond: the way a field over is a value short", rgb, "\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93",
+         {"Paper", {0.91, 0.92, 0.93}}, Unmoved},
+        // The nameless column's reading reads Cyan as the name; the other reading, its TAB as indentation, puts
+        // Cyan into RGB_R.
+        {"a name moved across the readings of the format line", nameless,
+         "\t2\tCyan\t0\t255\t255\t0.21\t0.52\t0.63\t0.9", {"2", {255, 0.21, 0.52}}, OnlyMoved,
+         "Cyan in RGB_R, with 1 of its TABs as indentation"},
+        {"the nameless column's reading", nameless, "\t2\tCyan\t0\t255\t255\t0.21\t0.52\t0.63\t0.9",
+         {"Cyan", {0.21, 0.52, 0.63}}, Unmoved},
+        {"a name in quotes where the spectrum would begin: text, so that way is no reading", rgb,
+         "\t1\tPaper\t255\t255\t\"Blue\"\t0.91\t0.92\t0.93", {"1", {255, 0.91, 0.92}}, NoWay},
+        {"a reading of no way", rgb, "1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93", {"Paper", {0.91, 0.92, 0.9}},
+         NoWay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + "\n" + testing::ShownText(c.format + "\n" + c.row));
+        const testing::TakenLine format = testing::TakeLine(c.format);
+        const testing::RowWays ways = testing::WaysOf(
+            {c.format, {c.row}, {format.fields.begin(), format.fields.end() - 3}, 3});
+        std::string moved;
+        const testing::RowReadBy by = testing::WaysReading(ways, 0, c.read, &moved);
+        EXPECT_EQ(by == testing::RowReadBy::NoWay ? NoWay : by == testing::RowReadBy::OnlyWaysMovingAName ? OnlyMoved : Unmoved,
+                  c.ways) << moved;
+        if (!c.moved.empty()) {
+            EXPECT_EQ(moved, c.moved);
+        }
+    }
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,352 @@
+// MeasureTool charts for the reader's second look, each with what it wrote (every row's name and values), and the
+// ways a chart's bytes let each of its rows be read, for the check that no row is read with a name moved into a
+// colorant.
+//
+// The family is what writers and spreadsheet copies write where a writer of MeasureTool charts, as
+// MeasureToolRowCharts.h has it, would not:
+// - texts in MeasureTool's own colorants RGB_R to CMYK_K that no device writes there: TBD, N.A., none, Paper, a
+//   date; on a paper patch's every colorant, on one colorant of some rows, on a whole column, or N.A. in the first
+//   colorant of the rows of a nameless first column;
+// - keys of no plain number's form: P-1, A1-a, #3, K1, keys with a blank (Row 1, Patch 3), a key that is the row's
+//   own name (Cyan, Cyan) or another row's colorant text; and the writer's own forms (1, A01, "3");
+// - names of patches, of per-cent and quoted numbers (25%, 100%, "100");
+// - a value beyond the last name on some rows or on every row;
+// - the format lines SampleID<TAB>SAMPLE_NAME..., Key<TAB>SAMPLE_NAME..., <TAB>SAMPLE_NAME... (a nameless first
+//   column, the key's) and <TAB>Key<TAB>SAMPLE_NAME...; RGB, CMYK, RGB_R and CMYK_K, and no colorant;
+// - rows in the table's indentation with their keys, and rows with an empty key behind one TAB more: two TAB
+//   groups at most, each in one layout;
+// - and the spreadsheet copy: its paper row, first or last, a TAB deeper with its key, the rows next to it with an
+//   empty key behind the same TABs, named as per-cent or quoted numbers. Its deeper row and the rows beside it
+//   stand in two layouts of one TAB group, so no table reads it as written.
+//
+// The ways of a row are those the reader's rules define (docs/measuretool.md, "Reading" and "Layout"): each
+// reading of the format line (its TABs its indentation; and, where no column is named SampleID, its last TAB a
+// nameless first column), and each number of the row's leading TABs, k = t, t - 1 or t - 2, taken as indentation,
+// the TABs after those empty first fields. A way reads the row where every spectral value is a number (a field in
+// quotes is text), whatever its colorants and key hold. A way moves a name into a colorant where it reads, in one
+// of RGB_R to CMYK_K, the field that another way of the row reads as the row's name while that way reads every
+// spectral value and holds a number in every one of RGB_R to CMYK_K; a field is told by its place among the row's
+// fields after its leading TABs. Nothing, TBD, N.A., none and a placeholder's word (n/a, N/A, #N/A, -, --, ?, x, ff,
+// na) name no patch, and do not count.
+#pragma once
+
+#include "MeasureToolRowCharts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::testing {
+
+// A chart's format line and its rows as they stand in its text: the line after BEGIN_DATA_FORMAT, and the lines
+// between each BEGIN_DATA and its END_DATA (behind any TABs); CR LF, LF or CR ends a line.
+struct ChartLines {
+    std::string formatLine;
+    std::vector<std::string> rows;
+};
+
+inline ChartLines LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    const auto keyword = [](std::string_view line) {
+        while (!line.empty() && (line.front() == '\t' || line.front() == ' '))
+            line.remove_prefix(1);
+        return line;
+    };
+    ChartLines c;
+    bool inData = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (inData && keyword(lines[i]) == "END_DATA")
+            inData = false;
+        else if (inData)
+            c.rows.emplace_back(lines[i]);
+        else if (lines[i] == "BEGIN_DATA_FORMAT" && i + 1 < lines.size())
+            c.formatLine = std::string(lines[i + 1]);
+        else if (lines[i] == "BEGIN_DATA")
+            inData = true;
+    }
+    return c;
+}
+
+// What the check of a chart needs: its format line, its rows, the names of the format line's columns before its
+// spectrum (no nameless column among them), and the values each row's spectrum holds.
+struct ChartColumns {
+    std::string formatLine;
+    std::vector<std::string> rows;
+    std::vector<std::string> before;
+    std::size_t spectral = 0;
+};
+
+// A word that names no patch where it stands as a name.
+inline bool NamesNoPatch(std::string_view name)
+{
+    static const std::array<std::string_view, 12> words{"TBD", "N.A.", "none", "n/a", "N/A", "#N/A",
+                                                        "-",   "--",   "?",    "x",   "ff",  "na"};
+    return std::find(words.begin(), words.end(), name) != words.end();
+}
+
+// One way to read a row: its reading of the format line, its TABs of indentation, what it reads where it reads
+// every spectral value, and the name it moves into a colorant, with the colorant's name, where it moves one.
+struct RowWay {
+    std::size_t reading = 0;
+    std::size_t rowTabs = 0;
+    std::optional<RowRead> read;
+    std::string moved, into;
+};
+
+// Each row's ways, under each reading of the format line.
+struct RowWays {
+    std::vector<RowReading> readings;
+    std::vector<std::vector<RowWay>> rows;
+};
+
+inline RowWays WaysOf(const ChartColumns& chart)
+{
+    RowWays w;
+    const TakenLine format = TakeLine(chart.formatLine);
+    for (const bool nameless : {false, true})
+        if (const auto r = ReadingOf(format.tabs, chart.before, nameless))
+            w.readings.push_back(*r);
+    for (const std::string& line : chart.rows) {
+        const TakenLine row = TakeLine(line);
+        struct Taken {
+            std::size_t empties = 0;
+            const RowReading* reading = nullptr;
+            bool whole = false, numbers = false; // every spectral value a number; a number in every own colorant
+        };
+        std::vector<Taken> taken;
+        std::vector<RowWay> ways;
+        const auto field = [&](std::size_t empties, std::size_t column) -> std::string_view {
+            if (column < empties || column - empties >= row.fields.size())
+                return {};
+            return row.fields[column - empties];
+        };
+        for (std::size_t r = 0; r < w.readings.size(); ++r)
+            for (std::size_t empties = 0; empties <= std::min<std::size_t>(row.tabs, 2); ++empties) {
+                const RowReading& reading = w.readings[r];
+                Taken t{empties, &reading, row.fields.size() + empties >= reading.before + chart.spectral, true};
+                RowWay way{r, row.tabs - empties, std::nullopt, {}, {}};
+                RowRead read{RowName(field(empties, reading.nameColumn)), {}};
+                for (std::size_t k = 0; k < chart.spectral && t.whole; ++k) {
+                    const auto v = RowNumber(field(empties, reading.before + k));
+                    t.whole = v.has_value();
+                    if (v)
+                        read.values.push_back(*v);
+                }
+                for (const std::size_t c : reading.colorants)
+                    t.numbers = t.numbers && RowNumber(field(empties, c)).has_value();
+                if (t.whole)
+                    way.read = std::move(read);
+                taken.push_back(t);
+                ways.push_back(std::move(way));
+            }
+        // A field is told by its place among the row's fields after its leading TABs.
+        for (std::size_t a = 0; a < ways.size(); ++a) {
+            if (!ways[a].read)
+                continue;
+            for (std::size_t ci = 0; ci < taken[a].reading->colorants.size() && ways[a].moved.empty(); ++ci) {
+                const std::size_t c = taken[a].reading->colorants[ci];
+                const std::string_view f = field(taken[a].empties, c);
+                if (RowName(f).empty() || NamesNoPatch(RowName(f)))
+                    continue;
+                for (std::size_t b = 0; b < ways.size(); ++b)
+                    if (b != a && taken[b].whole && taken[b].numbers &&
+                        taken[b].reading->nameColumn + taken[a].empties == c + taken[b].empties) {
+                        ways[a].moved = RowName(f);
+                        const std::size_t named = c - (taken[a].reading->nameless ? 1 : 0);
+                        ways[a].into = chart.before[named];
+                        break;
+                    }
+            }
+        }
+        w.rows.push_back(std::move(ways));
+    }
+    return w;
+}
+
+// How a row read so (its name and values) stands by the ways of its TABs: read by none, by one that moves no name
+// into a colorant, or only by ways that move one; for these `moved` says the name and where the first puts it.
+enum class RowReadBy { NoWay, AWayMovingNoName, OnlyWaysMovingAName };
+
+inline RowReadBy WaysReading(const RowWays& w, std::size_t row, const RowRead& read, std::string* moved = nullptr)
+{
+    RowReadBy by = RowReadBy::NoWay;
+    for (const RowWay& way : w.rows[row])
+        if (way.read == read) {
+            if (way.moved.empty())
+                return RowReadBy::AWayMovingNoName;
+            if (by == RowReadBy::NoWay && moved)
+                *moved = way.moved + " in " + way.into + ", with " + std::to_string(way.rowTabs) +
+                         " of its TABs as indentation";
+            by = RowReadBy::OnlyWaysMovingAName;
+        }
+    return by;
+}
+
+// A chart of the family: its text, what the generator chose, and what it wrote.
+struct TextRowChart {
+    std::string text;
+    std::string description; // what the generator chose, for a failure's message
+    std::int64_t start = 550, step = 10;
+    ChartColumns columns;
+    std::vector<RowRead> rows; // as written: each row's name as read and its values
+    bool copy = false;         // the spreadsheet copy: its deeper row beside rows of the other layout
+};
+
+inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
+{
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    TextRowChart c;
+    static const std::int64_t starts[] = {550, 550, 550, 400, 380};
+    static const std::int64_t ends[] = {570, 570, 600, 700, 730};
+    c.start = starts[pick(std::size(starts))];
+    const std::int64_t end = ends[pick(std::size(ends))];
+    c.columns.spectral = static_cast<std::size_t>((end - c.start) / c.step + 1);
+
+    // The format line: the key's and the name's columns, or a nameless first column, behind none or one TAB.
+    enum Head { SampleId, Key, Nameless, IndentedKey };
+    const Head head = static_cast<Head>(pick(4));
+    static const char* const heads[] = {"SampleID\tSAMPLE_NAME", "Key\tSAMPLE_NAME", "\tSAMPLE_NAME", "\tKey\tSAMPLE_NAME"};
+    static const std::vector<std::string> colorantSets[] = {{},
+                                                            {"RGB_R", "RGB_G", "RGB_B"},
+                                                            {"RGB_R", "RGB_G", "RGB_B"},
+                                                            {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"},
+                                                            {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"},
+                                                            {"RGB_R", "CMYK_K"}};
+    const std::vector<std::string>& colorants = colorantSets[pick(std::size(colorantSets))];
+    c.columns.before = head == Nameless ? std::vector<std::string>{"SAMPLE_NAME"}
+                                        : std::vector<std::string>{head == SampleId ? "SampleID" : "Key", "SAMPLE_NAME"};
+    c.columns.before.insert(c.columns.before.end(), colorants.begin(), colorants.end());
+    c.columns.formatLine = heads[head];
+    for (const std::string& name : colorants)
+        c.columns.formatLine += "\t" + name;
+    for (std::size_t k = 0; k < c.columns.spectral; ++k)
+        c.columns.formatLine += "\tnm" + std::to_string(c.start + c.step * static_cast<std::int64_t>(k));
+
+    // The text in the colorants, and where it stands.
+    enum TextIn { NoText, PaperRow, SomeRows, WholeColumn, FirstColumn };
+    const TextIn textIn = colorants.empty() ? NoText : static_cast<TextIn>(pick(5));
+    static const char* const texts[] = {"TBD", "N.A.", "none", "Paper", "2024-03-07"};
+    const std::string word = textIn == FirstColumn || (head == Nameless && pick(2)) ? "N.A." : texts[pick(std::size(texts))];
+    const std::size_t textColumn = textIn == FirstColumn || colorants.empty() ? 0 : pick(colorants.size());
+
+    const std::size_t rowsCount = 1 + pick(4);
+    const bool copy = rowsCount >= 2 && pick(4) == 0;
+    c.copy = copy;
+    const std::size_t paperRow = copy ? (pick(2) ? 1 : rowsCount) : 1 + pick(rowsCount);
+    // The rows' indentation: the table's, or none under the indented key.
+    const std::size_t tableTabs = head == IndentedKey ? (pick(3) ? 1 : 0) : (pick(3) ? 0 : 1);
+    enum EmptyKeys { NoneEmpty, FirstEmpty, SomeEmpty, AllEmpty };
+    const EmptyKeys emptyKeys = static_cast<EmptyKeys>(pick(4));
+    // Keys: the writer's forms, and those of no plain number's form.
+    const std::size_t keyStyle = pick(11);
+    enum Beyond { NoneBeyond, SomeBeyond, EveryBeyond };
+    const Beyond beyond = static_cast<Beyond>(pick(3));
+    const bool numberNames = pick(3) == 0; // per-cent and quoted numbers
+    const std::string lineEnd = pick(2) ? "\r\n" : "\n";
+
+    std::vector<std::string> rowLines;
+    std::string rowsWhat;
+    for (std::size_t r = 1; r <= rowsCount; ++r) {
+        const std::string rs = std::to_string(r);
+        const int ri = static_cast<int>(r);
+        const bool deeper = copy && r == paperRow;
+        const bool nextToDeeper = copy && (paperRow == 1 ? r == 2 : r + 1 == paperRow);
+        // The name.
+        std::string nameField;
+        static const char* const patches[] = {"Cyan", "Magenta", "Yellow", "Red", "Mid grey ", "A", "Paper"};
+        static const char* const numbers[] = {"25%", "100%", "\"100\"", "\"12\"", "50%"};
+        if ((numberNames && !deeper) || nextToDeeper) {
+            nameField = numbers[pick(std::size(numbers))];
+        } else {
+            const std::size_t n = pick(std::size(patches));
+            nameField = std::string(patches[n]) + (n == 4 || n == 5 ? rs : "");
+        }
+        if (textIn == PaperRow && r == paperRow && word != "Paper")
+            nameField = "Paper";
+        if (nameField == word)
+            nameField = "P" + rs;
+        // The key.
+        const bool emptyKey = nextToDeeper || (!deeper && (emptyKeys == AllEmpty || (emptyKeys == FirstEmpty && r == 1) ||
+                                                           (emptyKeys == SomeEmpty && pick(2) == 0)));
+        std::string key;
+        switch (keyStyle) {
+        case 0: key = rs; break;
+        case 1: key = "A0" + rs; break;
+        case 2: key = "\"" + rs + "\""; break;
+        case 3: key = "P-" + rs; break;
+        case 4: key = "A" + rs + "-a"; break;
+        case 5: key = "#" + rs; break;
+        case 6: key = "K" + rs; break;
+        case 7: key = "Row " + rs; break;
+        case 8: key = "Patch " + rs; break;
+        case 9: key = nameField; break;
+        default: key = textIn == NoText || r == paperRow ? "P-" + rs : word; break;
+        }
+        // The colorants, the text where it stands.
+        std::vector<std::string> fields;
+        fields.push_back(emptyKey ? std::string() : key);
+        fields.push_back(nameField);
+        const bool textRow = textIn == SomeRows && (r == paperRow || pick(2) == 0);
+        for (std::size_t i = 0; i < colorants.size(); ++i) {
+            const bool text = (textIn == PaperRow && r == paperRow) || (textRow && i == textColumn) ||
+                              ((textIn == WholeColumn || textIn == FirstColumn) && i == textColumn);
+            const int v = colorants[i].starts_with("RGB") ? (ri * 37 + static_cast<int>(i) * 60) % 256
+                                                         : (ri * 10 + static_cast<int>(i) * 25) % 101;
+            fields.push_back(text ? word : std::to_string(v));
+        }
+        RowRead truth{RowName(nameField), {}};
+        for (std::size_t k = 0; k < c.columns.spectral; ++k) {
+            const std::string v = RowValue(ri, c.start + c.step * static_cast<std::int64_t>(k));
+            fields.push_back(v);
+            truth.values.push_back(std::strtod(v.c_str(), nullptr));
+        }
+        const bool valueBeyond = beyond == EveryBeyond || (beyond == SomeBeyond && pick(2) == 0);
+        if (valueBeyond)
+            fields.push_back("0.9");
+        const std::size_t rowTabs = tableTabs + (deeper ? 1 : 0);
+        std::string line(rowTabs, '\t');
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            line += (i ? "\t" : "") + fields[i];
+        rowLines.push_back(line);
+        c.rows.push_back(truth);
+        rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
+                    (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + nameField + "]" +
+                    (valueBeyond ? ", a value beyond" : "");
+    }
+    c.columns.rows = rowLines;
+    std::vector<std::string> lines{"LGOROWLENGTH\t1", "CREATED\t\"3/7/2024\"", "NUMBER_OF_SETS\t" + std::to_string(rowsCount),
+                                   "BEGIN_DATA_FORMAT", c.columns.formatLine, "END_DATA_FORMAT", "BEGIN_DATA"};
+    lines.insert(lines.end(), rowLines.begin(), rowLines.end());
+    lines.push_back("END_DATA");
+    for (const std::string& line : lines)
+        c.text += line + lineEnd;
+
+    static const char* const headNames[] = {"SampleID", "Key", "nameless column", "indented Key"};
+    static const char* const textNames[] = {"", ", text in a paper row", ", text in some rows", ", text in a column",
+                                            ", N.A. first"};
+    const std::string kind = std::string(headNames[head]) + ", " +
+             (colorants.empty() ? "spectral" : colorants.size() == 3 ? "RGB" : colorants.size() == 4 ? "CMYK" : "RGB_R and CMYK_K") +
+             textNames[textIn] + (copy ? ", a spreadsheet copy" : "");
+    c.description = kind + ", " + std::to_string(c.columns.spectral) + " spectral columns, the table behind " +
+                    std::to_string(tableTabs) + " TABs, " +
+                    (textIn == NoText ? std::string("no colorant text") : "colorant text [" + word + "]") + rowsWhat;
+    return c;
+}
+
+} // namespace kv::testing
