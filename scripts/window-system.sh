@@ -973,7 +973,8 @@ kv_window_system_letter() {
 # SIGKILL once kv_window_system_grace has passed), and the script ends by that signal once they have gone. What the
 # command left once it has ended, however it ended and wherever it went (a double fork, a session of its own), is
 # ended as at a signal, and nothing else: what the caller or another process of its group starts meanwhile (a
-# daemon, a helper's server, make's other recipe) runs on. The caller's traps and job control are given back.
+# daemon, a helper's server, make's other recipe) runs on. It returns, or ends the script, only once the keeper
+# has ended and been reaped. The caller's traps and job control are given back.
 kv_window_system_at_terminal() {
   local status=1 child born traps monitor ignored record="" answered=0 c s told=0 words IFS=' '
   kv_window_system_hold
@@ -1031,6 +1032,13 @@ kv_window_system_at_terminal() {
       # A wait of kv_window_system_look, which a signal's trap cuts short, and so does the keeper, each time
       # it asks, closes a question or ends: the shell hears each at once, not at its next look.
       read -r -t "$kv_window_system_look" -u "$kv_window_system_wait_fd" _ || true
+    done
+    # The keeper writes its status and wakes the shell as its last acts, and ends after them: the shell waits
+    # for that end, and for bash to have reaped it (as it reaps every child as it ends, a disowned one too),
+    # however the check ends, so that nothing of it outlives the call, nor is left to another reaper. The
+    # looks are a millisecond apart: the end comes at once, and no other word of the keeper's will wake them.
+    while kv_window_system_is "$child" "$born" "$BASHPID"; do
+      read -r -t 0.001 -u "$kv_window_system_wait_fd" _ || true
     done
     kv_window_system_keeper_pid=""
     # Its status comes through the pipe, not from bash's wait builtin (kv_window_system_beside): whole there

@@ -87,6 +87,19 @@ end_strays() {
     done < <(grep -lsaF -- "$work" /proc/[0-9]*/environ 2>/dev/null)
   done
 }
+# The processes that end_strays would kill, each named by its number, its name and the start of its command line,
+# into strays.
+list_strays() {
+  local f p name args
+  strays=()
+  while IFS= read -r f; do
+    p="${f#/proc/}" p="${p%/environ}"
+    [ "$p" != "$$" ] && [ "$p" != "$BASHPID" ] || continue
+    read -r name 2>/dev/null <"/proc/$p/comm" || continue
+    args="$(tr '\0\n' '  ' 2>/dev/null <"/proc/$p/cmdline")"
+    strays+=("$p $name (${args:0:60})")
+  done < <(grep -lsaF -- "$work" /proc/[0-9]*/environ 2>/dev/null)
+}
 eval "$(declare -f await_bounded | sed '1s/^await_bounded /await_bounded_once /')"
 await_bounded() {
   await_bounded_once "$@"
@@ -708,9 +721,12 @@ run_guarded() {
   set +m
   await_bounded "$guarded" "the guarded script" "${2:-}"
 }
-# TMPDIR is empty and no process of the run is left.
+# TMPDIR is empty and no process of the run is left: one still there, however soon after the run's end it would
+# have gone, is named (and killed).
 run_left_nothing() {
   stand_ins_ended
+  list_strays
+  ((${#strays[@]} == 0)) || fail "left running after the end: $(printf '%s; ' "${strays[@]}")"
   end_strays
   local e
   for e in "$tmpdir"/* "$tmpdir"/.*; do
@@ -2187,6 +2203,101 @@ for how in "INT alone" "TERM alone" "HUP alone" "TERM group"; do
   [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/out" "$work/err")"
   run_left_nothing
 done
+
+# Nothing of the check outlives the tool, however the check ends: the tool ends once its keeper has ended and
+# been reaped. The tool runs under a caller that is the subreaper of all that the tool leaves, and that looks,
+# the moment it has reaped the tool, for any other child: one that runs, or has ended unreaped (the keeper, had
+# the tool ended on reading its status, writing its last wake-up and ending after it). The check's command ends of
+# itself (status 4), dies of a Ctrl+C (INT to the group, which the caller ignores), or is ended at a TERM to the
+# tool alone; each with the keeper as it is, and with its end held back 0.3 s after its last wake-up (an END
+# block of its own), where a tool that did not wait for that end would leave it running. (0625e55 left the keeper
+# to that caller in most runs of the first kind, and in every run of the second.)
+cat >"$work/reaping-caller" <<'EOF'
+use POSIX;
+my ($report, @command) = @ARGV;
+my %nr = (x86_64 => 157, aarch64 => 167, riscv64 => 167);
+my $nr = $nr{(POSIX::uname())[4]} // exit 90;
+syscall($nr, 36, 1, 0, 0, 0) == 0 or exit 91;
+$SIG{$_} = "IGNORE" for qw(INT TERM HUP QUIT);
+my $tool = fork // exit 92;
+if ($tool == 0) {
+  $SIG{$_} = "DEFAULT" for qw(INT TERM HUP QUIT);
+  exec { $command[0] } @command;
+  POSIX::_exit(127);
+}
+waitpid($tool, 0);
+my $status = $?;
+my @left;
+opendir(my $proc, "/proc") or exit 93;
+for my $p (grep { /^\d+$/ } readdir $proc) {
+  open(my $f, "<", "/proc/$p/stat") or next;
+  my $stat = <$f> // next;
+  my ($name) = $stat =~ /\((.*)\)/s;
+  my @fields = split " ", substr($stat, rindex($stat, ")") + 2);
+  push @left, "$p $name ($fields[0])" if $fields[1] == $$;
+}
+open(my $r, ">", $report) or exit 94;
+print $r join("; ", @left), "\n";
+close $r;
+exit($status & 127 ? 128 + ($status & 127) : $status >> 8);
+EOF
+cat >"$work/outlived" <<'EOF'
+. "$1"
+echo $$ >"$KV_STANDIN_DIR/tool.pid"
+if [ "$2" = lingering ]; then
+  for ((i = 0; i < ${#kv_window_system_keeper[@]}; i++)); do
+    [ "${kv_window_system_keeper[i]}" != -e ] || break
+  done
+  ((i < ${#kv_window_system_keeper[@]})) || { echo "the keeper is no perl -e" >&2; exit 99; }
+  kv_window_system_keeper=("${kv_window_system_keeper[@]:0:i}" -e 'END { select undef, undef, undef, 0.3 }'
+    "${kv_window_system_keeper[@]:i}")
+fi
+kv_window_system_at_terminal bash -c "$3"
+echo "check $?"
+EOF
+outlived_step() {
+  [ "$outlived_to" != sent ] && [ -n "$outlived_to" ] && sleeps "$work/check.pid" || return 0
+  if [ "$outlived_to" = group ]; then
+    kill -INT -- "-$guarded"
+  else
+    kill -TERM "$(cat "$work/tool.pid")"
+  fi
+  outlived_to=sent
+}
+case "$(uname -m)" in
+  x86_64 | aarch64 | riscv64)
+    for keeper_end in "" lingering; do
+      for how in "0 itself" "130 Ctrl+C" "143 TERM"; do
+        expected="${how%% *}" how="${how#* }"
+        case="the tool ends after its keeper, at a $how to the tool"
+        [ "$how" != Ctrl+C ] || case="the tool ends after its keeper, at a Ctrl+C"
+        [ "$how" != itself ] || case="the tool ends after its keeper, its command ending of itself"
+        [ -z "$keeper_end" ] || case+=", the keeper slow to end"
+        command='echo $$ >"$KV_STANDIN_DIR/check.pid"; exec sleep 600' outlived_to=group
+        [ "$how" != itself ] || command='exit 4' outlived_to=""
+        [ "$how" != TERM ] || outlived_to=alone
+        rm -rf "$work"/*.pid "$work/reaped" "$tmpdir"
+        mkdir -p "$tmpdir"
+        set -m
+        KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" perl "$work/reaping-caller" "$work/reaped" bash "$work/outlived" \
+          "$window_system" "$keeper_end" "$command" </dev/null >"$work/out" 2>"$work/err" &
+        guarded=$!
+        set +m
+        await_turn_s=0.005 await_bounded "$guarded" "the tool's caller" outlived_step
+        printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+        [ "$outlived_to" = sent ] || [ -z "$outlived_to" ] || fail "the signal was not sent ($outlived_to)"
+        [ "$status" = "$expected" ] && { [ "$how" != itself ] || [ "$(cat "$work/out")" = "check 4" ]; } ||
+          fail "the tool ended with status $status, not $expected: $(cat "$work/out" "$work/err")"
+        [ -e "$work/reaped" ] && [ -z "$(cat "$work/reaped")" ] ||
+          fail "the tool's caller was left what the tool had not reaped: $(cat "$work/reaped" 2>/dev/null)"
+        [ ! -s "$work/err" ] || fail "the tool said: $(cat "$work/err")"
+        run_left_nothing
+      done
+    done
+    ;;
+  *) printf '  %-55s skipped: no subreaper call known for %s\n' "the tool ends after its keeper" "$(uname -m)" ;;
+esac
+rm -f "$work/reaped"
 
 # An INT to the tool alone as the check's command starts (the command sends it, its first act) ends the tool by
 # SIGINT at once, the command ended: the question that the keeper asked before the command ran was about no
