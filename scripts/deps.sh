@@ -32,41 +32,46 @@ esac
 # What is installed comes from one dpkg-query for every package, so that a Ctrl+C during the check meets one
 # command, and the check ends by it (a shell ends by SIGINT where its command does, and at once where none runs).
 # A Ctrl+C that the shell took while the query ended of itself (bash then goes on, taking the key as answered)
-# is seen by the check's own trap: the check ends by SIGINT, nothing installed. A query that a signal ended names
-# no package missing: the check ends by that signal. Where the caller ignores INT, it stays ignored.
+# is seen by the check's own trap, which stands until the installation begins: from the query's start to then,
+# the check ends by SIGINT, nothing installed. No command runs between the query and the installation ($EUID, not
+# id -u), as bash passes over a Ctrl+C that comes while it waits for one that then ends of itself. A query that a
+# signal ended names no package missing: the check ends by that signal. Where the caller ignores INT, it stays
+# ignored.
 kv_install_missing() {
-  local missing=() p line status=0 installed=" " before interrupted=""
+  local missing=() p state line status=0 installed=" " before interrupted="" sudo=()
   before="$(trap -p INT)"
   [ "$before" = "trap -- '' SIGINT" ] || trap 'interrupted=1' INT
   # shellcheck disable=SC2086 # the names, one word each
   line="$(dpkg-query -W -f='${Package} ${Status}\n' $KV_PACKAGES 2>/dev/null)" || status=$?
+  if [ -z "$interrupted" ] && ((status <= 128)); then
+    while IFS=' ' read -r p state; do
+      [[ "$state" != *"install ok installed" ]] || installed+="${p%%:*} "
+    done <<<"$line"
+    for p in $KV_PACKAGES; do
+      [[ "$installed" == *" $p "* ]] || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "Installing: ${missing[*]}"
+      ((EUID == 0)) || sudo=(sudo)
+    fi
+  fi
+  p=INT
+  ((status <= 128)) || p="$(kill -l $((status - 128)))"
   if [ "$before" != "trap -- '' SIGINT" ]; then
     trap - INT
     eval "$before"
   fi
   if [ -n "$interrupted" ] || ((status > 128)); then
-    p=INT
-    ((status <= 128)) || p="$(kill -l $((status - 128)))"
     kill -s "$p" "$BASHPID"
     return $((status > 128 ? status : 130))
   fi
-  while IFS=' ' read -r p status; do
-    [[ "$status" != *"install ok installed" ]] || installed+="${p%%:*} "
-  done <<<"$line"
-  for p in $KV_PACKAGES; do
-    [[ "$installed" == *" $p "* ]] || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    # sudo asks for its password at the terminal: where there is none (a guarded tool's run has none), or no
-    # sudo, or the password is refused, the run ends at once saying what to install.
-    if ! { [ ${#sudo[@]} -eq 0 ] || command -v sudo >/dev/null; } ||
-      ! "${sudo[@]}" apt-get update -q ||
-      ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-      echo "The packages could not be installed. As root: apt-get install --no-install-recommends ${missing[*]}" >&2
-      return 1
-    fi
+  [ ${#missing[@]} -gt 0 ] || return 0
+  # sudo asks for its password at the terminal: where there is none (a guarded tool's run has none), or no
+  # sudo, or the password is refused, the run ends at once saying what to install.
+  if ! { [ ${#sudo[@]} -eq 0 ] || command -v sudo >/dev/null; } ||
+    ! "${sudo[@]}" apt-get update -q ||
+    ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    echo "The packages could not be installed. As root: apt-get install --no-install-recommends ${missing[*]}" >&2
+    return 1
   fi
 }

@@ -1132,6 +1132,12 @@ case "${KV_STANDIN_CHECK:-}" in
     exit 0
     ;;
   leaves) (sleep 30 & echo $! >"$KV_STANDIN_DIR/left.pid") ;;
+  # Finds no package (every one missing), at once.
+  missing)
+    echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"
+    echo "dpkg-query: no packages found matching $3" >&2
+    exit 1
+    ;;
   held)
     # Ends of itself once the test says so, finding no package (every one missing), as dpkg-query says.
     echo $$ >"$KV_STANDIN_DIR/dpkg-query.pid"
@@ -1226,6 +1232,24 @@ int_pending() {
   done 2>/dev/null <"/proc/$1/status"
   [ -n "$pending_int" ]
 }
+# The keeper of tool $1 (its child, a perl; the child of its wrapper, strace, in the row that wraps it), into
+# keeper; "" where there is none yet.
+find_keeper() {
+  local kid kids grand g
+  keeper=""
+  kids=() grand=()
+  read -r -a kids 2>/dev/null <"/proc/$1/task/$1/children" # no line end
+  for kid in "${kids[@]}"; do
+    if [[ "$(readlink "/proc/$kid/exe" 2>/dev/null)" == */perl* ]]; then
+      keeper="$kid"
+    else
+      read -r -a grand 2>/dev/null <"/proc/$kid/task/$kid/children"
+      for g in "${grand[@]}"; do
+        [[ "$(readlink "/proc/$g/exe" 2>/dev/null)" != */perl* ]] || keeper="$g"
+      done
+    fi
+  done
+}
 # The descriptor that keeper $1 reads the shell's letters on (its third argument after the script), into tell_fd.
 keeper_tell_fd() {
   local args=()
@@ -1286,6 +1310,62 @@ printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }'
 [ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
 run_left_nothing
 rm -f "$work/query.go" "$work/apt-get.ran"
+
+# A Ctrl+C after the package query, before the installation begins: the check, finding every package missing,
+# says what it installs ("Installing: ...") on a standard output that nothing reads (a pipe already full), and the
+# Ctrl+C comes while it waits to write there (write on descriptor 1, /proc/PID/syscall). The check ends by SIGINT
+# all the same, and so does the tool, with no installation begun. The pipe is emptied once the Ctrl+C is sent.
+case "$(uname -m)" in
+  x86_64) write_call=1 ;;
+  aarch64) write_call=64 ;;
+  *) write_call="" ;;
+esac
+# The pipe of fifo $1, filled (written without waiting until it takes no more), or emptied.
+fill_pipe() {
+  perl -e 'use Fcntl; sysopen(my $f, $ARGV[0], O_WRONLY | O_NONBLOCK) or exit 1;
+1 while defined syswrite($f, "x" x 4096)' "$1"
+}
+empty_pipe() {
+  perl -e 'use Fcntl; sysopen(my $f, $ARGV[0], O_RDONLY | O_NONBLOCK) or exit 1; 1 while sysread($f, my $b, 65536)' "$1"
+}
+unread_step() {
+  local kids=() call fd
+  [ "$answer" = ctrl-c ] && [ -s "$work/dpkg-query.pid" ] || return 0
+  # The check's shell: the keeper's child.
+  find_keeper "$guarded"
+  [ -n "$keeper" ] || return 0
+  read -r -a kids 2>/dev/null <"/proc/$keeper/task/$keeper/children" # no line end
+  ((${#kids[@]} > 0)) && read -r call fd _ 2>/dev/null <"/proc/${kids[0]}/syscall" || return 0
+  [ "$call $fd" = "$write_call 0x1" ] || return 0
+  kill -INT -- "-$guarded"
+  empty_pipe "$work/unread"
+  answer=sent
+}
+case="Ctrl+C as the check says what it installs, before installing"
+if [ -n "$write_call" ]; then
+  rm -rf "$work"/*.pid "$work/apt-get.ran" "$work/unread" "$tmpdir"
+  mkdir -p "$tmpdir"
+  mkfifo "$work/unread"
+  exec {unread}<>"$work/unread"
+  fill_pipe "$work/unread"
+  set -m
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK=missing TMPDIR="$tmpdir" \
+    bash "$tool" "$work/picture.xwd" >"$work/unread" 2>"$work/err" &
+  guarded=$!
+  set +m
+  answer=ctrl-c
+  await_turn_s=0.002 await_bounded "$guarded" "the tool" unread_step
+  exec {unread}<&-
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$answer" = sent ] || fail "the Ctrl+C was not sent as the check wrote (status $status): $(cat "$work/err")"
+  [ "$status" = 130 ] || fail "the tool ended with status $status, not 130: $(cat "$work/err")"
+  [ ! -e "$work/apt-get.ran" ] || fail "an installation was begun: apt-get $(cat "$work/apt-get.ran")"
+  [ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
+  run_left_nothing
+  rm -f "$work/unread" "$work/apt-get.ran"
+else
+  printf '  %-55s skipped: no write call known for %s\n' "$case" "$(uname -m)"
+fi
 
 # The package query as scripts/test and scripts/run make it, in their own shell (kv_install_missing of
 # scripts/deps.sh, on the stand-in dpkg-query), each call a step of a caller's loop. A Ctrl+C (INT to the loop's
@@ -1360,6 +1440,32 @@ for how in "trap 'echo its own trap' INT" "trap '' INT" "begun ignoring INT"; do
     fail "status $status: $(cat "$work/out" "$work/err")"
   run_left_nothing
 done
+
+# No program runs between the package query and the installation, where a Ctrl+C that came while the shell waited
+# for one that then ended of itself would be passed over and the installation begun (the check asked id for the
+# user once, 3-10 ms after the query): every package missing, the programs that the query's shell and its children
+# start (strace -ff: each process's first program, by the time of its exec, its interpreter's left out) are the
+# query and, next, the installation's first, apt-get (sudo for a user).
+case="no program between the package query and the installation"
+if command -v strace >/dev/null; then
+  rm -rf "$work"/*.pid "$work/apt-get.ran" "$work/trace" "$tmpdir"
+  mkdir -p "$tmpdir" "$work/trace"
+  PATH="$work/check-bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_CHECK=missing TMPDIR="$tmpdir" \
+    strace -ff -ttt -qq -e trace=execve -e signal=none -o "$work/trace/query" bash "$work/query-step" "$deps" "" \
+    </dev/null >"$work/out" 2>"$work/err" &
+  await_bounded $! "the query"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  programs="$(for f in "$work/trace"/query.*; do
+    sed -n 's/^\([0-9.]*\) execve("\([^"]*\)".* = 0$/\1 \2/p' "$f" | head -n 1
+  done | sort -n | sed 's:.*/::' | tr '\n' ' ')"
+  [[ " $programs" == *" dpkg-query apt-get "* || " $programs" == *" dpkg-query sudo "* ]] ||
+    fail "the programs run were: $programs"
+  [ -e "$work/apt-get.ran" ] || fail "the installation was not begun: $(cat "$work/out" "$work/err")"
+  run_left_nothing
+  rm -rf "$work/apt-get.ran" "$work/trace"
+else
+  printf '  %-55s skipped: no strace here (Debian package strace)\n' "$case"
+fi
 
 # The caller's traps are given back by kv_window_system_run, after its command and where its folder cannot be
 # made, and by kv_window_system_at_terminal, after every one of several runs in a row; traps longer than a pipe
@@ -1915,24 +2021,6 @@ rm -f "$work/answered"
 # them. (6cf2a51 ended the tool by SIGINT at the second INT in most runs of the first way, and in every run of
 # the third, on every processor and on one.)
 answering_tool "$work/answers-twice" "sleep 0.3; exit 7"
-# The keeper of tool $1 (its child, a perl; the child of its wrapper, strace, in the row that wraps it), into
-# keeper; "" where there is none yet.
-find_keeper() {
-  local kid kids grand g
-  keeper=""
-  kids=() grand=()
-  read -r -a kids 2>/dev/null <"/proc/$1/task/$1/children" # no line end
-  for kid in "${kids[@]}"; do
-    if [[ "$(readlink "/proc/$kid/exe" 2>/dev/null)" == */perl* ]]; then
-      keeper="$kid"
-    else
-      read -r -a grand 2>/dev/null <"/proc/$kid/task/$kid/children"
-      for g in "${grand[@]}"; do
-        [[ "$(readlink "/proc/$g/exe" 2>/dev/null)" != */perl* ]] || keeper="$g"
-      done
-    fi
-  done
-}
 twice_step() {
   [ "$answer" = ctrl-c ] && [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid" || return 0
   if [ "$twice_way" = held ]; then
