@@ -2180,9 +2180,12 @@ pin_to_one_cpu
 # keeper asks the shell about the Ctrl+C and closes the question once it has taken its own copy, each time waking
 # the shell, which hears both at once, not at its next look (set to 600 s here, so that a shell that waited for
 # it would not hear them within the row's bound). The INT goes 0-40 ms after the check's answer, or, where the
-# question is not yet closed by then, as soon as it is: the keeper's INT taken (none pending, the keeper asleep)
-# and every byte that either wrote to the other read. On every processor and on one. (a46294c gave the check's
-# status where the INT came before the shell's next look had read the close, 20-40 ms after the answer.)
+# question is not yet closed by then, as soon as it is: the keeper's INT taken (none pending) and the keeper
+# asleep, which it is only once it has written its close and woken the shell, and the shell asleep again in its
+# wait (pselect6 in /proc/PID/syscall), which it is only once it has read all that woke it. What the shell has not
+# read then, it would have read only at its next look. On every processor and on one. (a46294c, whose shell read
+# the close only at its next look, 20 ms on, gave the check's status where the INT came before it, here at the
+# delays under 20 ms.)
 cat >"$work/settles" <<'EOF'
 . "$1"
 kv_window_system_grace=1
@@ -2191,21 +2194,22 @@ kv_window_system_at_terminal bash -c 'trap ": >\"\$KV_STANDIN_DIR/answered\"" IN
 while :; do sleep 0.05; done'
 echo "check $?"
 EOF
-# The descriptors of keeper $1 that the shell's letters come in on and that its questions go out on (its third
-# and fourth arguments after the script), into tell_fd and ask_fd.
-keeper_fds() {
-  local args=()
-  tell_fd="" ask_fd=""
-  mapfile -d '' -t args 2>/dev/null <"/proc/$1/cmdline"
-  ((${#args[@]} > 7)) && [ "${args[1]}" = -MPOSIX ] && tell_fd="${args[6]}" ask_fd="${args[7]}"
-  [[ "$tell_fd$ask_fd" =~ ^[0-9]+$ ]]
+case "$(uname -m)" in
+  x86_64) pselect_call=270 ;;
+  aarch64) pselect_call=72 ;;
+  *) pselect_call="" ;;
+esac
+# Process $1 sleeps in a timed read (bash's read -t waits in pselect6).
+waits_in_read() {
+  local call
+  read -r call _ 2>/dev/null <"/proc/$1/syscall" && [ "$call" = "$pselect_call" ]
 }
 settle_step() {
   case "$answer" in
     ctrl-c)
       [ -s "$work/check.pid" ] && sleeps_under "$work/check.pid" || return 0
       find_keeper "$guarded"
-      [ -n "$keeper" ] && keeper_fds "$keeper" || return 0
+      [ -n "$keeper" ] || return 0
       kill -INT -- "-$guarded"
       answer=answering
       ;;
@@ -2215,11 +2219,7 @@ settle_step() {
       answered_at="$now" answer=settling
       ;;
     settling)
-      ! int_pending "$keeper" && kv_stat_state "$keeper" && [ "$state" = S ] || return 0
-      pipe_bytes "$keeper" "$ask_fd"
-      [ "$bytes" = 0 ] || return 0
-      pipe_bytes "$keeper" "$tell_fd"
-      [ "$bytes" = 0 ] || return 0
+      ! int_pending "$keeper" && kv_stat_state "$keeper" && [ "$state" = S ] && waits_in_read "$guarded" || return 0
       now_us
       ((now - answered_at <= settle_delay * 1000)) || settled_late=$((settled_late + 1))
       answer=settled
@@ -2232,7 +2232,12 @@ settle_step() {
       ;;
   esac
 }
-for on_cpu in "" ${one_cpu:+$(command -v taskset)}; do
+settle_cpus=("" ${one_cpu:+$(command -v taskset)})
+if [ -z "$pselect_call" ]; then
+  printf '  %-55s skipped: no pselect6 call known for %s\n' "INT to the tool alone after a Ctrl+C it answered" "$(uname -m)"
+  settle_cpus=()
+fi
+for on_cpu in "${settle_cpus[@]}"; do
   pin_to_one_cpu
   settle_failed="" settle_runs=0 settled_late=0
   now_us
