@@ -2263,6 +2263,59 @@ on_cpu=""
 pin_to_one_cpu
 rm -f "$work/answered"
 
+# The keeper wakes the shell at each question: the one before its command runs, and the one about a Ctrl+C that
+# reached it. With the shell's own look and the keeper's bound for an answer both 600 s here, a question that
+# waited for the shell's look would hold the check past the row's bound: the command runs and the check ends at
+# once; and a Ctrl+C that the command answers (exit 7) gives "check 7", the keeper stopped while the Ctrl+C comes
+# and let go once the shell has told of it and sleeps again, so that the keeper's question comes to a shell that
+# nothing else wakes. (A keeper that did not wake the shell at its questions passed every other row, each command
+# starting at the shell's next look, up to 20 ms later.)
+cat >"$work/asks-awake" <<'EOF'
+. "$1"
+kv_window_system_look=600
+kv_window_system_grace=600
+kv_window_system_at_terminal bash -c "$KV_ASKED"
+echo "check $?"
+EOF
+asked_step() {
+  case "$asked" in
+    ctrl-c)
+      sleeps_under "$work/check.pid" || return 0
+      find_keeper "$guarded"
+      [ -n "$keeper" ] && keeper_tell_fd "$keeper" || return 0
+      kill -STOP "$keeper"
+      kill -INT -- "-$guarded"
+      asked=told
+      ;;
+    told)
+      pipe_bytes "$keeper" "$tell_fd"
+      [ "$bytes" = 1 ] && waits_in_read "$guarded" || return 0
+      kill -CONT "$keeper"
+      asked=sent
+      ;;
+  esac
+}
+for asked in start ${pselect_call:+ctrl-c}; do
+  if [ "$asked" = start ]; then
+    case="the keeper's question before its command wakes the shell"
+    expected=$'ran\ncheck 0'
+    KV_ASKED='echo ran' start_tool asks-awake
+  else
+    case="the keeper's question about a Ctrl+C wakes the shell"
+    expected="check 7"
+    KV_ASKED='trap "exit 7" INT; echo $$ >"$KV_STANDIN_DIR/check.pid"; sleep 600 & wait' start_tool asks-awake
+  fi
+  keeper=""
+  await_turn_s=0.002 await_bounded "$guarded" "the tool" asked_step
+  [ -z "$keeper" ] || kill -CONT "$keeper" 2>/dev/null
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$asked" = start ] || [ "$asked" = sent ] || fail "the Ctrl+C was not sent as meant ($asked)"
+  [ "$status" = 0 ] && [ "$(cat "$work/out")" = "$expected" ] ||
+    fail "the tool ended with status $status, saying: $(cat "$work/out" "$work/err")"
+  [ ! -s "$work/err" ] || fail "the tool wrote to standard error: $(cat "$work/err")"
+  run_left_nothing
+done
+
 # INT, TERM or HUP to the tool alone, or TERM to its group, during a check whose command is deaf to SIGTERM (its
 # sleeps too): the tool ends by the signal once the keeper has killed the command, the grace (1 s here) after
 # its SIGTERM, and not before: nothing of the check runs on once the tool has ended.
