@@ -31,22 +31,24 @@
 # alone that a Ctrl+C follows (the keeper stopped meanwhile), waits for the shell's answer to its question within
 # a bound (the shell stopped), runs no command and starts no child at a Ctrl+C in its first instant (its exec held
 # back), ends the tool by SIGINT with nothing installed at a Ctrl+C that bash would pass over as the check's
-# dpkg-query ends of itself (and the package query of scripts/test ends a caller's loop at a Ctrl+C, ends by a
-# TERM that ended the query with nothing installed, and gives back the caller's INT trap or ignored INT), ends
-# the tool by an INT to it alone 0-40 ms after a Ctrl+C it answered (the shell woken by the keeper's close, not
-# waiting for its look), waits for a command deaf to TERM to be killed before it ends, ends the tool by every other INT
-# (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it left, after a
-# Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin, and lets what it
-# left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system keeps the
-# caller's traps and says nothing; under a terminal, the check runs as a shell runs a command: it reads a line
-# unstopped, a Ctrl+C during it ends the script by SIGINT (and the script's caller, unless the check answers
+# dpkg-query ends of itself, and at one as it says what it installs (and the package query of scripts/test ends a
+# caller's loop at a Ctrl+C, ends by a TERM that ended the query with nothing installed, runs no program between
+# the query and the installation, and gives back the caller's INT trap or ignored INT), ends the tool by an INT to
+# it alone 0-40 ms after a Ctrl+C it answered (the shell woken by the keeper's close, not waiting for its look),
+# wakes the shell at each question of the keeper's, waits for a command deaf to TERM to be killed before it ends,
+# ends only once its keeper has ended and been reaped (a caller that reaps orphans finds none), ends the tool by
+# every other INT (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it
+# left, after a Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin,
+# and lets what it left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system
+# keeps the caller's traps and says nothing; under a terminal, the check runs as a shell runs a command: it reads a
+# line unstopped, a Ctrl+C during it ends the script by SIGINT (and the script's caller, unless the check answers
 # it), Ctrl+Z stops the script with it and fg continues both, a read in a job started with & stops it until fg,
-# make's other recipe reads the terminal meanwhile, and the caller of a tool killed during the check reads its
-# own line; an interactive shell under set -u with PROMPT_COMMAND unset runs its commands; one that began with
-# SIGINT ignored keeps it ignored for a run, whose command goes to its end at a Ctrl+C 0 to 300 ms into it (from
-# its folder's making),
-# and has its traps, job control, PROMPT_COMMAND and an empty TMPDIR back; no row leaves what it started
-# running, whatever its end; last, the real Xvfb (where installed)
+# make's other recipe reads the terminal meanwhile, and the caller of a tool killed during the check reads its own
+# line; an interactive shell under set -u with PROMPT_COMMAND unset runs its commands; one that began with SIGINT
+# ignored keeps it ignored for a run, whose command goes to its end at a Ctrl+C 0 to 300 ms into it (from its
+# folder's making), and has its traps, job control, PROMPT_COMMAND and an empty TMPDIR back; a run that leaves a
+# process running fails, naming it, and no row leaves what it started running, whatever its end; last, the real
+# Xvfb (where installed)
 # under a stand-in openbox, and under the real openbox with a TMPDIR that a command line must quote: the
 # display read is the one that this server listens on.
 #   window_system_test.sh <scripts/window-system.sh> [<tools/program-clock.sh>]
