@@ -243,17 +243,27 @@ bool HoldsText(std::string_view field)
     return !field.empty() && !CgatsStrictNumber(field);
 }
 
+// The words a device puts in a colorant that has no value.
+constexpr std::array<std::string_view, 10> kPlaceholderWords{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
+
 // Whether a text is a device's placeholder, as a writer puts in a colorant that has no value: n/a, na, N/A,
 // #N/A, -, --, ?, x, ff, a number with a per cent sign or in quotes (100%, "100").
 bool Placeholder(std::string_view field)
 {
-    static const std::array<std::string_view, 10> words{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
-    if (std::find(words.begin(), words.end(), field) != words.end())
+    if (std::find(kPlaceholderWords.begin(), kPlaceholderWords.end(), field) != kPlaceholderWords.end())
         return true;
     if (field.size() > 1 && field.back() == '%' && CgatsStrictNumber(field.substr(0, field.size() - 1)))
         return true;
     return field.size() > 2 && field.front() == '"' && field.back() == '"' &&
            CgatsStrictNumber(field.substr(1, field.size() - 2));
+}
+
+// Whether a text stands for a value nobody gave rather than for a patch: TBD, N.A. or none in any letter case, or
+// a placeholder's word (n/a, -, x ...). A layout that reads one of them as a row's name names no patch.
+bool NoName(std::string_view field)
+{
+    return EqualsIgnoreCase(field, "TBD") || EqualsIgnoreCase(field, "N.A.") || EqualsIgnoreCase(field, "none") ||
+           std::find(kPlaceholderWords.begin(), kPlaceholderWords.end(), field) != kPlaceholderWords.end();
 }
 
 // Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
@@ -271,12 +281,12 @@ bool SampleNumber(std::string_view field)
 }
 
 // Whether a field is a sample number as a writer writes one (SampleNumber) or a key of a chart's own, such as
-// P-1, A1-a or #3: no blank and no quote, a digit, and no number (a fraction is a value).
+// P-1, A1-a, #3 or Row 1: no quote, a digit, and no number (a fraction is a value).
 bool Key(std::string_view field)
 {
     if (SampleNumber(field))
         return true;
-    return field.find_first_of(" \"") == std::string_view::npos && !CgatsStrictNumber(field) &&
+    return field.find('"') == std::string_view::npos && !CgatsStrictNumber(field) &&
            std::any_of(field.begin(), field.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
@@ -436,6 +446,7 @@ private:
         bool cut = false;               // there, a number in every spectral column the row has: it is cut short
         std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
         std::string stopColumn, stopText; // its name in the format line, and the text as written
+        std::string stopMoved;          // there, where it holds another layout's name in a colorant: which, and where
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
         bool heldAfter = true;          // every row after its stop held so
         std::size_t heldAtStop = 0;     // the rows it held before its stop
@@ -473,10 +484,33 @@ private:
         bool overCap = false;    // more tables than the reader weighs: refused at the first row
         bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
+        std::string refuseMoved;    // else, refused where the table taken holds another layout's name in a colorant
+        // What the check of the table taken found (checkRow): the texts it holds in colorants, each with the first
+        // row that holds it and whether another does too; and each row it reads with another layout's name in a
+        // colorant, with the name and the column.
+        std::unordered_map<std::string, std::pair<std::size_t, bool>> heldTexts;
+        struct Moved {
+            std::size_t row;
+            std::string name, column;
+        };
+        std::vector<Moved> moved;
     };
-    enum class Pass { Groups, Survey, Read };
+    enum class Pass { Groups, Survey, Check, Read };
     Pass pass_ = Pass::Read;
     bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+    };
+    bool collecting_ = false; // a survey that only gathers the texts the colorants hold (inColorants_)
+    // Every text that a layout reading a row's spectrum whole holds in a colorant, anywhere in the file: the first row
+    // (counted over the file) and whether another row holds it so too.
+    struct HeldIn {
+        std::size_t row = 0;
+        bool more = false;
+    };
+    std::unordered_map<std::string, HeldIn, TextHash, std::equal_to<>> inColorants_;
+    std::size_t fileRow_ = 0, fileRowNow_ = 0; // the next row and the present one, counted over the file, in a survey
     std::vector<Section> sections_;
     // The search's bound over the whole file: in each survey (of writers' fields, and asked again), the tables and
     // shares of tables weighed under the format lines decided so far, and those they may weigh: a number, and so
@@ -485,21 +519,29 @@ private:
     mutable std::array<std::size_t, 2> weighed_{}, mayWeigh_{kWeighedInAFile, kWeighedInAFile};
     std::size_t section_ = 0;    // the present format line's, in the read
     std::size_t sectionRow_ = 0; // the present row, counted under the format line
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-    };
     // The texts the layouts hold in colorants, once known.
     std::unordered_set<std::string, TextHash, std::equal_to<>> watched_;
     std::vector<std::uint32_t> fieldText_; // the present row's fields' numbers among the texts, once asked
     bool runPass();
     void surveyRow();
+    void checkRow();
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
     bool spectrumWhole(const Layout& l, std::size_t& bad);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
     std::size_t colorantText(const Layout& l) const;
     std::size_t colorantTexts(const Layout& l, std::size_t* first = nullptr) const;
-    std::size_t shiftedBy(const Layout& l) const;
+    std::size_t shiftedBy(const Layout& l, const std::vector<Layout>& offered, const std::array<bool, 6>& whole,
+                          bool elsewhere);
+    void leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved, bool elsewhere,
+                      std::array<bool, 6>& shifted);
+    std::size_t nameMovedIn(const std::vector<Layout>& offered, std::size_t j);
+    // Whether a field is a text that some layout reading a row's spectrum whole holds in a colorant in a row of the
+    // file other than the present one.
+    bool inColorantElsewhere(std::string_view f) const
+    {
+        const auto at = HoldsText(f) ? inColorants_.find(f) : inColorants_.end();
+        return at != inColorants_.end() && (at->second.more || at->second.row != fileRowNow_);
+    }
     bool numberBefore(const Layout& l);
     bool alike(const Layout& a, const Layout& b);
     void decide(Section& s) const;
@@ -589,9 +631,24 @@ TextImportResult MeasureToolReader::run()
         // A name counts against a layout only where it is, as written, a text that some layout holds in a
         // colorant: where a text other than a placeholder is among those texts (in the tables asked again), the
         // rows are looked at once more for names that are such texts.
+        // First the texts the colorants hold anywhere, in every layout that reads a row's spectrum whole: gathered
+        // once for the file, before any row is weighed.
+        pass_ = Pass::Survey;
+        collecting_ = true;
+        runPass();
+        collecting_ = false;
         const auto survey = [&] {
             pass_ = Pass::Survey;
             watched_.clear();
+            if (anyField_) {
+                // Asked again, the names and sample numbers a table reads are compared with those texts.
+                for (const auto& [text, held] : inColorants_)
+                    watched_.insert(text);
+                runPass();
+                for (Section& s : sections_)
+                    decide(s);
+                return;
+            }
             runPass();
             bool others = false;
             for (const Section& s : sections_)
@@ -624,6 +681,25 @@ TextImportResult MeasureToolReader::run()
                     sections_[i] = std::move(strict[i]);
         }
     }
+    // The table taken never reads a row with another layout's name in a colorant, whatever chose it: a name that the
+    // table holds in a colorant in no other row. The rows are refused at the first it reads so, unless refused before.
+    if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return !s.chosen.empty(); })) {
+        pass_ = Pass::Check;
+        if (runPass())
+            for (Section& s : sections_)
+                for (const Section::Moved& m : s.moved) {
+                    const auto held = s.heldTexts.find(m.name);
+                    if (held != s.heldTexts.end() && (held->second.second || held->second.first != m.row))
+                        continue;
+                    if (m.row < s.refuseRow) {
+                        s.refuseRow = m.row;
+                        s.refuseMoved = m.name + " as its name, or in " + m.column;
+                        s.refuseField.clear();
+                        s.refuseColorant.clear();
+                    }
+                    break;
+                }
+    }
     pass_ = Pass::Read;
     const bool ok = runPass();
     if (!ok) {
@@ -652,9 +728,10 @@ bool MeasureToolReader::runPass()
     formatRead_ = false;
     header_ = Specimen{};
     message_.clear();
-    if (pass_ != Pass::Read)
+    if (pass_ != Pass::Read && pass_ != Pass::Check)
         sections_.clear();
     nextSection_ = 0;
+    fileRow_ = 0;
     document_ = std::make_unique<CollectionDocument>();
     document_->setViewing(settings_.viewing);
     bool ok = true;
@@ -763,7 +840,7 @@ bool MeasureToolReader::formatLine()
         return refuse(conversionError);
     }
     // The rows under the format line, every block of it included, are one section of the survey, read anew.
-    if (pass_ == Pass::Read) {
+    if (pass_ == Pass::Read || pass_ == Pass::Check) {
         section_ = nextSection_++;
     } else {
         sections_.emplace_back();
@@ -878,24 +955,134 @@ std::size_t MeasureToolReader::colorantTexts(const Layout& l, std::size_t* first
     return texts;
 }
 
-// How far a layout's reading of the present row looks shifted: twice its texts, the colorants' other than
-// placeholders, a sample number of neither a writer's form nor a key's, and a name or sample number that is a
-// text some layout holds in a colorant; and one more where it reads a value beyond the last name.
-std::size_t MeasureToolReader::shiftedBy(const Layout& l) const
+// How far a layout's reading of the present row looks shifted: twice its texts, and one more for a value beyond the
+// last name where a name trades places. Its texts: the colorants' other than placeholders; a sample number of neither
+// a writer's form nor a key's that another layout reading the row whole reads as the name (a patch's name taken for
+// the sample number); a name or sample number that is a text, no placeholder, that a colorant holds in another row of
+// the file (inColorantElsewhere). A name trades places where the layout reads a value beyond the last name while a
+// colorant of its holds a patch's name (a text, not TBD, N.A., none, a placeholder, nor a colorant's text of another
+// row) that another layout reading the row whole (whole) reads as the name or the sample number: of the two, the one
+// that reads the row to its last field weighs less. A value beyond weighs nothing where no name changes places, and a
+// bare number is no name here: in a colorant it is its value as much as another layout's name.
+std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layout>& offered,
+                                         const std::array<bool, 6>& whole, bool elsewhere)
 {
+    const Table& t = table(l.numberColumn);
     std::size_t texts = colorantTexts(l);
-    if (table(l.numberColumn).nameColumn != 1 && !Key(FieldAt(fields_, l.indent + 1)))
-        ++texts;
-    if (!watched_.empty())
-        for (const std::size_t c : {std::size_t{1}, table(l.numberColumn).nameColumn})
-            if (const std::string_view f = FieldAt(fields_, l.indent + c); !f.empty() && watched_.contains(f))
+    // A sample number of neither form counts where another layout reading the row whole reads it as the name.
+    if (const std::size_t number = l.indent + 1; t.nameColumn != 1 && !Key(FieldAt(fields_, number)))
+        for (std::size_t i = 0; i < offered.size(); ++i)
+            if (whole[i] && offered[i].indent + table(offered[i].numberColumn).nameColumn == number) {
                 ++texts;
-    return 2 * texts + (spectrumEnd(l) < fields_.size() ? 1 : 0);
+                break;
+            }
+    // Under SAMPLE_NAME first, the name's column is the sample number's: its field counts once.
+    for (const std::size_t c : {std::size_t{1}, t.nameColumn == 1 ? std::size_t{0} : t.nameColumn})
+        if (const std::string_view f = FieldAt(fields_, l.indent + c);
+            elsewhere && c != 0 && !Placeholder(f) && inColorantElsewhere(f))
+            ++texts;
+    bool trades = false;
+    if (spectrumEnd(l) < fields_.size())
+        for (const std::size_t c : t.colorants) {
+            const std::size_t field = l.indent + c;
+            // A text that a colorant holds in another row too is a colorant's text, and trades no name.
+            if (const std::string_view f = FieldAt(fields_, field);
+                !HoldsText(f) || Placeholder(f) || NoName(f) || (elsewhere && inColorantElsewhere(f)))
+                continue;
+            for (std::size_t i = 0; i < offered.size() && !trades; ++i) {
+                const Layout& m = offered[i];
+                const Table& tm = table(m.numberColumn);
+                trades = whole[i] && (m.numberColumn != l.numberColumn || m.indent != l.indent) &&
+                         (field == m.indent + tm.nameColumn || (tm.nameColumn != 1 && field == m.indent + 1));
+            }
+        }
+    return 2 * texts + (trades ? 1 : 0);
+}
+
+// Where a layout reads, in one of MeasureTool's own colorant columns RGB_R to CMYK_K, a text (no bare number; a field
+// in quotes is text) that another layout of the row's group reads as the row's name, in the same field, while that
+// one reads the row's spectrum whole with a number in every one of those colorants: the column (else 0). A name that
+// names no patch (TBD, N.A., none, a placeholder's word) does not count; nor, while the rows are weighed, one that a
+// colorant holds in another row (checkRow asks the table taken the same of its own colorants). Such a row reads two
+// ways, and the name is never taken for a colorant's value.
+std::size_t MeasureToolReader::nameMovedIn(const std::vector<Layout>& offered, std::size_t j)
+{
+    const Layout& l = offered[j];
+    const Table& t = table(l.numberColumn);
+    for (std::size_t i = 0; i < offered.size() && !t.colorants.empty(); ++i) {
+        const Layout& m = offered[i];
+        const Table& tm = table(m.numberColumn);
+        const std::size_t nameField = m.indent + tm.nameColumn;
+        if (i == j || nameField <= l.indent)
+            continue;
+        const auto c = std::find(t.colorants.begin(), t.colorants.end(), nameField - l.indent);
+        if (c == t.colorants.end())
+            continue;
+        // A bare number there is a colorant's value as much as a name: only a text is a name moved; and one that
+        // stands in a colorant in another row too is a colorant's text.
+        const std::string_view name = FieldAt(fields_, nameField);
+        if (!HoldsText(name) || NoName(name))
+            continue;
+        if (pass_ == Pass::Survey && !collecting_ && inColorantElsewhere(name))
+            continue;
+        std::size_t bad = 0;
+        if (!spectrumWhole(m, bad) ||
+            !std::all_of(tm.colorants.begin(), tm.colorants.end(),
+                         [&](std::size_t k) { return number(m.indent + k).has_value(); }))
+            continue;
+        return *c;
+    }
+    return 0;
+}
+
+// Which layouts of the present row do not read it least shifted (shifted), asked again: a layout that holds another's
+// name in a colorant (moved), and one weighed (shiftedBy, with or without the names a colorant holds elsewhere) as
+// more shifted than the lightest layout of its own reading, or of both where it puts a text into a colorant, or that
+// does so beside a sample number it has no column for (numberBefore); and a layout that reads the row alike with one
+// of those. The layouts that move a name are weighed against all the same.
+void MeasureToolReader::leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved,
+                                     bool elsewhere, std::array<bool, 6>& shifted)
+{
+    std::array<std::size_t, 2> fewest; // of each reading's layouts
+    fewest.fill(std::numeric_limits<std::size_t>::max());
+    std::array<bool, 6> whole{};
+    std::array<std::size_t, 6> by{};
+    // A layout that reads as the name or the sample number a text it holds in a colorant of the same row stands in
+    // no whole table: it holds the row in none, and is weighed against by none.
+    const auto namesItsOwnText = [&](const Layout& l) {
+        const Table& t = table(l.numberColumn);
+        for (const std::size_t n : {std::size_t{1}, t.nameColumn})
+            if (const std::string_view f = FieldAt(fields_, l.indent + n); HoldsText(f))
+                for (const std::size_t c : t.colorants)
+                    if (FieldAt(fields_, l.indent + c) == f)
+                        return true;
+        return false;
+    };
+    for (std::size_t j = 0; j < offered.size(); ++j) {
+        std::size_t bad = 0;
+        whole[j] = spectrumWhole(offered[j], bad) && !namesItsOwnText(offered[j]);
+    }
+    for (std::size_t j = 0; j < offered.size(); ++j)
+        if (whole[j]) {
+            by[j] = shiftedBy(offered[j], offered, whole, elsewhere);
+            fewest[offered[j].numberColumn] = std::min(fewest[offered[j].numberColumn], by[j]);
+        }
+    for (std::size_t j = 0; j < offered.size(); ++j) {
+        const Layout& l = offered[j];
+        shifted[j] = !whole[j] || moved[j] != 0 ||
+                     (colorantText(l) == 0 ? by[j] > fewest[l.numberColumn]
+                                           : by[j] > std::min(fewest[0], fewest[1]) || numberBefore(l));
+    }
+    for (std::size_t j = 0; j < offered.size(); ++j)
+        for (std::size_t i = 0; i < offered.size() && !shifted[j]; ++i)
+            if (i != j && whole[i] && shifted[i] && alike(offered[i], offered[j]))
+                shifted[j] = true;
 }
 
 // Whether the present row holds a sample number where a layout has no column for it (its first column the
-// name): read one field further on, it is whole in its spectrum to its last field, with no text in a colorant,
-// and the field passed over is a sample number of a writer's form (not nothing).
+// name): read one field further on, it is whole in its spectrum to its last field, with no text in a colorant and a
+// name that names a patch (not TBD, N.A., none or a placeholder's word), and the field passed over is a sample number
+// of a writer's form (not nothing).
 bool MeasureToolReader::numberBefore(const Layout& l)
 {
     const std::string_view passed = FieldAt(fields_, l.indent + 1);
@@ -903,7 +1090,8 @@ bool MeasureToolReader::numberBefore(const Layout& l)
         return false;
     const Layout further{l.numberColumn, l.indent + 1, l.rank};
     std::size_t bad = 0;
-    return spectrumEnd(further) == fields_.size() && spectrumWhole(further, bad) && colorantText(further) == 0;
+    return spectrumEnd(further) == fields_.size() && spectrumWhole(further, bad) && colorantText(further) == 0 &&
+           !NoName(FieldAt(fields_, further.indent + 1));
 }
 
 // The first of MeasureTool's own colorant columns that holds a text other than a placeholder in a layout of the
@@ -951,6 +1139,31 @@ void MeasureToolReader::surveyRow()
         return;
     s.rowTabs.push_back(tabs);
     newRow();
+    fileRowNow_ = fileRow_++;
+    if (collecting_) {
+        // The texts of the layouts that read the row least shifted by its own fields alone.
+        std::array<std::size_t, 6> moved{};
+        for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
+            moved[j] = nameMovedIn(g.offered, j);
+        std::array<bool, 6> shifted{};
+        leastShifted(g.offered, moved, false, shifted);
+        for (std::size_t j = 0; j < g.offered.size(); ++j) {
+            const Layout& l = g.offered[j];
+            if (!shifted[j])
+                for (const std::size_t c : table(l.numberColumn).colorants)
+                    if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
+                        if (const auto at = inColorants_.find(f); at == inColorants_.end())
+                            inColorants_.emplace(std::string(f), HeldIn{fileRowNow_, false});
+                        else
+                            at->second.more = at->second.more || at->second.row != fileRowNow_;
+                    }
+        }
+        return;
+    }
+    // The layouts that hold another's name in a colorant at this row.
+    std::array<std::size_t, 6> moved{};
+    for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
+        moved[j] = nameMovedIn(g.offered, j);
     fieldText_.assign(fields_.size() + 1, SurveyTexts::kNone);
     const auto add = [&](std::size_t j, bool named, std::size_t field) {
         std::uint32_t& id = fieldText_[field];
@@ -971,37 +1184,16 @@ void MeasureToolReader::surveyRow()
     std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
     // Asked again, with any text in a colorant, a row is held only in the layouts of its group that read it least
     // shifted (shiftedBy): a patch's name or a sample number in a colorant, a colorant's value as the first spectral
-    // value, a patch's name as the sample number, and the row's last value beyond the last name. A layout that puts
-    // a text into a colorant is weighed against the layouts of both readings, any other against those of its own
-    // reading. Nor does a layout hold the row where it puts a text into a colorant and the row holds a sample
-    // number that the layout has no column for (numberBefore), nor where it reads the row alike with a layout that
-    // does not hold it so.
+    // value, a patch's name as the sample number, and the row's last value beyond the last name where a text trades
+    // places. A layout that puts a text into a colorant is weighed against the layouts of both readings, any other
+    // against those of its own reading. A layout that holds another's name in a colorant (nameMovedIn), or reads as
+    // its name or sample number a text it holds in a colorant, holds the row in none (the others are still weighed
+    // against the first). Nor does a layout hold the row where it puts a text into a colorant and the row holds a
+    // sample number that the layout has no column for (numberBefore), nor where it reads the row alike with a layout
+    // that does not hold it so (leastShifted).
     std::array<bool, 6> shifted{};
-    if (anyField_) {
-        std::array<std::size_t, 2> fewest; // of each reading's layouts
-        fewest.fill(std::numeric_limits<std::size_t>::max());
-        std::array<bool, 6> whole{};
-        std::array<std::size_t, 6> by{};
-        for (std::size_t j = 0; j < g.offered.size(); ++j) {
-            const Layout& l = g.offered[j];
-            std::size_t bad = 0;
-            whole[j] = spectrumWhole(l, bad);
-            if (whole[j]) {
-                by[j] = shiftedBy(l);
-                fewest[l.numberColumn] = std::min(fewest[l.numberColumn], by[j]);
-            }
-        }
-        for (std::size_t j = 0; j < g.offered.size(); ++j) {
-            const Layout& l = g.offered[j];
-            if (whole[j])
-                shifted[j] = colorantText(l) == 0 ? by[j] > fewest[l.numberColumn]
-                                                  : by[j] > std::min(fewest[0], fewest[1]) || numberBefore(l);
-        }
-        for (std::size_t j = 0; j < g.offered.size(); ++j)
-            for (std::size_t i = 0; i < g.offered.size() && whole[j] && !shifted[j]; ++i)
-                if (i != j && whole[i] && shifted[i] && alike(g.offered[i], g.offered[j]))
-                    shifted[j] = true;
-    }
+    if (anyField_)
+        leastShifted(g.offered, moved, true, shifted);
     const auto held = [&](std::size_t j, std::size_t& bad, std::size_t& colorant) {
         if (!holds(g.offered[j], bad, colorant))
             return false;
@@ -1030,6 +1222,9 @@ void MeasureToolReader::surveyRow()
                 ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
                 ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
             }
+            if (moved[j] != 0)
+                ls.stopMoved = std::string(FieldAt(fields_, l.indent + moved[j])) + " as its name, or in " +
+                               table(l.numberColumn).names[moved[j] - 1];
             // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
             // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short).
             std::size_t colorant = 0;
@@ -1429,6 +1624,7 @@ void MeasureToolReader::decide(Section& s) const
         std::optional<std::size_t> lacking;
         const ColumnGrid* grid = nullptr;
         const LayoutSurvey* colorant = nullptr;
+        const LayoutSurvey* moved = nullptr;
     };
     const auto refusalAt = [&](std::size_t row) {
         Refusal r;
@@ -1449,14 +1645,19 @@ void MeasureToolReader::decide(Section& s) const
         }
         if (ls.stopBad == g.count && ls.stopColorant != 0 && !r.colorant)
             r.colorant = &ls;
+        if (ls.stopBad == g.count && !ls.stopMoved.empty() && !r.moved)
+            r.moved = &ls;
     };
     const auto refuseWith = [&](const Refusal& r) {
         s.refuseField.clear();
         s.refuseColorant.clear();
+        s.refuseMoved.clear();
         if (r.grid)
             s.refuseField = "nm" + std::to_string(r.grid->start + r.grid->step * static_cast<std::int64_t>(*r.lacking));
         else if (r.colorant)
             s.refuseColorant = r.colorant->stopColumn + ": " + r.colorant->stopText;
+        else if (r.moved)
+            s.refuseMoved = r.moved->stopMoved;
     };
 
     s.whole = firstSeq != kNoRow;
@@ -1642,18 +1843,49 @@ void MeasureToolReader::decide(Section& s) const
             stops = layout;
         }
     });
+    // The table taken, checked once more before any row is read (checkRow).
+    for (std::size_t gi = 0; gi < groups; ++gi)
+        s.chosen[s.order[gi]] = group(gi).offered[first[gi]];
     if (stopsReach != kNoRow && stopsReach < doubt) {
         Refusal r = refusalAt(stopsReach);
         weigh(r, stopsReach, stops[r.group]);
         refuseWith(r);
         return;
     }
-    if (doubt != kNoRow) {
+    if (doubt != kNoRow)
         s.refuseRow = doubt;
+}
+
+// A row of the table taken, before any row is read: the texts its layout holds in colorants, and whether it holds
+// another layout's name in one (nameMovedIn, with no name let off for standing in a colorant elsewhere).
+void MeasureToolReader::checkRow()
+{
+    if (section_ >= sections_.size())
         return;
-    }
-    for (std::size_t gi = 0; gi < groups; ++gi)
-        s.chosen[s.order[gi]] = group(gi).offered[first[gi]];
+    Section& sec = sections_[section_];
+    const std::size_t row = sectionRow_++;
+    const std::size_t tabs = LeadingTabs(line_);
+    const auto at = sec.chosen.find(tabs);
+    if (at == sec.chosen.end() || row >= sec.refuseRow)
+        return;
+    newRow();
+    const Layout& l = at->second;
+    const Table& t = table(l.numberColumn);
+    for (const std::size_t c : t.colorants)
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
+            const auto [held, made] = sec.heldTexts.try_emplace(std::string(f), row, false);
+            held->second.second = held->second.second || (!made && held->second.first != row);
+        }
+    const std::vector<Layout> offered = layoutsFor(tabs);
+    if (offered.size() < 2)
+        return;
+    const auto j = static_cast<std::size_t>(std::find_if(offered.begin(), offered.end(), [&](const Layout& o) {
+                                                return o.numberColumn == l.numberColumn && o.indent == l.indent;
+                                            }) - offered.begin());
+    if (j == offered.size())
+        return;
+    if (const std::size_t c = nameMovedIn(offered, j); c != 0)
+        sec.moved.push_back({row, std::string(FieldAt(fields_, l.indent + c)), t.names[c - 1]});
 }
 
 // The name and the values of the data row in fields_, in the layout the survey chose for its group (or the one
@@ -1679,7 +1911,8 @@ bool MeasureToolReader::readRow(Specimen& s)
                       : !sec.refuseColorant.empty()
                           ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",
                                       lines_->lineNumber(), sec.refuseColorant)
-                          : dataFormatAt());
+                      : !sec.refuseMoved.empty() ? dataFormatAt() + " The row reads two ways: " + sec.refuseMoved + "."
+                                                 : dataFormatAt());
     // Refused at a later row, whatever this one holds.
     if (sec.refuseRow != kNoRow)
         return true;
@@ -1754,6 +1987,10 @@ bool MeasureToolReader::dataRows()
             return false;
         if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
+        if (pass_ == Pass::Check) {
+            checkRow();
+            continue;
+        }
         if (pass_ != Pass::Read) {
             surveyRow();
             // The first look ends at the first row whose TABs offer a choice of layouts.

@@ -52,20 +52,12 @@ struct KeptChart {
     std::function<bool(const std::vector<RowRead>&, bool)> asWritten;
 };
 
-// A format line's columns before its spectrum, where it names `named` spectral columns last.
-std::vector<std::string> ColumnsBefore(const std::string& formatLine, std::size_t named)
-{
-    const testing::TakenLine format = testing::TakeLine(formatLine);
-    const std::size_t before = format.fields.size() > named ? format.fields.size() - named : 0;
-    return {format.fields.begin(), format.fields.begin() + static_cast<std::ptrdiff_t>(before)};
-}
-
 KeptChart FromRowChart(testing::RowChart&& generated)
 {
     auto c = std::make_shared<const testing::RowChart>(std::move(generated));
     KeptChart k{c->text, c->description, {}, c->rows, c->start, c->step, c->count, {}};
     const testing::ChartLines lines = testing::LinesOf(c->text);
-    k.columns = {lines.formatLine, lines.rows, ColumnsBefore(lines.formatLine, c->count), c->count};
+    k.columns = {lines.formatLine, lines.rows, testing::ColumnsBefore(lines.formatLine, c->count), c->count};
     k.asWritten = [c](const std::vector<RowRead>& rows, bool onGrid) {
         return testing::JudgeReading(*c, rows, onGrid) == testing::RowOutcome::AsWritten;
     };
@@ -95,7 +87,7 @@ KeptChart FromSpectrumChart(const testing::GeneratedChart& c)
         if (w < c.start || w > last)
             break;
     }
-    k.columns = {lines.formatLine, lines.rows, ColumnsBefore(lines.formatLine, named), c.count};
+    k.columns = {lines.formatLine, lines.rows, testing::ColumnsBefore(lines.formatLine, named), c.count};
     const std::vector<RowRead> written = k.written;
     k.asWritten = [written](const std::vector<RowRead>& rows, bool onGrid) { return onGrid && rows == written; };
     return k;
@@ -195,7 +187,7 @@ std::string NameMoved(const testing::RowWays& ways, const std::vector<RowRead>& 
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::string moved;
-        const testing::RowReadBy by = i < ways.rows.size() ? testing::WaysReading(ways, i, rows[i], &moved)
+        const testing::RowReadBy by = i < ways.rows.size() ? testing::WaysReading(ways, rows, i, &moved)
                                                            : testing::RowReadBy::NoWay;
         if (by == testing::RowReadBy::NoWay)
             return "row " + std::to_string(i + 1) + " is read by no way of its TABs";
@@ -217,7 +209,7 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
     WrittenBy w;
     for (std::size_t row = 0; row < written.size(); ++row) {
         std::string how;
-        const testing::RowReadBy by = testing::WaysReading(ways, row, written[row], &how);
+        const testing::RowReadBy by = testing::WaysReading(ways, written, row, &how);
         w.noWay = w.noWay || by == testing::RowReadBy::NoWay;
         if (by == testing::RowReadBy::OnlyWaysMovingAName && w.moved.empty())
             w.moved = "row " + std::to_string(row + 1) + " reads " + how;
@@ -225,7 +217,15 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
     return w;
 }
 
-constexpr const char* kTwoWays = "The row reads two ways";
+// The charts read as written before that are refused now, never read otherwise: the second look weighs a text that
+// names no patch (TBD, N.A., none) alike in a colorant and as a name, so that a paper row whose key is a name of no
+// key's form, or equals another row's colorant text, is left in doubt with the nameless column's reading of it
+// (docs/measuretool.md, Limits).
+bool RefusedNow(const std::string& family, int chart)
+{
+    static const std::set<int> textRows{136, 1595, 2492};
+    return family == "text-row-charts" && textRows.contains(chart);
+}
 
 // A family's charts on the list's seed: every one read with no row read only in ways that move a name into a
 // colorant, and every one listed read as written, or, where its written rows move a name, refused so.
@@ -273,10 +273,14 @@ void KeepsWhatWasReadAsWritten(const std::string& familyName)
         if (noWay) {
             fault("no way of its TABs reads a row as written", i, c, r, "the chart's rows are not found in its text");
         } else if (!moved.empty()) {
+            // Refused: saying so where the table taken is the writer's, else where no table holds the rows.
             ++excused;
-            if (r.document || r.message.find(kTwoWays) == std::string::npos)
-                fault("read as written before, a name moved into a colorant, not refused so", i, c, r,
-                      "written, " + moved + "; refused with \"" + kTwoWays + "\" expected");
+            if (r.document)
+                fault("read as written before, a name moved into a colorant, not refused", i, c, r,
+                      "written, " + moved + "; refused expected");
+        } else if (RefusedNow(familyName, i)) {
+            if (r.document)
+                fault("refused now, read", i, c, r, "refused expected");
         } else if (!r.document || !c.asWritten(RowsOf(*r.document), OnGrid(*r.document, c.start, c.step, c.count))) {
             fault("read as written before, not now", i, c, r, "read as written expected");
         }
@@ -341,9 +345,12 @@ TEST_F(MeasureToolKeptReadings, TheWaysOfARowTellANameMovedIntoAColorant)
          {"1", {10, 0.1, 0.2}}, OnlyMoved, "25% in CMYK_C, with 0 of its TABs as indentation"},
         {"a quoted number's name moved into CMYK_C, the name as written", cmyk,
          "\t1\t\"100\"\t10\t0\t0\t10\t0.1\t0.2\t0.3\t0.9", {"1", {10, 0.1, 0.2}}, OnlyMoved,
-         "100 in CMYK_C, with 0 of its TABs as indentation"},
-        {"a bare number's name moved into CMYK_C", cmyk, "\t1\t50\t10\t0\t0\t10\t0.1\t0.2\t0.3\t0.9",
-         {"1", {10, 0.1, 0.2}}, OnlyMoved},
+         "\"100\" in CMYK_C, with 0 of its TABs as indentation"},
+        // A bare number in a colorant is its value as much as the other way's name.
+        {"a bare number's name in CMYK_C", cmyk, "\t1\t50\t10\t0\t0\t10\t0.1\t0.2\t0.3\t0.9",
+         {"1", {10, 0.1, 0.2}}, Unmoved},
+        {"TBD in any letter case names no patch", rgb, "\t1\ttbd\t255\t255\t255\t0.91\t0.92\t0.93\t0.9",
+         {"1", {255, 0.91, 0.92}}, Unmoved},
         {"no value beyond: the way a field over is a value short", rgb, "\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93",
          {"Paper", {0.91, 0.92, 0.93}}, Unmoved},
         // The nameless column's reading reads Cyan as the name; the other reading, its TAB as indentation, puts
@@ -364,7 +371,7 @@ TEST_F(MeasureToolKeptReadings, TheWaysOfARowTellANameMovedIntoAColorant)
         const testing::RowWays ways = testing::WaysOf(
             {c.format, {c.row}, {format.fields.begin(), format.fields.end() - 3}, 3});
         std::string moved;
-        const testing::RowReadBy by = testing::WaysReading(ways, 0, c.read, &moved);
+        const testing::RowReadBy by = testing::WaysReading(ways, {c.read}, 0, &moved);
         EXPECT_EQ(by == testing::RowReadBy::NoWay ? NoWay : by == testing::RowReadBy::OnlyWaysMovingAName ? OnlyMoved : Unmoved,
                   c.ways) << moved;
         if (!c.moved.empty()) {

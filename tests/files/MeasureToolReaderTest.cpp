@@ -817,23 +817,28 @@ TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
         {"the name \"100\" beside \"100\" in a colorant",
          TableFile(cmykC, {"\t1\t\"100\"\tn/a\t0.1\t0.2\t0.3", "2\tRed\t\"100\"\t0.4\t0.5\t0.6"}), {}, {},
          conversion + "8."},
-        // Rows an empty sample number and a quoted name behind, the last a value short: the table that reads the
+        // Rows an empty sample number and a placeholder's word for a name behind, the last a value short: the table that reads the
         // TABs as an empty sample number and an empty name holds every row only by reading a value beyond the
         // last name in the rows the writer's holds whole, so the file is refused at the row cut short.
         {"the last row a value short, the others whole beside a table two fields over",
-         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5"}), {}, {},
+         TableFile(rgb, {"\t\t?\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t--\t64\t64\t255\t0.4\t0.5"}), {}, {},
          RefusalAt(kCgatsNotANumber, 8, "nm570")},
-        {"... every row whole", TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6"}),
-         {"1", "2"}},
+        {"... every row whole", TableFile(rgb, {"\t\t?\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6"}),
+         {"?", "--"}},
+        // ... with quoted numbers for names and a value beyond: the table two fields over would hold "2" in RGB_R,
+        // which the writer's reads as the name with a number in every colorant, so the row reads two ways.
+        {"... quoted numbers for names, the second row a value beyond",
+         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}), {}, {},
+         conversion + "8. The row reads two ways: \"2\" as its name, or in RGB_R."},
         {"... a row in the middle a value short",
-         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5",
-                         "\t\t\"3\"\t64\t64\t255\t0.1\t0.2\t0.3"}),
+         TableFile(rgb, {"\t\t?\t64\t64\t255\t0.1\t0.2\t0.3", "\t\t--\t64\t64\t255\t0.4\t0.5",
+                         "\t\tx\t64\t64\t255\t0.1\t0.2\t0.3"}),
          {}, {}, RefusalAt(kCgatsNotANumber, 8, "nm570")},
         // ... but where the rows the writer's table holds have a value beyond the last name, or the row cut short
         // comes first in its group, the table a field over reads no value beyond that the writer's does not: the
         // whole one is read.
         {"... the first row a value short, the second a value beyond",
-         TableFile(rgb, {"\t\t\"1\"\t64\t64\t255\t0.1\t0.2", "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}),
+         TableFile(rgb, {"\t\t?\t64\t64\t255\t0.1\t0.2", "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}),
          {"", ""}, {{255, 0.1, 0.2}, {255, 0.4, 0.5}}},
         // Keys that are not a whole number after letters: the indented table takes them for no sample number,
         // the nameless column's reads every row a value short with them in it. No table holds the rows as a
@@ -1034,7 +1039,7 @@ TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
 TEST_F(MeasureToolReader, ARowCutShortRefusesTheFileOnlyWhereEveryConditionHolds)
 {
     const std::string rgb = "SampleID\tSample_Name\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
-    const std::string row1 = "\t\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3";
+    const std::string row1 = "\t\t?\t64\t64\t255\t0.1\t0.2\t0.3";
     // Read in the table two fields over: `rows` empty names, 255 at 550 nm and the rows' first values after it.
     const auto over = [](std::size_t rows) {
         const std::vector<std::vector<double>> values{{255, 0.1, 0.2}, {255, 0.4, 0.5}, {255, 0.7, 0.8}};
@@ -1048,37 +1053,37 @@ TEST_F(MeasureToolReader, ARowCutShortRefusesTheFileOnlyWhereEveryConditionHolds
         // Every condition, the rows behind two TABs of two groups, the row behind three between them held by the
         // same layout in both tables.
         {"a row cut short, a group between held alike",
-         TableFile(rgb, {row1, "\t\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6", "\t\t\"3\"\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t255\t0.4\t0.5\t0.6", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
          {}, {}, RefusalAt(kCgatsNotANumber, 9, "nm570")},
         // Not fewer colorant texts than the one taken holds before the cut: n/a in both.
         {"as many colorant texts before the cut",
          TableFile(rgb, {"\t\t1\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\t2\tn/a\t64\t255\t0.4\t0.5"}), two, twoValues},
         // No row cut short: the last value a text.
         {"the last value a text, no row cut short",
-         TableFile(rgb, {row1, "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\tx"}), two, twoValues},
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5\tx"}), two, twoValues},
         // Not every row but that one: a later row of its group is cut short too.
         {"two rows cut short",
-         TableFile(rgb, {row1, "\t\t\"2\"\t64\t64\t255\t0.4\t0.5", "\t\t\"3\"\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
          three, threeValues},
         // No row of its group before it: the row cut short first behind its three TABs.
         {"the row cut short the first of its group",
-         TableFile(rgb, {row1, "\t\t\t\"2\"\t64\t64\t255\t0.4\t0.5", "\t\t\t\"1\"\t64\t64\t255\t0.7\t0.8\t0.9"}),
+         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t255\t0.4\t0.5", "\t\t\t?\t64\t64\t255\t0.7\t0.8\t0.9"}),
          three, threeValues},
         // A value beyond the last name in a row the table cut short holds.
         {"a value beyond in a row the other table holds",
-         TableFile(rgb, {row1, "\t\t\"2\"\t64\t64\t255\t0.4\t0.5\t0.6\t0.9", "\t\t\"3\"\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6\t0.9", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
          three, threeValues},
         // A group where the table cut short ends its spectrum where the one taken does (the nameless column's
         // layout against the indented one): the one taken reads no value beyond there.
         {"a group whose spectrum ends where the one taken ends it",
          TableFile("\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
-                   {"1\tK1\t\"1\"\t64\t64\t255\t0.1\t0.2\t0.3", "\tK3\tA3\t10\t20\t30\t0.7\t0.8\t0.9",
-                    "2\tK2\t\"2\"\t64\t64\t255\t0.4\t0.5"}),
+                   {"1\tK1\t?\t64\t64\t255\t0.1\t0.2\t0.3", "\tK3\tA3\t10\t20\t30\t0.7\t0.8\t0.9",
+                    "2\tK2\t--\t64\t64\t255\t0.4\t0.5"}),
          {"K1", "A3", "K2"}, {{255, 0.1, 0.2}, {0.7, 0.8, 0.9}, {255, 0.4, 0.5}}},
         // The table cut short stops before the cut, where a name of its own, n/a, is a text it holds in RGB_R.
         {"the table stops at a name before the row cut short",
-         TableFile(rgb, {"\t\t\"1\"\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\tn/a\t64\t64\t255\t0.4\t0.5\t0.6",
-                         "\t\t\"3\"\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {"\t\t?\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\tn/a\t64\t64\t255\t0.4\t0.5\t0.6",
+                         "\t\tx\t64\t64\t255\t0.7\t0.8"}),
          three, threeValues},
     };
     ExpectRowsRead(cases);

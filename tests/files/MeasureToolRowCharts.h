@@ -494,7 +494,7 @@ struct RowChart {
 // short), or a later one, as a reader that took the doubtful row one way finds another row standing only the
 // other. Anything else is a fault: read otherwise, refused at a row the text to which is one table's, or refused
 // with another message.
-enum class RowOutcome { AsWritten, AsTwin, Wrong, RefusedMarked, RefusedCut, RefusedPlain, OtherMessage };
+enum class RowOutcome { AsWritten, AsTwin, Wrong, RefusedMarked, RefusedCut, RefusedNameMoved, RefusedPlain, OtherMessage };
 
 inline const char* RowOutcomeName(RowOutcome o)
 {
@@ -504,6 +504,7 @@ inline const char* RowOutcomeName(RowOutcome o)
     case RowOutcome::Wrong: return "read wrong";
     case RowOutcome::RefusedMarked: return "refused marked";
     case RowOutcome::RefusedCut: return "refused cut";
+    case RowOutcome::RefusedNameMoved: return "refused, a name moved";
     case RowOutcome::RefusedPlain: return "refused plain";
     default: return "refused with another message";
     }

@@ -7,6 +7,7 @@
 #include "files/CgatsReader.h"
 
 #include "MeasureToolRowCharts.h"
+#include "MeasureToolTextRowCharts.h"
 #include "colour/ReferenceTables.h"
 
 #include <gtest/gtest.h>
@@ -171,11 +172,30 @@ std::string AtRow(const std::string& message, const std::vector<std::size_t>& ro
            message.substr(end);
 }
 
+// Whether a refusal says that the row it names reads two ways where the chart's bytes say so: the written reading,
+// or a whole twin's, reads that row only in ways that move a name into a colorant.
+bool RefusedForANameMoved(const RowChart& c, const TextImportResult& r, std::optional<std::size_t> row)
+{
+    if (r.document || !row || r.message.find("The row reads two ways: ") == std::string::npos)
+        return false;
+    const testing::ChartLines lines = testing::LinesOf(c.text);
+    const testing::RowWays ways =
+        testing::WaysOf({lines.formatLine, lines.rows, testing::ColumnsBefore(lines.formatLine, c.count), c.count});
+    std::vector<std::vector<RowRead>> readings = c.doubt.twins;
+    readings.push_back(c.rows);
+    return std::any_of(readings.begin(), readings.end(), [&](const std::vector<RowRead>& reading) {
+        return reading.size() == ways.rows.size() && *row < reading.size() &&
+               testing::WaysReading(ways, reading, *row) == testing::RowReadBy::OnlyWaysMovingAName;
+    });
+}
+
 // What the reader made of a chart's text, judged by the chart's bytes.
 RowOutcome Judge(const RowChart& c, const TextImportResult& r, const std::vector<std::size_t>& rowLines)
 {
     if (r.document)
         return testing::JudgeReading(c, RowsOf(*r.document), OnGrid(*r.document, c.start, c.step, c.count));
+    if (RefusedForANameMoved(c, r, RefusedRow(r.message, rowLines)))
+        return RowOutcome::RefusedNameMoved;
     return testing::JudgeRefusal(c, RefusedRow(r.message, rowLines), RowRefusal(r));
 }
 

@@ -24,10 +24,11 @@
 // nameless first column), and each number of the row's leading TABs, k = t, t - 1 or t - 2, taken as indentation,
 // the TABs after those empty first fields. A way reads the row where every spectral value is a number (a field in
 // quotes is text), whatever its colorants and key hold. A way moves a name into a colorant where it reads, in one
-// of RGB_R to CMYK_K, the field that another way of the row reads as the row's name while that way reads every
-// spectral value and holds a number in every one of RGB_R to CMYK_K; a field is told by its place among the row's
-// fields after its leading TABs. Nothing, TBD, N.A., none and a placeholder's word (n/a, N/A, #N/A, -, --, ?, x, ff,
-// na) name no patch, and do not count.
+// of RGB_R to CMYK_K, a text (no bare number; a field in quotes is text) that another way of the row reads as the
+// row's name while that way reads every spectral value and holds a number in every one of RGB_R to CMYK_K; a field
+// is told by its place among the row's fields after its leading TABs. TBD, N.A. and none in any letter case, and a
+// placeholder's word (n/a, N/A, #N/A, -, --, ?, x, ff, FF, na) name no patch, and do not count. Nor does a name that
+// the reading as a whole holds in a colorant in another row: there it is a colorant's text.
 #pragma once
 
 #include "MeasureToolRowCharts.h"
@@ -92,12 +93,26 @@ struct ChartColumns {
     std::size_t spectral = 0;
 };
 
-// A word that names no patch where it stands as a name.
+// A word that names no patch where it stands as a name (as written, quotes and all).
 inline bool NamesNoPatch(std::string_view name)
 {
-    static const std::array<std::string_view, 12> words{"TBD", "N.A.", "none", "n/a", "N/A", "#N/A",
-                                                        "-",   "--",   "?",    "x",   "ff",  "na"};
-    return std::find(words.begin(), words.end(), name) != words.end();
+    static const std::array<std::string_view, 10> words{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
+    const auto lower = [](std::string_view a) {
+        std::string out(a);
+        for (char& ch : out)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return out;
+    };
+    const std::string l = lower(name);
+    return l == "tbd" || l == "n.a." || l == "none" || std::find(words.begin(), words.end(), name) != words.end();
+}
+
+// A format line's columns before its spectrum, where it names `named` spectral columns last.
+inline std::vector<std::string> ColumnsBefore(const std::string& formatLine, std::size_t named)
+{
+    const TakenLine format = TakeLine(formatLine);
+    const std::size_t before = format.fields.size() > named ? format.fields.size() - named : 0;
+    return {format.fields.begin(), format.fields.begin() + static_cast<std::ptrdiff_t>(before)};
 }
 
 // One way to read a row: its reading of the format line, its TABs of indentation, what it reads where it reads
@@ -106,7 +121,8 @@ struct RowWay {
     std::size_t reading = 0;
     std::size_t rowTabs = 0;
     std::optional<RowRead> read;
-    std::string moved, into;
+    std::string moved, into;             // the name moved as written, and the colorant
+    std::vector<std::string> colorantTexts; // the texts it holds in RGB_R to CMYK_K, as written
 };
 
 // Each row's ways, under each reading of the format line.
@@ -140,7 +156,7 @@ inline RowWays WaysOf(const ChartColumns& chart)
             for (std::size_t empties = 0; empties <= std::min<std::size_t>(row.tabs, 2); ++empties) {
                 const RowReading& reading = w.readings[r];
                 Taken t{empties, &reading, row.fields.size() + empties >= reading.before + chart.spectral, true};
-                RowWay way{r, row.tabs - empties, std::nullopt, {}, {}};
+                RowWay way{r, row.tabs - empties, std::nullopt, {}, {}, {}};
                 RowRead read{RowName(field(empties, reading.nameColumn)), {}};
                 for (std::size_t k = 0; k < chart.spectral && t.whole; ++k) {
                     const auto v = RowNumber(field(empties, reading.before + k));
@@ -148,8 +164,11 @@ inline RowWays WaysOf(const ChartColumns& chart)
                     if (v)
                         read.values.push_back(*v);
                 }
-                for (const std::size_t c : reading.colorants)
+                for (const std::size_t c : reading.colorants) {
                     t.numbers = t.numbers && RowNumber(field(empties, c)).has_value();
+                    if (RowText(field(empties, c)))
+                        way.colorantTexts.emplace_back(field(empties, c));
+                }
                 if (t.whole)
                     way.read = std::move(read);
                 taken.push_back(t);
@@ -162,12 +181,12 @@ inline RowWays WaysOf(const ChartColumns& chart)
             for (std::size_t ci = 0; ci < taken[a].reading->colorants.size() && ways[a].moved.empty(); ++ci) {
                 const std::size_t c = taken[a].reading->colorants[ci];
                 const std::string_view f = field(taken[a].empties, c);
-                if (RowName(f).empty() || NamesNoPatch(RowName(f)))
+                if (!RowText(f) || NamesNoPatch(f))
                     continue;
                 for (std::size_t b = 0; b < ways.size(); ++b)
                     if (b != a && taken[b].whole && taken[b].numbers &&
                         taken[b].reading->nameColumn + taken[a].empties == c + taken[b].empties) {
-                        ways[a].moved = RowName(f);
+                        ways[a].moved = std::string(f);
                         const std::size_t named = c - (taken[a].reading->nameless ? 1 : 0);
                         ways[a].into = chart.before[named];
                         break;
@@ -179,16 +198,28 @@ inline RowWays WaysOf(const ChartColumns& chart)
     return w;
 }
 
-// How a row read so (its name and values) stands by the ways of its TABs: read by none, by one that moves no name
-// into a colorant, or only by ways that move one; for these `moved` says the name and where the first puts it.
+// How row `row` of a reading (each row's name and values) stands by the ways of its TABs: read by none, by one that
+// moves no name into a colorant, or only by ways that move one; for these `moved` says the name and where the first
+// puts it. A name that a way reading another row of the reading so holds in a colorant is moved by none.
 enum class RowReadBy { NoWay, AWayMovingNoName, OnlyWaysMovingAName };
 
-inline RowReadBy WaysReading(const RowWays& w, std::size_t row, const RowRead& read, std::string* moved = nullptr)
+inline RowReadBy WaysReading(const RowWays& w, const std::vector<RowRead>& reading, std::size_t row,
+                             std::string* moved = nullptr)
 {
+    const auto elsewhere = [&](const std::string& name) {
+        for (std::size_t other = 0; other < w.rows.size() && other < reading.size(); ++other)
+            if (other != row)
+                for (const RowWay& way : w.rows[other])
+                    if (way.read == reading[other] &&
+                        std::find(way.colorantTexts.begin(), way.colorantTexts.end(), name) != way.colorantTexts.end())
+                        return true;
+        return false;
+    };
+    const RowRead& read = reading[row];
     RowReadBy by = RowReadBy::NoWay;
     for (const RowWay& way : w.rows[row])
         if (way.read == read) {
-            if (way.moved.empty())
+            if (way.moved.empty() || elsewhere(way.moved))
                 return RowReadBy::AWayMovingNoName;
             if (by == RowReadBy::NoWay && moved)
                 *moved = way.moved + " in " + way.into + ", with " + std::to_string(way.rowTabs) +
