@@ -447,6 +447,13 @@ private:
         std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
         std::string stopColumn, stopText; // its name in the format line, and the text as written
         std::string stopMoved;          // there, where it holds another layout's name in a colorant: which, and where
+        // Each row it holds with another layout's name in a colorant (nameMovedIn, no name let off), the name and
+        // the colorant.
+        struct Moved {
+            std::size_t row;
+            std::string name, column;
+        };
+        std::vector<Moved> moved;
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
         bool heldAfter = true;          // every row after its stop held so
         std::size_t heldAtStop = 0;     // the rows it held before its stop
@@ -485,15 +492,11 @@ private:
         bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
         std::string refuseMoved;    // else, refused where the table taken holds another layout's name in a colorant
-        // What the check of the table taken found (checkRow): the texts it holds in colorants, each with the first
-        // row that holds it and whether another does too; and each row it reads with another layout's name in a
-        // colorant, with the name and the column.
+        // The rows the table taken reads with another layout's name in a colorant (in the order of the rows), and
+        // what the check of the table found (checkRow): of those names, the ones it holds in colorants, each with
+        // the first row that holds it and whether another does too.
         std::unordered_map<std::string, std::pair<std::size_t, bool>> heldTexts;
-        struct Moved {
-            std::size_t row;
-            std::string name, column;
-        };
-        std::vector<Moved> moved;
+        std::vector<LayoutSurvey::Moved> moved;
     };
     enum class Pass { Groups, Survey, Check, Read };
     Pass pass_ = Pass::Read;
@@ -534,7 +537,7 @@ private:
                           bool elsewhere);
     void leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved, bool elsewhere,
                       std::array<bool, 6>& shifted);
-    std::size_t nameMovedIn(const std::vector<Layout>& offered, std::size_t j);
+    std::size_t nameMovedIn(const std::vector<Layout>& offered, std::size_t j, bool letOff);
     // Whether a field is a text that some layout reading a row's spectrum whole holds in a colorant in a row of the
     // file other than the present one.
     bool inColorantElsewhere(std::string_view f) const
@@ -631,17 +634,16 @@ TextImportResult MeasureToolReader::run()
         // A name counts against a layout only where it is, as written, a text that some layout holds in a
         // colorant: where a text other than a placeholder is among those texts (in the tables asked again), the
         // rows are looked at once more for names that are such texts.
-        // First the texts the colorants hold anywhere, in every layout that reads a row's spectrum whole: gathered
-        // once for the file, before any row is weighed.
-        pass_ = Pass::Survey;
-        collecting_ = true;
-        runPass();
-        collecting_ = false;
         const auto survey = [&] {
             pass_ = Pass::Survey;
             watched_.clear();
             if (anyField_) {
-                // Asked again, the names and sample numbers a table reads are compared with those texts.
+                // Asked again, first the texts the colorants hold anywhere, in the layouts that read a row least
+                // shifted by its own fields: gathered once for the file, before any row is weighed. The names and
+                // sample numbers a table reads are compared with them.
+                collecting_ = true;
+                runPass();
+                collecting_ = false;
                 for (const auto& [text, held] : inColorants_)
                     watched_.insert(text);
                 runPass();
@@ -683,13 +685,14 @@ TextImportResult MeasureToolReader::run()
     }
     // The table taken never reads a row with another layout's name in a colorant, whatever chose it: a name that the
     // table holds in a colorant in no other row. The rows are refused at the first it reads so, unless refused before.
-    if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return !s.chosen.empty(); })) {
+    if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return !s.moved.empty(); })) {
         pass_ = Pass::Check;
         if (runPass())
             for (Section& s : sections_)
-                for (const Section::Moved& m : s.moved) {
+                for (const LayoutSurvey::Moved& m : s.moved) {
                     const auto held = s.heldTexts.find(m.name);
-                    if (held != s.heldTexts.end() && (held->second.second || held->second.first != m.row))
+                    if (held != s.heldTexts.end() && held->second.first != kNoRow &&
+                        (held->second.second || held->second.first != m.row))
                         continue;
                     if (m.row < s.refuseRow) {
                         s.refuseRow = m.row;
@@ -1005,7 +1008,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
 // names no patch (TBD, N.A., none, a placeholder's word) does not count; nor, while the rows are weighed, one that a
 // colorant holds in another row (checkRow asks the table taken the same of its own colorants). Such a row reads two
 // ways, and the name is never taken for a colorant's value.
-std::size_t MeasureToolReader::nameMovedIn(const std::vector<Layout>& offered, std::size_t j)
+std::size_t MeasureToolReader::nameMovedIn(const std::vector<Layout>& offered, std::size_t j, bool letOff)
 {
     const Layout& l = offered[j];
     const Table& t = table(l.numberColumn);
@@ -1023,7 +1026,7 @@ std::size_t MeasureToolReader::nameMovedIn(const std::vector<Layout>& offered, s
         const std::string_view name = FieldAt(fields_, nameField);
         if (!HoldsText(name) || NoName(name))
             continue;
-        if (pass_ == Pass::Survey && !collecting_ && inColorantElsewhere(name))
+        if (letOff && inColorantElsewhere(name))
             continue;
         std::size_t bad = 0;
         if (!spectrumWhole(m, bad) ||
@@ -1144,7 +1147,7 @@ void MeasureToolReader::surveyRow()
         // The texts of the layouts that read the row least shifted by its own fields alone.
         std::array<std::size_t, 6> moved{};
         for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
-            moved[j] = nameMovedIn(g.offered, j);
+            moved[j] = nameMovedIn(g.offered, j, false);
         std::array<bool, 6> shifted{};
         leastShifted(g.offered, moved, false, shifted);
         for (std::size_t j = 0; j < g.offered.size(); ++j) {
@@ -1160,10 +1163,10 @@ void MeasureToolReader::surveyRow()
         }
         return;
     }
-    // The layouts that hold another's name in a colorant at this row.
+    // The layouts that hold another's name in a colorant at this row, asked again (where it rules them out).
     std::array<std::size_t, 6> moved{};
-    for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
-        moved[j] = nameMovedIn(g.offered, j);
+    for (std::size_t j = 0; anyField_ && g.offered.size() > 1 && j < g.offered.size(); ++j)
+        moved[j] = nameMovedIn(g.offered, j, true);
     fieldText_.assign(fields_.size() + 1, SurveyTexts::kNone);
     const auto add = [&](std::size_t j, bool named, std::size_t field) {
         std::uint32_t& id = fieldText_[field];
@@ -1236,6 +1239,9 @@ void MeasureToolReader::surveyRow()
         ++ls.heldRows;
         ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
         const Table& t = table(l.numberColumn);
+        // Each row it holds with another layout's name in a colorant, for the check of the table taken.
+        if (const std::size_t c = g.offered.size() > 1 ? nameMovedIn(g.offered, j, false) : 0; c != 0)
+            ls.moved.push_back({row, std::string(FieldAt(fields_, l.indent + c)), t.names[c - 1]});
         // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
@@ -1843,9 +1849,14 @@ void MeasureToolReader::decide(Section& s) const
             stops = layout;
         }
     });
-    // The table taken, checked once more before any row is read (checkRow).
-    for (std::size_t gi = 0; gi < groups; ++gi)
+    // The table taken, and the rows it reads with another layout's name in a colorant, checked before any row is
+    // read (checkRow).
+    for (std::size_t gi = 0; gi < groups; ++gi) {
         s.chosen[s.order[gi]] = group(gi).offered[first[gi]];
+        const auto& moved = group(gi).layouts[first[gi]].moved;
+        s.moved.insert(s.moved.end(), moved.begin(), moved.end());
+    }
+    std::sort(s.moved.begin(), s.moved.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
     if (stopsReach != kNoRow && stopsReach < doubt) {
         Refusal r = refusalAt(stopsReach);
         weigh(r, stopsReach, stops[r.group]);
@@ -1856,36 +1867,29 @@ void MeasureToolReader::decide(Section& s) const
         s.refuseRow = doubt;
 }
 
-// A row of the table taken, before any row is read: the texts its layout holds in colorants, and whether it holds
-// another layout's name in one (nameMovedIn, with no name let off for standing in a colorant elsewhere).
+// A row of the table taken, before any row is read: which of the names it reads in a colorant elsewhere it holds in
+// its colorants here.
 void MeasureToolReader::checkRow()
 {
     if (section_ >= sections_.size())
         return;
     Section& sec = sections_[section_];
     const std::size_t row = sectionRow_++;
-    const std::size_t tabs = LeadingTabs(line_);
-    const auto at = sec.chosen.find(tabs);
-    if (at == sec.chosen.end() || row >= sec.refuseRow)
+    const auto at = sec.chosen.find(LeadingTabs(line_));
+    if (sec.moved.empty() || at == sec.chosen.end() || row >= sec.refuseRow)
         return;
-    newRow();
+    if (sec.heldTexts.empty())
+        for (const LayoutSurvey::Moved& m : sec.moved)
+            sec.heldTexts.try_emplace(m.name, kNoRow, false);
     const Layout& l = at->second;
-    const Table& t = table(l.numberColumn);
-    for (const std::size_t c : t.colorants)
-        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
-            const auto [held, made] = sec.heldTexts.try_emplace(std::string(f), row, false);
-            held->second.second = held->second.second || (!made && held->second.first != row);
-        }
-    const std::vector<Layout> offered = layoutsFor(tabs);
-    if (offered.size() < 2)
-        return;
-    const auto j = static_cast<std::size_t>(std::find_if(offered.begin(), offered.end(), [&](const Layout& o) {
-                                                return o.numberColumn == l.numberColumn && o.indent == l.indent;
-                                            }) - offered.begin());
-    if (j == offered.size())
-        return;
-    if (const std::size_t c = nameMovedIn(offered, j); c != 0)
-        sec.moved.push_back({row, std::string(FieldAt(fields_, l.indent + c)), t.names[c - 1]});
+    for (const std::size_t c : table(l.numberColumn).colorants)
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
+            if (const auto held = sec.heldTexts.find(std::string(f)); held != sec.heldTexts.end()) {
+                if (held->second.first == kNoRow)
+                    held->second.first = row;
+                else
+                    held->second.second = held->second.second || held->second.first != row;
+            }
 }
 
 // The name and the values of the data row in fields_, in the layout the survey chose for its group (or the one
