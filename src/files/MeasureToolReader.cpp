@@ -492,6 +492,7 @@ private:
         bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
         std::string refuseMoved;    // else, refused where the table taken holds another layout's name in a colorant
+        bool refuseDoubt = false;   // else, refused where two whole tables read the row otherwise
         // The rows the table taken reads with another layout's name in a colorant (in the order of the rows), and
         // what the check of the table found (checkRow): of those names, the ones it holds in colorants, each with
         // the first row that holds it and whether another does too.
@@ -699,6 +700,7 @@ TextImportResult MeasureToolReader::run()
                         s.refuseMoved = m.name + " as its name, or in " + m.column;
                         s.refuseField.clear();
                         s.refuseColorant.clear();
+                        s.refuseDoubt = false;
                     }
                     break;
                 }
@@ -1863,8 +1865,10 @@ void MeasureToolReader::decide(Section& s) const
         refuseWith(r);
         return;
     }
-    if (doubt != kNoRow)
+    if (doubt != kNoRow) {
         s.refuseRow = doubt;
+        s.refuseDoubt = true;
+    }
 }
 
 // A row of the table taken, before any row is read: which of the names it reads in a colorant elsewhere it holds in
@@ -1916,6 +1920,7 @@ bool MeasureToolReader::readRow(Specimen& s)
                           ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",
                                       lines_->lineNumber(), sec.refuseColorant)
                       : !sec.refuseMoved.empty() ? dataFormatAt() + " The row reads two ways: " + sec.refuseMoved + "."
+                      : sec.refuseDoubt ? dataFormatAt() + " The row reads two ways, and nothing in the file tells which."
                                                  : dataFormatAt());
     // Refused at a later row, whatever this one holds.
     if (sec.refuseRow != kNoRow)

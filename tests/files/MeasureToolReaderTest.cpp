@@ -89,6 +89,9 @@ void ExpectRowsRead(const std::vector<RowsCase>& cases)
     }
 }
 
+// What a refusal in doubt says after its line.
+const std::string kInDoubt = " The row reads two ways, and nothing in the file tells which.";
+
 bool ConversionRefusal(const TextImportResult& r)
 {
     return !r.document && (r.message.starts_with(kMeasureToolConversionError) ||
@@ -409,10 +412,10 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
         {"no field more, blanks before its TAB", TableFile(names, {"  " + whole})},
         {"no field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", whole})},
         {"no field more, END_DATA behind a TAB", TableFile(names, {whole, "\tEND_DATA"})},
-        {"a field more", TableFile(names, {extra}), doubt + "7."},
-        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra}), doubt + "7."},
+        {"a field more", TableFile(names, {extra}), doubt + "7." + kInDoubt},
+        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra}), doubt + "7." + kInDoubt},
         {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra}),
-         doubt + "8."},
+         doubt + "8." + kInDoubt},
         // Under a format line behind a TAB whose first name is SAMPLE_NAME: as the indented table's row (that
         // column the sample number's and the name's), or with the TAB for the nameless sample-number column.
         {"the format line's first field empty too", TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {whole})},
@@ -497,7 +500,7 @@ TEST_F(MeasureToolReader, AnIndentedFormatLineIsReadAtItsOwnColumns)
     const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
     const std::string rgbNames = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
     const std::string values = "0.55\t0.56\t0.57";
-    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7." + kInDoubt;
     const struct {
         const char* what;
         std::string text;
@@ -575,7 +578,7 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
     const std::string blue = "\t0\t0\t255\t0.1\t0.2\t0.3", red = "\t255\t0\t0\t0.4\t0.5\t0.6";
     const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
     const std::vector<double> a{0.1, 0.2, 0.3}, b{0.4, 0.5, 0.6};
-    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7." + kInDoubt;
     const std::string issueFile = "LGOROWLENGTH\t6\nNUMBER_OF_SETS\t2\nBEGIN_DATA_FORMAT\n" + cmyk +
                                   "\nEND_DATA_FORMAT\nBEGIN_DATA\n\t1\tA1" + k100 + "\n\t2\tA2" + k40 + "\nEND_DATA\n";
     std::vector<RowsCase> cases{
@@ -714,8 +717,8 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         {"two empty first fields", TableFile(status, {"\t\tOK" + first}), {""}, {a}},
         {"three empty first fields", TableFile(status, {"\t\t\t0.1\t0.2\t0.3"}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
         // Layouts that place a row agree only with the same name and the same values.
-        {"the same values, other names", TableFile(spectral, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7."},
-        {"the same name, other values", TableFile(status, {"\tX1\tX1" + first + "\t0.4"}), {}, {}, doubt + "7."},
+        {"the same values, other names", TableFile(spectral, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7." + kInDoubt},
+        {"the same name, other values", TableFile(status, {"\tX1\tX1" + first + "\t0.4"}), {}, {}, doubt + "7." + kInDoubt},
         // A letter alone is no sample number: the only table is the one whose TAB is the empty sample number's.
         {"a letter first, a value beyond", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {"X"}, {{0.5, 0.5, 0.5}}},
         // A sample number of other signs, where no table of sample numbers is whole and no layout reads the row
@@ -900,7 +903,7 @@ TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
          TableFile("\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M" + nm,
                    {"\tP1\tA\t0.4\t0.4\t0.3\t0.5\t0.5\t0.4", "\t\t1\tA\tn/a\tx\t0.4\t0.3\t0.1",
                     "\t\t\t\t1\tn/a\t0.3\t0.3\t0.2\t0.4\t0.5\t0.6"}),
-         {}, {}, conversion + "9."},
+         {}, {}, conversion + "9." + kInDoubt},
         // A row behind the format line's TAB with a value beyond the last name, under no SampleID: the nameless
         // column's layout (its TAB the empty sample number, Red the key) comes in an earlier turn than the one
         // that takes the TAB for an empty key, and is read.
@@ -918,7 +921,7 @@ TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
         {"refused at the first row in doubt",
          TableFile("\tKey\tSAMPLE_NAME\tCMYK_C" + nm,
                    {"\t\t\tP1\t1\t0.2\t0.4\t0.5\t0.6\t0.3\t0.1", "1\tA\t0.4\t0.2\t0.1\t0.1\t0.6"}),
-         {}, {}, conversion + "7."},
+         {}, {}, conversion + "7." + kInDoubt},
         // A row whose last field is a value in quotes is no row cut short: P-1 leaves no table that holds the rows
         // as a writer writes them, they are asked again with any sample number, and the file is refused at the
         // row with the quoted value.
@@ -1115,7 +1118,7 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
     const std::string first = "\t0.1\t0.2\t0.3", second = "\t0.4\t0.5\t0.6";
     const std::vector<double> paper{0.91, 0.92, 0.93};
     const std::string patch = "\tSAMPLE_NAME\tnm550\tnm560\tnm570";
-    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7.";
+    const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line 7." + kInDoubt;
     const std::vector<RowsCase> cases{
         {"n/a in every colorant of the paper patch", TableFile(cmyk, {"\t1\tPaper\tn/a\tn/a\tn/a\tn/a\t0.91\t0.92\t0.93"}),
          {"Paper"}, {paper}},
