@@ -845,17 +845,35 @@ TEST_F(MeasureToolRowLayout, RowsOfMoreKindsOfTABsThanTheTablesAllowAreRefused)
 TEST_F(MeasureToolRowLayout, TheTablesWeighedAreBoundedOverTheWholeFile)
 {
     // Under a format line behind two TABs, nine rows behind 0 to 8 TABs: 8,748 tables in its two readings, many
-    // weighed to show that none reads a row otherwise than the one taken in as early a turn.
-    const auto file = [](std::size_t formatLines) {
-        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" + std::to_string(9 * formatLines) + "\n";
+    // weighed to show that none reads a row otherwise than the one taken in as early a turn. Before them, a plain
+    // block of `plainRows` rows (its rows add to what the file may weigh, though it weighs nothing); after them,
+    // one whose row only the second look reads, with Red in RGB_R (that look's count is its own).
+    const auto file = [](std::size_t formatLines, std::size_t plainRows = 0, bool textAfter = false) {
+        std::string text = "LGOROWLENGTH\t1\nNUMBER_OF_SETS\t" +
+                           std::to_string(9 * formatLines + plainRows + (textAfter ? 1 : 0)) + "\n";
+        if (plainRows > 0) {
+            text += "BEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tnm550\tnm560\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+            for (std::size_t i = 1; i <= plainRows; ++i)
+                text += std::to_string(i) + "\tA" + std::to_string(i) + "\t0.1\t0.2\n";
+            text += "END_DATA\n";
+        }
         for (std::size_t f = 0; f < formatLines; ++f) {
             text += "BEGIN_DATA_FORMAT\n\t\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\nEND_DATA_FORMAT\nBEGIN_DATA\n";
             for (std::size_t t = 0; t < 9; ++t)
                 text += std::string(t, '\t') + std::to_string(t) + "\tx\t5\t0.3\t0.4\n";
             text += "END_DATA\n";
         }
+        if (textAfter)
+            text += "BEGIN_DATA_FORMAT\nSampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\nEND_DATA_FORMAT\nBEGIN_DATA\n"
+                    "\t1\tA1\tRed\t0.1\t0.2\nEND_DATA\n";
         return text;
     };
+    // Read past the bound's reach of the first look: 300 such format lines, then the second look's own.
+    const TextImportResult second = ReadMeasureToolText(file(300, 0, true), {});
+    ASSERT_TRUE(second.document) << second.message;
+    ASSERT_EQ(second.document->count(), 2701u);
+    EXPECT_EQ(second.document->specimen(2700)->Id1, "A1");
+    EXPECT_EQ(second.document->specimen(2700)->DataOriginal, (std::vector<double>{0.1, 0.2}));
     const TextImportResult read = ReadMeasureToolText(file(100), {});
     ASSERT_TRUE(read.document) << read.message;
     EXPECT_EQ(read.document->count(), 900u);
@@ -866,10 +884,13 @@ TEST_F(MeasureToolRowLayout, TheTablesWeighedAreBoundedOverTheWholeFile)
                             "the data format. Its rows and those of the format lines before it offer more ways to "
                             "read the TABs they begin with than the reader weighs in one file. Line ";
     ASSERT_EQ(refused.message.substr(0, why.size()), why) << refused.message;
-    // The first row of a format line after the hundredth: 2 header lines, then 14 lines for each format line.
-    const std::size_t line = std::stoul(refused.message.substr(why.size()));
-    EXPECT_EQ((line - 2) % 14, 5u) << line;
-    EXPECT_GT(line, 2 + 14 * 100u);
+    // The first row of the 561st format line: 2 header lines, then 14 lines for each format line.
+    EXPECT_EQ(std::stoul(refused.message.substr(why.size())), 2 + 14 * 560 + 5u) << refused.message;
+    // Each row of the file adds to the bound, a plain block's too: after 1,000 plain rows, the 570th.
+    const TextImportResult later = ReadMeasureToolText(file(2000, 1000), {});
+    ASSERT_FALSE(later.document);
+    ASSERT_EQ(later.message.substr(0, why.size()), why) << later.message;
+    EXPECT_EQ(std::stoul(later.message.substr(why.size())), 2 + 1005 + 14 * 569 + 5u) << later.message; // the plain block 1,005 lines
 }
 
 // Blocks of rows, each read up to the NUMBER_OF_SETS in force at its BEGIN_DATA: one count in the header for

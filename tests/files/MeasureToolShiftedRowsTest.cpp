@@ -208,6 +208,105 @@ TEST_F(MeasureToolShiftedRows, NoShiftedTwinIsReadWithAValueFromAnotherColumn)
     std::cout << twins << " shifted twins, " << read << " read as written\n";
 }
 
+// No name is read in a colorant, in either look, and no reading turns on a value beyond the last name alone: the
+// files of a key with a blank, keys equal to names, N.A. beside a nameless column's two TAB groups, a tint copy's
+// deeper row, and TBD beside a value beyond, each read as written or refused saying why.
+TEST_F(MeasureToolShiftedRows, NoNameIsReadInAColorantAndNoValueBeyondDecidesAlone)
+{
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::vector<Read> read; // each row's name and its values from the grid's start; empty: refused
+        std::string refusal = {};
+    };
+    const std::string cmyk = "CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K";
+    const std::string nm = "<TAB>nm550<TAB>nm560<TAB>nm570";
+    std::string patches;
+    std::vector<Read> patchRead;
+    for (int w = 380; w <= 730; w += 10)
+        patches.append("<TAB>nm").append(std::to_string(w));
+    std::vector<std::string> rows24, rows24Beyond;
+    for (int i = 1; i <= 24; ++i) {
+        const std::string n = std::to_string(i);
+        std::string row;
+        row.append("<TAB>Patch ").append(n).append("<TAB>P").append(n).append("<TAB>").append(n).append("<TAB>0<TAB>0<TAB>0");
+        std::vector<double> values;
+        for (int k = 0; k < 36; ++k) {
+            values.push_back(0.01 * i + 0.001 * k);
+            row.append("<TAB>").append(std::to_string(values.back()));
+        }
+        rows24.push_back(row);
+        rows24Beyond.push_back(row);
+        rows24Beyond.back().append("<TAB>0.5");
+        std::string name = "P";
+        patchRead.push_back({name.append(n), values});
+    }
+    const std::vector<Case> cases{
+        {"a key with a blank and a value beyond", "Key<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm,
+         {"<TAB>Row 1<TAB>Cyan<TAB>35<TAB>0.96<TAB>0.70<TAB>0.66<TAB>0.5"}, {{"Cyan", {0.96, 0.70, 0.66}}}},
+        {"keys equal to another row's key, names in the name's column", "Key<TAB>SAMPLE_NAME<TAB>" + cmyk + nm,
+         {"<TAB>Cyan<TAB>A1<TAB>35<TAB>0<TAB>0<TAB>0<TAB>0.96<TAB>0.70<TAB>0.66<TAB>0.5",
+          "<TAB>Cyan<TAB>A2<TAB>0<TAB>35<TAB>0<TAB>0<TAB>0.16<TAB>0.20<TAB>0.26<TAB>0.5"},
+         {{"A1", {0.96, 0.70, 0.66}}, {"A2", {0.16, 0.20, 0.26}}}},
+        {"keys equal to the names", "Key<TAB>SAMPLE_NAME<TAB>" + cmyk + nm,
+         {"<TAB>Cyan<TAB>Cyan<TAB>100<TAB>0<TAB>0<TAB>0<TAB>0.16<TAB>0.20<TAB>0.26<TAB>0.5",
+          "<TAB>Magenta<TAB>Magenta<TAB>0<TAB>100<TAB>0<TAB>0<TAB>0.36<TAB>0.30<TAB>0.46<TAB>0.5"},
+         {{"Cyan", {0.16, 0.20, 0.26}}, {"Magenta", {0.36, 0.30, 0.46}}}},
+        {"N.A. beside a value beyond, the paper row without", "<TAB>SAMPLE_NAME<TAB>" + cmyk + nm,
+         {"<TAB>PAPER<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93",
+          "<TAB>A2<TAB>6<TAB>N.A.<TAB>N.A.<TAB>26<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9"},
+         {{"PAPER", {0.91, 0.92, 0.93}}, {"A2", {0.1, 0.2, 0.3}}}},
+        {"two TAB groups of a nameless column, N.A. in CMYK_K", "<TAB>SAMPLE_NAME<TAB>CMYK_K" + nm,
+         {"<TAB>A1<TAB>93<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9", "2<TAB>A2<TAB>N.A.<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9",
+          "<TAB>A3<TAB>N.A.<TAB>0.7<TAB>0.8<TAB>0.9<TAB>0.9"},
+         {{"A1", {0.1, 0.2, 0.3}}, {"A2", {0.4, 0.5, 0.6}}, {"A3", {0.7, 0.8, 0.9}}}},
+        {"TBD in CMYK_K beside a value beyond", "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_K<TAB>NM560<TAB>NM570<TAB>NM580<TAB>NM590<TAB>NM600",
+         {"<TAB>Green<TAB>TBD<TAB>0.10<TAB>0.04<TAB>0.19<TAB>0.20<TAB>0.93<TAB>0.13",
+          "<TAB>Red<TAB>5<TAB>0.11<TAB>0.05<TAB>0.18<TAB>0.21<TAB>0.94"},
+         {{"Green", {0.10, 0.04, 0.19, 0.20, 0.93}}, {"Red", {0.11, 0.05, 0.18, 0.21, 0.94}}}},
+        {"24 keys with blanks, each row a value beyond", "Key<TAB>SAMPLE_NAME<TAB>" + cmyk + patches, rows24Beyond,
+         patchRead},
+        {"... no value beyond", "Key<TAB>SAMPLE_NAME<TAB>" + cmyk + patches, rows24, patchRead},
+        {"a tint copy, its last row a TAB deeper with its sample number", "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm,
+         {"<TAB>50%<TAB>50<TAB>0.30<TAB>0.31<TAB>0.32", "<TAB>2<TAB>100%<TAB>100<TAB>0.70<TAB>0.71<TAB>0.72"},
+         {},
+         kDataFormat + " Line 8. The row reads two ways: 100% as its name, or in CMYK_C."},
+        {"... names of quoted numbers", "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm,
+         {"<TAB>\"50\"<TAB>50<TAB>0.30<TAB>0.31<TAB>0.32", "<TAB>2<TAB>\"100\"<TAB>100<TAB>0.70<TAB>0.71<TAB>0.72"},
+         {},
+         kDataFormat + " Line 8. The row reads two ways: \"100\" as its name, or in CMYK_C."},
+        {"the paper row with N.A. and a value beyond: two whole readings",
+         "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M" + nm,
+         {"<TAB>PAPER<TAB>N.A.<TAB>30.8<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9", "<TAB>A2<TAB>5<TAB>20<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
+         {},
+         kDataFormat + " Line 8. The row reads two ways, and nothing in the file tells which."},
+        // A documented limit: text in STATUS tells nothing, so a patch's name may be read there.
+        {"a patch's name in STATUS", "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
+         {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",
+          "<TAB>6<TAB>Paper<TAB>1<TAB>255<TAB>255<TAB>255<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.94"},
+         {{"Cyan", {0.21, 0.52, 0.63}}, {"6", {255, 0.91, 0.92}}}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Chart(c.format, c.rows);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const TextImportResult r = ReadMeasureToolText(text, {});
+        if (c.read.empty()) {
+            EXPECT_FALSE(r.document);
+            EXPECT_EQ(r.message, c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(r.document) << r.message;
+        ASSERT_EQ(r.document->count(), c.read.size());
+        for (std::size_t i = 0; i < c.read.size(); ++i) {
+            const Specimen& s = *r.document->specimen(i);
+            EXPECT_EQ(s.Id1, c.read[i].name) << "row " << i + 1;
+            ASSERT_EQ(s.DataOriginal.size(), c.read[i].values.size()) << "row " << i + 1;
+            for (std::size_t k = 0; k < c.read[i].values.size(); ++k)
+                EXPECT_NEAR(s.DataOriginal[k], c.read[i].values[k], 1e-12) << "row " << i + 1 << ", value " << k + 1;
+        }
+    }
+}
+
 TEST_F(MeasureToolShiftedRows, TheSecondLookStillReadsTextsAndKeysWrittenInOneLayout)
 {
     struct Case {
