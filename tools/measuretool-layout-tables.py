@@ -24,8 +24,9 @@ A file has a twin where another table of the family writes it whole with other n
 rows up to one of them with other names or values there (a reader that takes the rows in turn may be in doubt
 at that row). A file with a row cut short has a twin only where a table of the family writes it whole.
 
-Expected: a file with no twin is read as written, except one with a row cut short, which is refused; a file with
-a twin is read as written, as a twin, or refused. Anything else is read wrong.
+Expected: a file whose written reading holds a name of another way in a colorant (docs/measuretool.md, "No name in a
+colorant") is refused, or read as a twin; a file with no twin is read as written, except one with a row cut short,
+which is refused; a file with a twin is read as written, as a twin, or refused. Anything else is read wrong.
 
 The families: spreadsheet copies (8,640 tables, and the same 8,640 with every row one value beyond the format
 line's names), rows cut short (1,440 cut off, 12 with an empty last cell), blocks (120), and files written by
@@ -214,6 +215,69 @@ def section_tables(section, written):
             if len(read) == len(rows):
                 whole.add(tuple(read))
     return whole, prefix
+
+
+NO_NAME = re.compile(r"^((?i:tbd|n\.a\.|none)|n/a|N/A|#N/A|-|--|\?|x|ff|FF|na)$")
+
+
+def name_moved(text, written_sections):
+    """Whether the written reading holds in RGB_R to CMYK_K, in some row, a text (no bare number) that another way of
+    taking the row's TABs reads as the row's name, reading every spectral value and a number in every one of RGB_R to
+    CMYK_K; TBD, N.A., none and a placeholder's word are no names, and neither is a text that the written reading
+    holds in a colorant in another row (docs/measuretool.md, "No name in a colorant"). Such a row reads two ways, and
+    the reader refuses the file."""
+    for section, written in zip(parse_sections(text), written_sections):
+        rows, readings = section["rows"], readings_of(section["format"])
+        if len(rows) != len(written):
+            continue
+
+        def layouts(row):
+            return [(r, k) for r in readings for k in (row[0], row[0] - 1, row[0] - 2) if k >= 0]
+
+        def field(row, r, k, column):
+            tabs, fields = row
+            empties = tabs - k
+            at = column - empties
+            return fields[at] if 0 <= empties and 0 <= at < len(fields) else ""
+
+        def whole_numbers(row, r, k):
+            tabs, fields = row
+            if tabs - k < 0 or len(fields) + tabs - k < r.before + r.grid[2]:
+                return False
+            columns = list(range(r.before, r.before + r.grid[2])) + r.colorants
+            return all(is_number(field(row, r, k, c)) for c in columns)
+
+        # The written layout of each row: one that reads it as written; its colorant texts, row by row.
+        taken = []
+        for row, want in zip(rows, written):
+            for r, k in layouts(row):
+                h = hold(row, k, r)
+                if h is not None and (h[0], r.grid[:2], h[1]) == want:
+                    taken.append((r, k))
+                    break
+            else:
+                taken.append(None)
+        texts = defaultdict(set)
+        for i, (row, t) in enumerate(zip(rows, taken)):
+            if t is not None:
+                for c in t[0].colorants:
+                    f = field(row, t[0], t[1], c)
+                    if f and not is_number(f):
+                        texts[f].add(i)
+        for i, (row, t) in enumerate(zip(rows, taken)):
+            if t is None:
+                continue
+            r, k = t
+            for c in r.colorants:
+                f = field(row, r, k, c)
+                if not f or is_number(f) or NO_NAME.match(f) or texts[f] - {i}:
+                    continue
+                for r2, k2 in layouts(row):
+                    if (r2, k2) == (r, k):
+                        continue
+                    if c - (row[0] - k) == r2.name_column - (row[0] - k2) and whole_numbers(row, r2, k2):
+                        return True
+    return False
 
 
 def twins_of(text, written_sections):
@@ -590,6 +654,8 @@ def classify(entry, outcome):
 
 
 def expected(entry, result):
+    if entry["moved"]:
+        return result in ("refused", "as a twin")
     if entry["twin"]:
         return result != "wrong"
     return result == ("refused" if entry["cut"] else "as written")
@@ -633,6 +699,7 @@ def main():
             entry = {"family": c.family, "file": name, "what": c.what, "cut": c.cut, "written": written,
                      "twins": twin_shown, "twin": bool(twin_shown) if c.cut else bool(twin_shown) or prefix,
                      "whole twin": bool(twin_shown), "colorant texts": c.colorant_texts, "dims": c.dims,
+                     "moved": name_moved(text, c.sections),
                      "state": "whole" if twin_shown else "up to a row" if prefix and not c.cut else "none"}
             entries.append(entry)
             by_family[c.family].append(entry)
