@@ -419,6 +419,11 @@ private:
     // A reading's own indentation: the format line's TABs, or all but the last, which is the nameless column.
     std::size_t indentOf(bool numberColumn) const { return numberColumn ? indent_ - 1 : indent_; }
 
+    // Texts found as string views in maps of strings, with no string made for a look-up.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
+    };
     // A layout of a row: the reading of the format line, how many of the row's TABs are its indentation (the
     // TABs after them are empty first fields: an empty sample number, then an empty name), and its turn, 0 to
     // 2 (layoutsFor says which).
@@ -496,16 +501,12 @@ private:
         // The rows the table taken reads with another layout's name in a colorant (in the order of the rows), and
         // what the check of the table found (checkRow): of those names, the ones it holds in colorants, each with
         // the first row that holds it and whether another does too.
-        std::unordered_map<std::string, std::pair<std::size_t, bool>> heldTexts;
+        std::unordered_map<std::string, std::pair<std::size_t, bool>, TextHash, std::equal_to<>> heldTexts;
         std::vector<LayoutSurvey::Moved> moved;
     };
     enum class Pass { Groups, Survey, Check, Read };
     Pass pass_ = Pass::Read;
     bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-    };
     bool collecting_ = false; // a survey that only gathers the texts the colorants hold (inColorants_)
     // Every text that a layout reading a row's spectrum whole holds in a colorant, anywhere in the file: the first row
     // (counted over the file) and whether another row holds it so too.
@@ -1888,7 +1889,7 @@ void MeasureToolReader::checkRow()
     const Layout& l = at->second;
     for (const std::size_t c : table(l.numberColumn).colorants)
         if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
-            if (const auto held = sec.heldTexts.find(std::string(f)); held != sec.heldTexts.end()) {
+            if (const auto held = sec.heldTexts.find(f); held != sec.heldTexts.end()) {
                 if (held->second.first == kNoRow)
                     held->second.first = row;
                 else

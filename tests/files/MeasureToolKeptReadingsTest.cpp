@@ -32,6 +32,9 @@
 namespace kv {
 namespace {
 
+using testing::OnGrid;
+using testing::RowsOf;
+
 using testing::RowRead;
 
 class MeasureToolKeptReadings : public ::testing::Test {
@@ -149,23 +152,6 @@ std::map<std::string, KeptList> ReadKeptLists(std::istream& in)
         lists[name] = list;
     }
     return lists;
-}
-
-std::vector<RowRead> RowsOf(const CollectionDocument& doc)
-{
-    std::vector<RowRead> rows;
-    for (const auto& s : doc.specimens())
-        rows.push_back({s->Id1, s->DataOriginal});
-    return rows;
-}
-
-bool OnGrid(const CollectionDocument& doc, std::int64_t start, std::int64_t step, std::size_t count)
-{
-    for (const auto& s : doc.specimens())
-        if (s->DataStart != start || s->DataInc != step || s->NumData != static_cast<std::int64_t>(count) ||
-            s->DataEnd != start + step * static_cast<std::int64_t>(count - 1) || s->DataOriginal.size() != count)
-            return false;
-    return true;
 }
 
 std::string Shown(const TextImportResult& r)

@@ -34,9 +34,11 @@ inline void PrintTo(const RowRead& r, std::ostream* os)
 namespace kv {
 namespace {
 
+using testing::OnGrid;
 using testing::RowChart;
 using testing::RowOutcome;
 using testing::RowRead;
+using testing::RowsOf;
 
 class MeasureToolRowLayout : public ::testing::Test {
 protected:
@@ -47,24 +49,6 @@ bool RowRefusal(const TextImportResult& r)
 {
     return !r.document && (r.message.starts_with(kMeasureToolConversionError) ||
                            r.message.starts_with(kCgatsNotANumber)); // a row short of the values its format names
-}
-
-// The rows of a document as read, and whether its grid is the one given.
-std::vector<RowRead> RowsOf(const CollectionDocument& doc)
-{
-    std::vector<RowRead> rows;
-    for (const auto& s : doc.specimens())
-        rows.push_back({s->Id1, s->DataOriginal});
-    return rows;
-}
-
-bool OnGrid(const CollectionDocument& doc, std::int64_t start, std::int64_t step, std::size_t count)
-{
-    for (const auto& s : doc.specimens())
-        if (s->DataStart != start || s->DataInc != step || s->NumData != static_cast<std::int64_t>(count) ||
-            s->DataEnd != start + step * static_cast<std::int64_t>(count - 1) || s->DataOriginal.size() != count)
-            return false;
-    return true;
 }
 
 std::string Shown(const std::vector<RowRead>& rows)

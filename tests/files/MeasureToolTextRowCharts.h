@@ -32,6 +32,7 @@
 #pragma once
 
 #include "MeasureToolRowCharts.h"
+#include "model/CollectionDocument.h"
 
 #include <algorithm>
 #include <array>
@@ -105,6 +106,24 @@ inline bool NamesNoPatch(std::string_view name)
     };
     const std::string l = lower(name);
     return l == "tbd" || l == "n.a." || l == "none" || std::find(words.begin(), words.end(), name) != words.end();
+}
+
+// The rows of a document as read, and whether its grid is the one given.
+inline std::vector<RowRead> RowsOf(const CollectionDocument& doc)
+{
+    std::vector<RowRead> rows;
+    for (const auto& s : doc.specimens())
+        rows.push_back({s->Id1, s->DataOriginal});
+    return rows;
+}
+
+inline bool OnGrid(const CollectionDocument& doc, std::int64_t start, std::int64_t step, std::size_t count)
+{
+    for (const auto& s : doc.specimens())
+        if (s->DataStart != start || s->DataInc != step || s->NumData != static_cast<std::int64_t>(count) ||
+            s->DataEnd != start + step * static_cast<std::int64_t>(count - 1) || s->DataOriginal.size() != count)
+            return false;
+    return true;
 }
 
 // A format line's columns before its spectrum, where it names `named` spectral columns last.
