@@ -18,6 +18,20 @@ QString FileDialogFilter(CollectionFileKind kind)
                                static_cast<qsizetype>(FileKindExtension(kind).size())));
 }
 
+QString CollectionSavePath(const QString& chosen, CollectionFileKind kind)
+{
+    const auto named = FileKindForName(chosen.toStdString());
+    if (named && WrittenVersionCode(*named))
+        return chosen;
+    const std::string_view extension = FileKindExtension(kind);
+    return chosen + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+}
+
+QString GraphPicturePath(const QString& chosen, G2DPictureFormat format)
+{
+    return Graph2D::FormatOfExtension(chosen) ? chosen : chosen + Graph2D::ExtensionOf(format);
+}
+
 std::optional<CollectionDialogs::SaveTarget>
 QtCollectionDialogs::chooseSaveFile(QWidget* parent, const QString& suggestedName,
                                     const std::vector<CollectionFileKind>& kinds)
@@ -25,16 +39,22 @@ QtCollectionDialogs::chooseSaveFile(QWidget* parent, const QString& suggestedNam
     QStringList filters;
     for (CollectionFileKind kind : kinds)
         filters << FileDialogFilter(kind);
+    const auto kindOf = [&](const QString& filter) {
+        CollectionFileKind kind = kinds.empty() ? CollectionFileKind::Current : kinds.front();
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            if (filters[static_cast<qsizetype>(i)] == filter)
+                kind = kinds[i];
+        return kind;
+    };
     QString selected = filters.isEmpty() ? QString() : filters.front();
     const QString path =
-        ChooseFileToSave(parent, QString(), suggestedName, filters.join(QStringLiteral(";;")), QString(), &selected);
+        ChooseFileToSave(parent, QString(), suggestedName, filters.join(QStringLiteral(";;")), QString(), &selected,
+                         [&](const QString& chosen, const QString& filter) {
+                             return CollectionSavePath(chosen, kindOf(filter));
+                         });
     if (path.isEmpty())
         return std::nullopt;
-    SaveTarget target{path, kinds.empty() ? CollectionFileKind::Current : kinds.front()};
-    for (std::size_t i = 0; i < kinds.size(); ++i)
-        if (filters[static_cast<qsizetype>(i)] == selected)
-            target.kind = kinds[i];
-    return target;
+    return SaveTarget{path, kindOf(selected)};
 }
 
 CollectionDialogs::SaveChoice QtCollectionDialogs::askSaveChanges(QWidget* parent, const QString& message,
@@ -91,16 +111,22 @@ QtCollectionDialogs::chooseGraphPictureFile(QWidget* parent, const QString& prop
     QStringList filters;
     for (const Offer& offer : offers)
         filters << offer.filter;
+    const auto formatOf = [&](const QString& filter) {
+        G2DPictureFormat format = G2DPictureFormat::Png;
+        for (const Offer& offer : offers)
+            if (offer.filter == filter)
+                format = offer.format;
+        return format;
+    };
     QString selected = filters.front();
     const QString path = ChooseFileToSave(parent, QStringLiteral("Save Graph"), proposedName,
-                                          filters.join(QStringLiteral(";;")), QString(), &selected);
+                                          filters.join(QStringLiteral(";;")), QString(), &selected,
+                                          [&](const QString& chosen, const QString& filter) {
+                                              return GraphPicturePath(chosen, formatOf(filter));
+                                          });
     if (path.isEmpty())
         return std::nullopt;
-    GraphPictureTarget target{path, G2DPictureFormat::Png};
-    for (const Offer& offer : offers)
-        if (offer.filter == selected)
-            target.format = offer.format;
-    return target;
+    return GraphPictureTarget{path, formatOf(selected)};
 }
 
 std::optional<QPageLayout> QtCollectionDialogs::pageSetup(QWidget*)

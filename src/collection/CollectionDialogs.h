@@ -22,7 +22,7 @@ public:
     enum class SaveChoice { Save, DontSave, Cancel };
 
     struct SaveTarget {
-        QString path;              // as chosen or typed, no extension added
+        QString path;              // the file to write (the Qt dialogs add the kind's extension)
         CollectionFileKind kind{}; // the kind selected in the dialog's list
     };
 
@@ -36,7 +36,7 @@ public:
     };
 
     struct GraphPictureTarget {
-        QString path;             // as chosen or typed, no extension added
+        QString path;             // the file to write (the Qt dialogs add the type's extension)
         G2DPictureFormat format;  // the picture type selected in the dialog's list
     };
 
@@ -65,6 +65,13 @@ public:
     // window has none yet).
     virtual void printGraph(QWidget* parent, Graph2DView& graph) = 0;
 };
+
+// The file a collection is saved to: a name without the extension of a kind the program writes gets the
+// extension of `kind`, the kind chosen in the dialog ("Paints" and "Paints.old" are saved as
+// "Paints.kelvandrite" and "Paints.old.kelvandrite").
+QString CollectionSavePath(const QString& chosen, CollectionFileKind kind);
+// The file a graph picture is saved to: a name without a picture extension gets the one of `format`.
+QString GraphPicturePath(const QString& chosen, G2DPictureFormat format);
 
 class QtCollectionDialogs : public CollectionDialogs {
 public:

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -117,8 +119,33 @@ QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString&
     return path;
 }
 
+QString WithFilterExtension(const QString& chosen, const QString& selectedFilter)
+{
+    const QFileInfo info(chosen);
+    const QString name = info.fileName();
+    // A dot that starts the name (".profile") is no extension's.
+    if (name.isEmpty() || name.lastIndexOf(QLatin1Char('.')) > 0 || info.isDir())
+        return chosen;
+    // The type's first pattern of the form "*.ext": "Text files (*.txt)", "JPEG picture (*.jpg *.jpeg)".
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)[ )]"));
+    const QRegularExpressionMatch match = pattern.match(selectedFilter);
+    if (!match.hasMatch())
+        return chosen;
+    return chosen + QLatin1Char('.') + match.captured(1);
+}
+
+bool AskToReplaceFile(QWidget* parent, const QString& caption, const QString& path)
+{
+    QMessageBox box(QMessageBox::Warning, caption.isEmpty() ? QStringLiteral("Save As") : caption,
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
-                         const QString& ownFile, QString* selectedFilter)
+                         const QString& ownFile, QString* selectedFilter, const SaveNameCompletion& completion)
 {
     // A proposal that already names its folder was placed by the same rule (the collection's own Save As).
     const QFileInfo proposed(proposedName);
@@ -130,10 +157,31 @@ QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString&
     } else if (proposed.isAbsolute() && proposed.dir().exists()) {
         folder = proposed.absolutePath();
     }
-    const FileDialogRequest request{FileDialogRequest::Kind::Save, caption, folder, name, filter};
-    const QString path = Ask(request, parent, selectedFilter);
-    RememberFileDialogFolder(path);
-    return path;
+    // The type shown first, and the one chosen: the caller's, else the filter's first.
+    QString selected = selectedFilter && !selectedFilter->isEmpty()
+                           ? *selectedFilter
+                           : filter.section(QStringLiteral(";;"), 0, 0);
+    FileDialogRequest request{FileDialogRequest::Kind::Save, caption, folder, name, filter};
+    for (;;) {
+        const QString chosen = Ask(request, parent, &selected);
+        if (chosen.isEmpty())
+            return QString();
+        const QString written = completion ? completion(chosen, selected) : WithFilterExtension(chosen, selected);
+        // The dialog asked about the name it was given; a name completed after it is asked about here, before
+        // anything is written. A link that points nowhere is a file too: writing would replace it.
+        const QFileInfo target(written);
+        if (written != chosen && (target.exists() || target.isSymLink()) &&
+            !AskToReplaceFile(parent, caption, written)) {
+            // No: the dialog again, in the same folder, proposing the name as it would be written.
+            request.folder = target.absolutePath();
+            request.proposedName = target.fileName();
+            continue;
+        }
+        if (selectedFilter)
+            *selectedFilter = selected;
+        RememberFileDialogFolder(written);
+        return written;
+    }
 }
 
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& current)

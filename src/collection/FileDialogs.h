@@ -43,10 +43,24 @@ QString ProposedFileName(const QString& name);
 // An open dialog. `ownFile` is the file of the collection the window works on, if any.
 QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& ownFile = QString());
+// The file that a save will really write for the path chosen in its dialog and the type chosen there: the
+// path itself, or the path with the type's extension added.
+using SaveNameCompletion = std::function<QString(const QString& chosen, const QString& selectedFilter)>;
+// The completion of most save dialogs: a file name with no extension at all ("notes", not "notes.dat") gets
+// the first extension of the type chosen ("Text (*.txt)" adds ".txt"); a type of any file ("*") adds none.
+QString WithFilterExtension(const QString& chosen, const QString& selectedFilter);
+
 // A save dialog proposing `proposedName`; it starts in the folder that name gives when it is absolute and
-// exists (a caller that placed it by the rule above), else by the rule.
+// exists (a caller that placed it by the rule above), else by the rule. It returns the file that will be
+// written, `completion` applied (WithFilterExtension when none is given). The dialog itself asks before
+// the file it was given is replaced; where the completion names another file that exists, the question is
+// asked here, before anything is written: No brings the dialog back, its Cancel writes nothing.
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
-                         const QString& ownFile = QString(), QString* selectedFilter = nullptr);
+                         const QString& ownFile = QString(), QString* selectedFilter = nullptr,
+                         const SaveNameCompletion& completion = {});
+// The question asked before a save replaces the file `path` that its dialog did not ask about: true where
+// the user answers Yes.
+bool AskToReplaceFile(QWidget* parent, const QString& caption, const QString& path);
 // A folder dialog, starting at `current` when that folder exists.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& current);
 

@@ -187,11 +187,9 @@ bool WinCollection::saveAsTarget(const QString& suggestedName)
     if (!target)
         return false;
     RememberFileDialogFolder(target->path);
-    QString path = target->path;
-    // A name without a written kind's extension gets the extension of the kind chosen in the dialog.
-    const auto kind = FileKindForName(path.toStdString());
-    if (!kind || !WrittenVersionCode(*kind))
-        path += Str(FileKindExtension(target->kind));
+    // A name without a written kind's extension gets the extension of the kind chosen in the dialog (the Qt
+    // dialog has added it already, and asked before replacing the file it names).
+    const QString path = CollectionSavePath(target->path, target->kind);
     return writeDocument(path, VersionForSaveAs(path.toStdString()), true);
 }
 
