@@ -801,5 +801,31 @@ def main():
     return 0
 
 
+class EndedBy(BaseException):
+    """A signal that ends the tool: raised where the tool stands, so that an import-report that runs is ended
+    with it (subprocess.run ends its child at any exception), then the tool ends by that signal itself."""
+
+
+def end_by(number, frame):
+    # A second signal, while the tool ends, changes nothing.
+    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(s, signal.SIG_IGN)
+    raise EndedBy(number)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    # INT (Ctrl+C), TERM and HUP end the tool by that signal, saying nothing more (no traceback); what the
+    # tool has printed so far goes out first. One the caller ignores (nohup's HUP) stays ignored.
+    import signal
+    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        if signal.getsignal(s) != signal.SIG_IGN:
+            signal.signal(s, end_by)
+    try:
+        sys.exit(main())
+    except EndedBy as ended:
+        try:
+            sys.stdout.flush()
+        except OSError:
+            pass
+        signal.signal(ended.args[0], signal.SIG_DFL)
+        os.kill(os.getpid(), ended.args[0])
