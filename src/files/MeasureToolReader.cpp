@@ -8,6 +8,7 @@
 #include "base/TextLines.h"
 #include "files/CgatsLine.h"
 #include "files/CollectionFile.h"
+#include "files/MeasureToolWords.h"
 
 #include <algorithm>
 #include <array>
@@ -237,59 +238,63 @@ std::string PadTwo(std::string part)
     return part;
 }
 
-// Whether a field holds text: neither nothing nor a number (a field in quotes is text, "12" and "" too).
+// Every rule below asks the one table of words (MeasureToolWords.h) what a field counts as.
+
+// Whether a field holds text: neither nothing nor a bare number (a field in quotes is text, "12" and "" too).
 bool HoldsText(std::string_view field)
 {
-    return !field.empty() && !CgatsStrictNumber(field);
+    return MeasureToolHoldsText(field);
 }
 
-// The words a device puts in a colorant that has no value.
-constexpr std::array<std::string_view, 10> kPlaceholderWords{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
-
-// Whether a text is a device's placeholder, as a writer puts in a colorant that has no value: n/a, na, N/A,
-// #N/A, -, --, ?, x, ff, a number with a per cent sign or in quotes (100%, "100").
+// Whether a field is a device's placeholder, as a writer puts in a colorant that has no value.
 bool Placeholder(std::string_view field)
 {
-    if (std::find(kPlaceholderWords.begin(), kPlaceholderWords.end(), field) != kPlaceholderWords.end())
-        return true;
-    if (field.size() > 1 && field.back() == '%' && CgatsStrictNumber(field.substr(0, field.size() - 1)))
-        return true;
-    return field.size() > 2 && field.front() == '"' && field.back() == '"' &&
-           CgatsStrictNumber(field.substr(1, field.size() - 2));
+    return MeasureToolRuleOf(field).colorant == InColorant::Placeholder;
 }
 
-// Whether a text stands for a value nobody gave rather than for a patch: TBD, N.A. or none in any letter case, or
-// a placeholder's word (n/a, -, x ...). A layout that reads one of them as a row's name names no patch.
-bool NoName(std::string_view field)
+// Whether a field, read as a row's name, names a patch.
+[[maybe_unused]] bool PatchName(std::string_view field)
 {
-    return EqualsIgnoreCase(field, "TBD") || EqualsIgnoreCase(field, "N.A.") || EqualsIgnoreCase(field, "none") ||
-           std::find(kPlaceholderWords.begin(), kPlaceholderWords.end(), field) != kPlaceholderWords.end();
+    return MeasureToolRuleOf(field).name == AsName::Patch;
 }
 
 // Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
 // perhaps after letters (12, "12", A01, C100); never a fraction, a patch's name or a letter alone, nor "" in
 // quotes.
-bool SampleNumber(std::string_view field)
+[[maybe_unused]] bool SampleNumber(std::string_view field)
 {
-    if (field.size() > 2 && field.front() == '"' && field.back() == '"')
-        field = field.substr(1, field.size() - 2);
-    const auto letters = std::find_if(field.begin(), field.end(),
-                                      [](char ch) { return !std::isalpha(static_cast<unsigned char>(ch)); });
-    return field.empty() || (letters != field.end() && std::all_of(letters, field.end(), [](char ch) {
-                                 return std::isdigit(static_cast<unsigned char>(ch));
-                             }));
+    return MeasureToolRuleOf(field).number == AsNumber::Writers;
 }
 
-// Whether a field is a sample number as a writer writes one (SampleNumber) or a key of a chart's own, such as
-// P-1, A1-a, #3 or Row 1: no quote, a digit, and no number (a fraction is a value).
-bool Key(std::string_view field)
+// Whether a field, read as a sample number or a key, is a patch's name taken for one: of neither a writer's form
+// nor a key's (P-1, A1-a, #3, Row 1), and no placeholder, TBD, N.A., none or bare number.
+[[maybe_unused]] bool NameAsNumber(std::string_view field)
 {
-    if (SampleNumber(field))
-        return true;
+    return MeasureToolRuleOf(field).number == AsNumber::Patch;
+}
+
+// Whether a field is a text in a colorant: no number, nothing or placeholder (TBD, N.A. and none are).
+bool ColorantText(std::string_view field)
+{
+    const InColorant c = MeasureToolRuleOf(field).colorant;
+    return c == InColorant::Text || c == InColorant::Unset;
+}
+
+[[maybe_unused]] bool OldKey(std::string_view field)
+{
+    if (field.empty()) return true;
+    std::string_view f = field;
+    if (f.size() > 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+    const auto letters = std::find_if(f.begin(), f.end(), [](char ch) { return !std::isalpha(static_cast<unsigned char>(ch)); });
+    if (letters != f.end() && std::all_of(letters, f.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) return true;
     return field.find('"') == std::string_view::npos && !CgatsStrictNumber(field) &&
            std::any_of(field.begin(), field.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
-
+[[maybe_unused]] bool OldNoName(std::string_view field)
+{
+    const MeasureToolWord w = MeasureToolWordOf(field);
+    return w == MeasureToolWord::Placeholder || w == MeasureToolWord::Unset;
+}
 // The texts a survey of rows meets, each once as written, by number (its place in the order met), found by open
 // addressing, so that a text met in every row costs a look-up, not a string made for it.
 class SurveyTexts {
@@ -955,7 +960,7 @@ std::size_t MeasureToolReader::colorantTexts(const Layout& l, std::size_t* first
 {
     std::size_t texts = 0;
     for (const std::size_t c : table(l.numberColumn).colorants)
-        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f) && !Placeholder(f))
+        if (const std::string_view f = FieldAt(fields_, l.indent + c); ColorantText(f))
             if (texts++ == 0 && first)
                 *first = c;
     return texts;
@@ -976,7 +981,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
     const Table& t = table(l.numberColumn);
     std::size_t texts = colorantTexts(l);
     // A sample number of neither form counts where another layout reading the row whole reads it as the name.
-    if (const std::size_t number = l.indent + 1; t.nameColumn != 1 && !Key(FieldAt(fields_, number)))
+    if (const std::size_t number = l.indent + 1; t.nameColumn != 1 && (NameAsNumber(FieldAt(fields_, number)) || MeasureToolWordOf(FieldAt(fields_, number)) == MeasureToolWord::OtherNumber || MeasureToolWordOf(FieldAt(fields_, number)) == MeasureToolWord::Unset))
         for (std::size_t i = 0; i < offered.size(); ++i)
             if (whole[i] && offered[i].indent + table(offered[i].numberColumn).nameColumn == number) {
                 ++texts;
@@ -985,7 +990,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
     // Under SAMPLE_NAME first, the name's column is the sample number's: its field counts once.
     for (const std::size_t c : {std::size_t{1}, t.nameColumn == 1 ? std::size_t{0} : t.nameColumn})
         if (const std::string_view f = FieldAt(fields_, l.indent + c);
-            elsewhere && c != 0 && !Placeholder(f) && inColorantElsewhere(f))
+            elsewhere && c != 0 && (PatchName(f) || MeasureToolWordOf(f) == MeasureToolWord::Unset) && inColorantElsewhere(f))
             ++texts;
     bool trades = false;
     if (spectrumEnd(l) < fields_.size())
@@ -993,7 +998,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
             const std::size_t field = l.indent + c;
             // A text that a colorant holds in another row too is a colorant's text, and trades no name.
             if (const std::string_view f = FieldAt(fields_, field);
-                !HoldsText(f) || Placeholder(f) || NoName(f) || (elsewhere && inColorantElsewhere(f)))
+                !PatchName(f) || (elsewhere && inColorantElsewhere(f)))
                 continue;
             for (std::size_t i = 0; i < offered.size() && !trades; ++i) {
                 const Layout& m = offered[i];
@@ -1027,7 +1032,7 @@ std::size_t MeasureToolReader::nameMovedIn(const std::vector<Layout>& offered, s
         // A bare number there is a colorant's value as much as a name: only a text is a name moved; and one that
         // stands in a colorant in another row too is a colorant's text.
         const std::string_view name = FieldAt(fields_, nameField);
-        if (!HoldsText(name) || NoName(name))
+        if (!PatchName(name))
             continue;
         if (letOff && inColorantElsewhere(name))
             continue;
@@ -1097,7 +1102,7 @@ bool MeasureToolReader::numberBefore(const Layout& l)
     const Layout further{l.numberColumn, l.indent + 1, l.rank};
     std::size_t bad = 0;
     return spectrumEnd(further) == fields_.size() && spectrumWhole(further, bad) && colorantText(further) == 0 &&
-           !NoName(FieldAt(fields_, further.indent + 1));
+           PatchName(FieldAt(fields_, further.indent + 1));
 }
 
 // The first of MeasureTool's own colorant columns that holds a text other than a placeholder in a layout of the
