@@ -213,6 +213,74 @@ std::optional<ColumnGrid> SpectrumPlace(const std::vector<std::string_view>& fie
     return place;
 }
 
+// Why a format line gives no place for its spectrum, where one of its columns says why: the column and the reason,
+// else nothing. The spectrum it names is the run of columns that ends the line named as its last is (its letters
+// and a wavelength); a name of that run that stands off the grid of its first two refuses it (nm550 nm560 nm575);
+// on that grid, a column before it that may be one of its own does (380nm before nm380, A520 before D560).
+std::optional<std::pair<std::string, std::string>> WhyNoSpectrum(const std::vector<std::string_view>& fields)
+{
+    const std::size_t n = fields.size();
+    if (n < 4)
+        return std::nullopt;
+    if (!ColumnWavelength(FieldAt(fields, n))) {
+        if (!NameNumber(FieldAt(fields, n)))
+            return std::nullopt;
+        return std::make_pair(std::string(FieldAt(fields, n)), std::string("Its wavelength is no whole number."));
+    }
+    const std::string_view letters = ColumnLetters(FieldAt(fields, n));
+    // The run of rising names so named; where the last is the only one (D560 E570 F580), of any letters.
+    const auto runFrom = [&](bool sameLetters) {
+        std::size_t f = n;
+        while (f > 2) {
+            const std::string_view name = FieldAt(fields, f - 1);
+            const auto w = ColumnWavelength(name);
+            if (!w || *w >= *ColumnWavelength(FieldAt(fields, f)) ||
+                (sameLetters && !EqualsIgnoreCase(ColumnLetters(name), letters)))
+                break;
+            --f;
+        }
+        return f;
+    };
+    std::size_t f = runFrom(true);
+    if (f == n)
+        f = runFrom(false);
+    if (f + 1 > n)
+        return std::nullopt;
+    const std::string first(FieldAt(fields, f));
+    // A name of the spectrum's letters before it that does not fall below it: a repeat, or a name out of order.
+    if (const std::string_view before = FieldAt(fields, f - 1);
+        f > 2 && ColumnWavelength(before) && EqualsIgnoreCase(ColumnLetters(before), letters))
+        return std::make_pair(first, "It does not rise from " + std::string(before) + " before it.");
+    const auto start = ColumnWavelength(FieldAt(fields, f));
+    const auto second = ColumnWavelength(FieldAt(fields, f + 1));
+    const std::int64_t step = *second - *start;
+    const std::string grid = "the spectrum's grid, from " + first + " by " + std::to_string(step) + " nm";
+    for (std::size_t k = 2; f + k <= n; ++k) {
+        const auto w = ColumnWavelength(FieldAt(fields, f + k));
+        // Every name but the last stands at its own place; the last may stand further on the grid.
+        const bool placed = w && (f + k < n ? *w == *start + static_cast<std::int64_t>(k) * step
+                                            : *w >= *start + static_cast<std::int64_t>(k) * step && (*w - *start) % step == 0);
+        if (!placed)
+            return std::make_pair(std::string(FieldAt(fields, f + k)), "It stands off " + grid + ".");
+    }
+    if ((*ColumnWavelength(FieldAt(fields, n)) - *start) / step + 1 > kMaxSampledValues)
+        return std::make_pair(std::string(FieldAt(fields, n)), "The spectrum from " + first + " holds more than " +
+                                                                   std::to_string(kMaxSampledValues) + " values.");
+    if (const auto g = GridFrom(fields, f)) {
+        const auto ofTheGrid = [&](std::int64_t w) { return g->holds(w) || w == g->start - g->step; };
+        const double reach = static_cast<double>(g->start) - static_cast<double>(kReachSteps * g->step);
+        for (std::size_t k = 1; k < f; ++k) {
+            const std::string_view name = FieldAt(fields, k);
+            const auto w = ColumnWavelength(name);
+            const auto number = NameNumber(name);
+            if ((w && (EqualsIgnoreCase(ColumnLetters(name), letters) || ofTheGrid(*w))) || DigitsInNameAny(name, ofTheGrid) ||
+                (number && *number >= reach && *number <= static_cast<double>(g->end)))
+                return std::make_pair(std::string(name), "It may be a column of the spectrum, which begins at " + first + ".");
+        }
+    }
+    return std::nullopt;
+}
+
 // A column's name as its letters and digits alone, in lower case: "Sample_ID", "SAMPLE ID" and "\"SampleID\""
 // all give "sampleid".
 std::string PlainName(std::string_view name)
@@ -848,7 +916,9 @@ bool MeasureToolReader::formatLine()
                           (PlainName(FieldAt(names, 1)) == "samplename"
                                ? " The format line has no sample-number column."
                                : " The format line has one column before the spectrum, for the sample number and the name."));
-        return refuse(conversionError);
+        if (const auto why = WhyNoSpectrum(names))
+            return refuse(RefusalAt(conversionError, lines_->lineNumber(), why->first) + " " + why->second);
+        return refuse(RefusalAt(conversionError, lines_->lineNumber()) + " The format line names no spectrum on one grid.");
     }
     // The rows under the format line, every block of it included, are one section of the survey, read anew.
     if (pass_ == Pass::Read || pass_ == Pass::Check) {

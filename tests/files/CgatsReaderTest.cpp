@@ -366,25 +366,25 @@ TEST_F(CgatsReader, MeasureToolChartsWhateverTheirMarksSay)
         {"four colorants beside a patch named RGB_Red: the last colorant is no wavelength of the grid",
          {.colorantNames = "C100\tM100\tY100\tK100\t", .colorantValues = cmykValues, .firstName = "RGB_Red",
           .spectralNames = "nm400\tnm440\tnm480\tnm520\tnm560\tnm700"},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 12, "nm700") + " It stands off the spectrum's grid, from nm400 by 40 nm."},
         // A column named as the spectral columns are may be one of them, whatever its wavelength.
         {"a first colorant column nm0 beside a patch named CMYK_Cyan",
          {.colorantNames = "nm0\tM\tY\tK\t", .colorantValues = cmykValues, .firstName = "CMYK_Cyan"},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 12, "nm0") + " It may be a column of the spectrum, which begins at nm500."},
         // A spectrum that begins right after the patch name, its first column named in a form the reader does
         // not take: refused as any chart with that name, never read with its first wavelengths dropped.
         {"a spectral chart with a patch named RGB_Red, its first column \" nm500\"",
          {.firstName = "RGB_Red", .spectralNames = " nm500\tnm520\tnm540\tnm560\tnm580\tnm600"},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 12, " nm500") + " It may be a column of the spectrum, which begins at nm520."},
         {"a spectral chart with a patch named RGB_Red, its first column 500nm",
          {.firstName = "RGB_Red", .spectralNames = "500nm\tnm520\tnm540\tnm560\tnm580\tnm600"},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 12, "500nm") + " It may be a column of the spectrum, which begins at nm520."},
         {"a spectral chart with a patch named CMYK_Cyan, its first column a quoted \"nm500\"",
          {.firstName = "CMYK_Cyan", .spectralNames = "\"nm500\"\tnm520\tnm540\tnm560\tnm580\tnm600"},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 12, "\"nm500\"") + " It may be a column of the spectrum, which begins at nm520."},
         {"a spectral chart with a patch named CMYK_Cyan, its first column nm500.5",
          {.firstName = "CMYK_Cyan", .spectralNames = "nm500.5\tnm520\tnm540\tnm560\tnm580\tnm600"},
-         std::string(kMeasureToolConversionError) + "the data format."},
+         RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 12, "nm500.5") + " It may be a column of the spectrum, which begins at nm520."},
         {"nm560 on the last line only",
          {.spectralNames = "nm500\tnm540\tnm580\tnm620\tnm660\tnm700", .lastLine = "DESCRIPTOR\t\"no nm560\""},
          std::string(kMeasureToolNoSpectralData)},
@@ -854,10 +854,11 @@ TEST_F(CgatsReader, WholeNumbersAreDecidedOnTheirDigits)
         {"MeasureTool 2^63 sets", G, true, Replace(mt, "NUMBER_OF_SETS\t2", "NUMBER_OF_SETS\t9223372036854775808"),
          RefusalAt(kCgatsNotANumber, 11, "NUMBER_OF_SETS")},
         {"MeasureTool a first name a double holds as 380", G, true, Replace(mt, "\tnm380\t", "\tnm380.00000000000001\t"),
-         conversion},
-        {"MeasureTool a second name with a fraction", G, true, Replace(mt, "\tnm390\t", "\tnm390.5\t"), conversion},
+         RefusalAt(conversion, 9, "nm380.00000000000001") + " It may be a column of the spectrum, which begins at nm390."},
+        {"MeasureTool a second name with a fraction", G, true, Replace(mt, "\tnm390\t", "\tnm390.5\t"),
+         RefusalAt(conversion, 9, "nm380") + " It may be a column of the spectrum, which begins at nm400."},
         {"MeasureTool a last name with a fraction", G, true, Replace(mt, "\tnm730\r\n", "\tnm730.00000000000001\r\n"),
-         conversion},
+         RefusalAt(conversion, 9, "nm730.00000000000001") + " Its wavelength is no whole number."},
         {"MeasureTool a name written nm380.0", G, true, Replace(mt, "\tnm380\t", "\tnm380.0\t"), ""},
         {"MeasureTool a last name written nm730,0", G, true, Replace(mt, "\tnm730\r\n", "\tnm730,0\r\n"), ""},
     };
@@ -977,7 +978,10 @@ TEST_F(CgatsReader, MeasureToolGridRefusals)
         EXPECT_FALSE(r.document) << what;
         EXPECT_TRUE(r.message.starts_with(kMeasureToolConversionError)) << what << ": " << r.message;
     }
-    EXPECT_EQ(ReadMeasureToolText(cases[0].second, {}).message, format);
+    EXPECT_EQ(ReadMeasureToolText(cases[0].second, {}).message,
+              RefusalAt(format, 9, "nm380") + " It does not rise from nm380 before it.");
+    EXPECT_EQ(ReadMeasureToolText(cases[2].second, {}).message,
+              RefusalAt(format, 9, "nm735") + " It stands off the spectrum's grid, from nm380 by 10 nm.");
     EXPECT_EQ(ReadMeasureToolText(cases[3].second, {}).message, std::string(kMeasureToolConversionError) + "\"P1\" value 0");
 
     // A last column of four digits is read whole.

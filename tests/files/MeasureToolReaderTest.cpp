@@ -378,7 +378,12 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
         const TextImportResult r = ReadMeasureToolText(c.text, {});
         if (c.count == 0) {
             EXPECT_FALSE(r.document);
-            EXPECT_EQ(r.message, c.refusal);
+            // Refused at the format line, saying why.
+            if (c.refusal == format)
+                EXPECT_TRUE(r.message.starts_with(format + " Line 4") && r.message.size() > format.size() + 9)
+                    << r.message;
+            else
+                EXPECT_EQ(r.message, c.refusal);
             continue;
         }
         ASSERT_TRUE(r.document) << r.message;
@@ -488,7 +493,10 @@ TEST_F(MeasureToolReader, NumberedColorantsFarBelowTheSpectrumStayColorantsAtEve
                   "nm560"),
             {});
         EXPECT_FALSE(r.document) << start;
-        EXPECT_EQ(r.message, std::string(kMeasureToolConversionError) + "the data format.") << start;
+        EXPECT_EQ(r.message, RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 4,
+                                       start == 4 ? "SPOT1" : "SPOT2") +
+                                 " It may be a column of the spectrum, which begins at nm" + std::to_string(start) + ".")
+            << start;
     }
 }
 
@@ -1498,13 +1506,109 @@ TEST_F(MeasureToolReader, ASpectrumAtTheValueLimitAndOneColumnBeforeIt)
     // wavelength a step before: neither is read.
     const TextImportResult over = ReadMeasureToolText(Chart(Nm(0, 1, 3001), Wavelengths(0, 1, 3001)), {});
     EXPECT_FALSE(over.document);
-    EXPECT_EQ(over.message, std::string(kMeasureToolConversionError) + "the data format.");
+    const std::string tooMany = RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 4, "nm3001") +
+                                " The spectrum from nm0 holds more than 3001 values.";
+    EXPECT_EQ(over.message, tooMany);
     const TextImportResult beside =
         ReadMeasureToolText(Chart(std::vector<std::string>{"RGB_R", "RGB_G"} + Nm(0, 1, 3001),
                                   std::vector<std::int64_t>{0, 0} + Wavelengths(0, 1, 3001)),
                             {});
     EXPECT_FALSE(beside.document);
-    EXPECT_EQ(beside.message, std::string(kMeasureToolConversionError) + "the data format.");
+    EXPECT_EQ(beside.message, tooMany);
+}
+
+// A format line refused for its column names names its line, the column and why.
+TEST_F(MeasureToolReader, AFormatLineRefusedForItsNamesSaysWhichColumnAndWhy)
+{
+    const std::string format = std::string(kMeasureToolConversionError) + "the data format.";
+    const std::string row = "1\tA1\t0.1\t0.2\t0.3\t0.4";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm575\tnm580",
+         RefusalAt(format, 4, "nm575") + " It stands off the spectrum's grid, from nm550 by 10 nm."},
+        {"SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570\tnm575",
+         RefusalAt(format, 4, "nm575") + " It stands off the spectrum's grid, from nm550 by 10 nm."},
+        {"SampleID\tSAMPLE_NAME\t380nm\tnm380\tnm390\tnm560",
+         RefusalAt(format, 4, "380nm") + " It may be a column of the spectrum, which begins at nm380."},
+        {"SampleID\tSAMPLE_NAME\tnm560\tnm550\tnm560\tnm570",
+         RefusalAt(format, 4, "nm550") + " It does not rise from nm560 before it."},
+        {"SampleID\tSAMPLE_NAME\tnm550\tnm550\tnm560\tnm570",
+         RefusalAt(format, 4, "nm550") + " It does not rise from nm550 before it."},
+        {"SampleID\tSAMPLE_NAME\tnm560\tnm560\tnm570\tnm580.5",
+         RefusalAt(format, 4, "nm580.5") + " Its wavelength is no whole number."},
+        {"SampleID\tSAMPLE_NAME\tnm560 R\tG\tB\tDATE", RefusalAt(format, 4) + " The format line names no spectrum on one grid."},
+    };
+    for (const auto& [names, message] : cases) {
+        SCOPED_TRACE(names);
+        const TextImportResult r = ReadMeasureToolText(TableFile(names, {row}), {});
+        EXPECT_FALSE(r.document);
+        EXPECT_EQ(r.message, message);
+    }
+}
+
+// The manual's examples, each in the manual's minimal file: its header, then the format line on line 3 and the rows
+// from line 7.
+TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
+{
+    const auto minimal = [](const std::string& format, const std::vector<std::string>& rows) {
+        std::string text = "LGOROWLENGTH\t6\nBEGIN_DATA_FORMAT\n" + format + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t" +
+                           std::to_string(rows.size()) + "\nBEGIN_DATA\n";
+        for (const std::string& row : rows)
+            text += row + "\n";
+        return text + "END_DATA\n";
+    };
+    const std::string format = std::string(kMeasureToolConversionError) + "the data format.";
+    std::string nm380to780, nm0to3001;
+    for (int w = 380; w <= 780; w += 10)
+        nm380to780.append("\tnm").append(std::to_string(w));
+    for (int w = 0; w <= 3001; ++w)
+        nm0to3001.append("\tnm").append(std::to_string(w));
+    const auto values = [](double first, int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k)
+            text.append("\t").append(std::to_string(first + 0.0001 * k));
+        return text;
+    };
+    const std::string cut = "SampleID\tSample_Name\tRGB_R\tRGB_G\tRGB_B" + nm380to780;
+    const std::string red = "\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::string outcome; // the refusal, or the names read
+    };
+    const std::vector<Case> cases{
+        {"column names: off the grid", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm575\tnm580", {"1\tRed\t0.1\t0.2\t0.3\t0.4"},
+         RefusalAt(format, 3, "nm575") + " It stands off the spectrum's grid, from nm550 by 10 nm."},
+        {"column names: 380nm", "SampleID\tSAMPLE_NAME\t380nm\tnm380\tnm390\tnm560", {"1\tRed\t0.1\t0.2\t0.3\t0.4"},
+         RefusalAt(format, 3, "380nm") + " It may be a column of the spectrum, which begins at nm380."},
+        {"column names: a repeat", "SampleID\tSAMPLE_NAME\tnm550\tnm550\tnm560\tnm570", {"1\tRed\t0.1\t0.2\t0.3\t0.4"},
+         RefusalAt(format, 3, "nm550") + " It does not rise from nm550 before it."},
+        {"column names: a fraction", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570.5", {"1\tRed\t0.1\t0.2\t0.3"},
+         RefusalAt(format, 3, "nm570.5") + " Its wavelength is no whole number."},
+        {"column names: too many values", "SampleID\tSAMPLE_NAME" + nm0to3001, {"1\tRed" + values(0.1, 3002)},
+         RefusalAt(format, 3, "nm3001") + " The spectrum from nm0 holds more than 3001 values."},
+        {"a row cut short beside a table that reads beyond", cut,
+         {"\t\t-\t64\t64\t255" + values(0.7694, 41), "\t\t-\t64\t64\t255" + values(0.7701, 40)},
+         RefusalAt(kCgatsNotANumber, 8, "nm780")},
+        {"... with names in quotes", cut,
+         {"\t\t\"1\"\t64\t64\t255" + values(0.7694, 41), "\t\t\"2\"\t64\t64\t255" + values(0.7701, 40)},
+         RefusalAt(format, 7) + " The row reads two ways: \"1\" as its name, or in RGB_R."},
+        {"... with bare numbers", cut,
+         {"\t\t1\t64\t64\t255" + values(0.7694, 41), "\t\t2\t64\t64\t255" + values(0.7701, 40)},
+         " "},
+        {"a paper row keyed Red beside TBD, rows after it without a value beyond", red,
+         {"\tRed\tRed\tTBD\t134\t200\t0.1\t0.2\t0.3\t0.9", "\t2\tGreen\t0\t255\t0\t0.4\t0.5\t0.6",
+          "\t3\tBlue\t0\t0\t255\t0.7\t0.8\t0.9"},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextImportResult r = ReadMeasureToolText(minimal(c.format, c.rows), {});
+        std::string outcome = r.message;
+        if (r.document)
+            for (std::size_t i = 0; i < r.document->count(); ++i)
+                outcome.append(i ? " " : "").append(r.document->specimen(i)->Id1);
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }
 
 // The program's MeasureTool export of every grid it writes (10 nm within 380-780 nm, through 560 nm, two
