@@ -32,11 +32,12 @@ esac
 # What is installed comes from one dpkg-query for every package, so that a Ctrl+C during the check meets one
 # command, and the check ends by it (a shell ends by SIGINT where its command does, and at once where none runs).
 # A Ctrl+C that the shell took while the query ended of itself (bash then goes on, taking the key as answered)
-# is seen by the check's own trap, which stands until the installation begins: from the query's start to then,
-# the check ends by SIGINT, nothing installed. No command runs between the query and the installation ($EUID, not
-# id -u), as bash passes over a Ctrl+C that comes while it waits for one that then ends of itself. A query that a
-# signal ended names no package missing: the check ends by that signal. Where the caller ignores INT, it stays
-# ignored.
+# is seen by the check's own trap, which stands until the check knows what it installs; the caller's own
+# handling of INT (its default ends the shell even in a write that the terminal holds) stands again before
+# anything is said: from the query's start to the installation's, the check ends by SIGINT, nothing installed.
+# No command runs between the query and the installation ($EUID, not id -u), as bash passes over a Ctrl+C that
+# comes while it waits for one that then ends of itself. A query that a signal ended names no package missing:
+# the check ends by that signal. Where the caller ignores INT, it stays ignored.
 kv_install_missing() {
   local missing=() p state line status=0 installed=" " before interrupted="" sudo=()
   before="$(trap -p INT)"
@@ -50,10 +51,7 @@ kv_install_missing() {
     for p in $KV_PACKAGES; do
       [[ "$installed" == *" $p "* ]] || missing+=("$p")
     done
-    if [ ${#missing[@]} -gt 0 ]; then
-      echo "Installing: ${missing[*]}"
-      ((EUID == 0)) || sudo=(sudo)
-    fi
+    ((EUID == 0)) || sudo=(sudo)
   fi
   p=INT
   ((status <= 128)) || p="$(kill -l $((status - 128)))"
@@ -66,6 +64,11 @@ kv_install_missing() {
     return $((status > 128 ? status : 130))
   fi
   [ ${#missing[@]} -gt 0 ] || return 0
+  # Said only once the trap is gone: a write that the terminal holds (Ctrl+S, or output read slowly) and that
+  # a Ctrl+C cuts short under a trap fails ("write error: Interrupted system call"), and under set -e the
+  # caller would end with status 1, not by SIGINT. At the caller's own handling of INT, a Ctrl+C then ends the
+  # shell in the write, by SIGINT, nothing installed.
+  echo "Installing: ${missing[*]}"
   # sudo asks for its password at the terminal: where there is none (a guarded tool's run has none), or no
   # sudo, or the password is refused, the run ends at once saying what to install.
   if ! { [ ${#sudo[@]} -eq 0 ] || command -v sudo >/dev/null; } ||

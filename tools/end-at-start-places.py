@@ -29,6 +29,22 @@ none). Prints each run that went wrong, then the totals and the load.
 """
 import os, random, shutil, signal, sys, tempfile, threading, time
 
+# The tool runs as every tool does, under the guard of scripts/window-system.sh (kv_window_system_run): a child
+# in a session of its own with TMPDIR a folder of the run's own, where the programs' folders are made. INT, TERM
+# or HUP to the tool, alone or to its group, goes on to the child's group: the tool ends by it, saying nothing
+# more, once what it started has gone (SIGTERM, SIGKILL 3 s later) and the folder with it. The child begins
+# with the three held back, so that one that comes while Python starts is not taken as KeyboardInterrupt.
+HERE = os.path.dirname(os.path.abspath(__file__))
+if os.environ.get("KV_WINDOW_SYSTEM_GUARD") != str(os.getppid()):
+    os.execvp("bash", ["bash", "-c", '. "$0" && KV_WINDOW_SYSTEM_GUARD="$BASHPID" kv_window_system_run "$@"',
+                       os.path.join(HERE, "..", "scripts", "window-system.sh"),
+                       "env", "--block-signal=INT,TERM,HUP", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+del os.environ["KV_WINDOW_SYSTEM_GUARD"]
+# Each of the three ends the child by its default (INT where the caller does not ignore it).
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGHUP])
+
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 options = [a for a in sys.argv[1:] if a.startswith("--")]
 PROGRAM, DISPLAY, RUNS, WORKERS, MAXMS = args[0], args[1], int(args[2]), int(args[3]), float(args[4])

@@ -12,6 +12,7 @@
 #
 # KV_DEBIAN_MIRROR names the mirror (default: the first one this machine's apt sources name).
 # The root is made by this machine's debootstrap and archive keyring: bookworm's know trixie and its keys.
+# DEBOOTSTRAP_DIR names debootstrap's folder of release scripts, as debootstrap itself takes it.
 # KV_JOBS limits the build and test jobs inside the new root, as it does for scripts/test.
 # Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
 set -euo pipefail
@@ -72,14 +73,27 @@ fi
 rm -rf "$work"
 mkdir -p "$work/log"
 
-step() { # step <name> <command...>: runs the command, logs it, prints its time; a failure ends the check
-  local name="$1"; shift
+# step <name> <command...>: runs the command, logs it, prints its time; a failure ends the check. INT, TERM or
+# HUP meanwhile (the guard gives it on to the command too, which may end with a status of its own, as
+# debootstrap does) is no failure of the step: once the command has ended, the check ends by that signal (INT
+# before TERM before HUP), saying nothing more; its exit unmounts what was mounted.
+step() {
+  local name="$1" s rc=0 came=""
+  shift
   local start=$SECONDS
   echo "== $name"
-  if "$@" >"$work/log/$name.log" 2>&1; then
+  for s in INT TERM HUP; do
+    # shellcheck disable=SC2064 # the signal's name, now
+    trap "came+=' $s'" "$s"
+  done
+  "$@" >"$work/log/$name.log" 2>&1 || rc=$?
+  trap - INT TERM HUP
+  for s in INT TERM HUP; do
+    [[ "$came" != *" $s"* ]] || kill -s "$s" "$BASHPID"
+  done
+  if ((rc == 0)); then
     echo "== $name took $((SECONDS - start)) s"
   else
-    local rc=$?
     echo "== $name FAILED (exit $rc) after $((SECONDS - start)) s; last lines of $work/log/$name.log:"
     tail -n 40 "$work/log/$name.log"
     exit "$rc"
@@ -88,7 +102,7 @@ step() { # step <name> <command...>: runs the command, logs it, prints its time;
 
 install_debootstrap() { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap; }
 command -v debootstrap >/dev/null || step install-debootstrap install_debootstrap
-[ -e "/usr/share/debootstrap/scripts/$release" ] || {
+[ -e "${DEBOOTSTRAP_DIR:-/usr/share/debootstrap}/scripts/$release" ] || {
   echo "This machine's debootstrap does not know $release: a newer debootstrap is needed." >&2
   exit 2
 }

@@ -14,7 +14,9 @@
 # stop runs: it ends by the signal, its exit runs to its end, nothing is left and nothing is said; so does a
 # script whose exit command reads nothing with a timeout, at a Ctrl+C in a timed read or during an exit that
 # its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); then guarded
-# scripts (kv_window_system_guard): a sleep given INT then TERM 0-0.3 ms apart 300 times, and every pair and
+# scripts (kv_window_system_guard), and the tools with no check (end-at-start-places.py, fresh-machine-check.sh)
+# given INT, TERM or HUP: each ends by it, saying nothing more, leaving nothing; a sleep given INT then TERM 0-0.3
+# ms apart 300 times, and every pair and
 # triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
 # slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
@@ -31,12 +33,14 @@
 # alone that a Ctrl+C follows (the keeper stopped meanwhile), waits for the shell's answer to its question within
 # a bound (the shell stopped), runs no command and starts no child at a Ctrl+C in its first instant (its exec held
 # back), ends the tool by SIGINT with nothing installed at a Ctrl+C that bash would pass over as the check's
-# dpkg-query ends of itself, and at one as it says what it installs (and the package query of scripts/test ends a
+# dpkg-query ends of itself, and at one as it says what it installs, on a pipe or on a terminal that holds its
+# output, under set -e too (and the package query of scripts/test ends a
 # caller's loop at a Ctrl+C, ends by a TERM that ended the query with nothing installed, runs no program between
 # the query and the installation, and gives back the caller's INT trap or ignored INT), ends the tool by an INT to
 # it alone 0-40 ms after a Ctrl+C it answered (the shell woken by the keeper's close, not waiting for its look),
 # wakes the shell at each question of the keeper's, waits for a command deaf to TERM to be killed before it ends,
-# ends only once its keeper has ended and been reaped (a caller that reaps orphans finds none), ends the tool by
+# ends only once its keeper has ended and been reaped (a caller that reaps orphans finds none), and soon after
+# (median of five under 0.15 s, where a shell that looked every 0.5 s is 0.5 s late), ends the tool by
 # every other INT (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it
 # left, after a Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin,
 # and lets what it left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system
@@ -1660,6 +1664,65 @@ sleeps() {
   local pid
   pid="$(cat "$1" 2>/dev/null)" && [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$(command -v sleep)")" ]
 }
+
+# The tools that run no installation check end what they started at INT, TERM or HUP, to the tool alone or to its
+# group (Ctrl+C), as the guard ends it, saying nothing more: end-at-start-places.py (a Python tool) once its
+# program runs (a stand-in that takes every signal at its default and would sleep on), and fresh-machine-check.sh
+# during its debootstrap (a stand-in that answers each of the three with a status of its own, 1, which is no
+# failure of the step to tell of). Each ends by the signal, nothing left running nor in TMPDIR (the program's
+# folders were made there), nothing said after what it said before the signal.
+tools_dir="$(cd "$(dirname "$window_system")/.." && pwd)/tools"
+mkdir -p "$work/fresh-bin" "$work/debootstrap/scripts"
+: >"$work/debootstrap/scripts/bookworm"
+printf '#!/bin/sh\necho $$ >"$KV_STANDIN_DIR/program.pid"\nexec sleep 600\n' >"$work/places-program"
+printf '#!/bin/sh\ntrap "exit 1" INT TERM HUP\necho $$ >"$KV_STANDIN_DIR/program.pid"\nsleep 600 &\nwait\n' \
+  >"$work/fresh-bin/debootstrap"
+chmod +x "$work/places-program" "$work/fresh-bin/debootstrap"
+tool_signal_step() {
+  # The places' program once it sleeps; debootstrap once its trap stands.
+  [ "$tool_to" != sent ] && [ -s "$work/program.pid" ] || return 0
+  [ "$tool_name" != end-at-start-places.py ] || sleeps "$work/program.pid" || return 0
+  kill -s "${tool_to% *}" -- "$([ "${tool_to#* }" = group ] && echo "-$guarded" || echo "$guarded")"
+  tool_to=sent
+}
+for tool_name in end-at-start-places.py fresh-machine-check.sh; do
+  if [ "$tool_name" = end-at-start-places.py ] && ! command -v python3 >/dev/null; then
+    printf '  %-55s skipped: no python3 here\n' "$tool_name"
+    continue
+  fi
+  if [ "$tool_name" = fresh-machine-check.sh ] && [ "$(id -u)" != 0 ]; then
+    printf '  %-55s skipped: it runs as root only\n' "$tool_name"
+    continue
+  fi
+  for how in "INT alone" "INT group" "TERM alone" "HUP alone"; do
+    case="$tool_name given ${how% *} $([ "${how#* }" = group ] && echo "to its group (Ctrl+C)" || echo "alone")"
+    rm -rf "$work"/*.pid "$work/fresh" "$tmpdir"
+    mkdir -p "$tmpdir"
+    set -m
+    if [ "$tool_name" = end-at-start-places.py ]; then
+      KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "$tools_dir/$tool_name" "$work/places-program" :0 6 2 60000 \
+        </dev/null >"$work/out" 2>"$work/err" &
+    else
+      PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
+        KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" "$tools_dir/$tool_name" bookworm "$work/fresh" \
+        </dev/null >"$work/out" 2>"$work/err" &
+    fi
+    guarded=$!
+    set +m
+    tool_to="$how"
+    await_bounded "$guarded" "$tool_name" tool_signal_step
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$tool_to" = sent ] || fail "the signal was not sent (status $status): $(cat "$work/out" "$work/err")"
+    [ "$status" = $((128 + $(kill -l "${how% *}"))) ] || fail "it ended with status $status: $(cat "$work/out" "$work/err")"
+    said=""
+    [ "$tool_name" = end-at-start-places.py ] ||
+      said="Debian bookworm from http://stand-in.invalid/debian into $work/fresh/root"$'\n'"== debootstrap"
+    [ "$(cat "$work/out")" = "$said" ] && [ ! -s "$work/err" ] || fail "it said: $(cat "$work/out" "$work/err")"
+    run_left_nothing
+  done
+done
+rm -rf "$work/fresh"
+
 for how in "HUP nohup" "INT background"; do
   keep_signal="${how%% *}"
   case="$keep_signal to the group of a tool begun with it ignored (${how#* }), during its check"
@@ -2375,6 +2438,12 @@ if ($tool == 0) {
 }
 waitpid($tool, 0);
 my $status = $?;
+# The moment the tool was reaped, where asked for.
+if ($ENV{KV_REAPED_AT} && open(my $t, ">", $ENV{KV_REAPED_AT})) {
+  require Time::HiRes;
+  printf $t "%.6f\n", Time::HiRes::time();
+  close $t;
+}
 my @left;
 opendir(my $proc, "/proc") or exit 93;
 for my $p (grep { /^\d+$/ } readdir $proc) {
@@ -2392,13 +2461,16 @@ EOF
 cat >"$work/outlived" <<'EOF'
 . "$1"
 echo $$ >"$KV_STANDIN_DIR/tool.pid"
-if [ "$2" = lingering ]; then
+# A keeper slow to end (lingering), or one that writes the moment its end begins (timed), as its last act.
+if [ -n "$2" ]; then
   for ((i = 0; i < ${#kv_window_system_keeper[@]}; i++)); do
     [ "${kv_window_system_keeper[i]}" != -e ] || break
   done
   ((i < ${#kv_window_system_keeper[@]})) || { echo "the keeper is no perl -e" >&2; exit 99; }
-  kv_window_system_keeper=("${kv_window_system_keeper[@]:0:i}" -e 'END { select undef, undef, undef, 0.3 }'
-    "${kv_window_system_keeper[@]:i}")
+  end='END { select undef, undef, undef, 0.3 }'
+  [ "$2" = lingering ] || end='END { require Time::HiRes;
+    if (open(my $f, ">", "$ENV{KV_STANDIN_DIR}/keeper.end")) { printf $f "%.6f\n", Time::HiRes::time(); } }'
+  kv_window_system_keeper=("${kv_window_system_keeper[@]:0:i}" -e "$end" "${kv_window_system_keeper[@]:i}")
 fi
 kv_window_system_at_terminal bash -c "$3"
 echo "check $?"
@@ -2445,7 +2517,35 @@ case "$(uname -m)" in
     ;;
   *) printf '  %-55s skipped: no subreaper call known for %s\n' "the tool ends after its keeper" "$(uname -m)" ;;
 esac
-rm -f "$work/reaped"
+# How soon the tool ends once its keeper has: the shell hears the keeper's status at once (the keeper wakes it),
+# then waits for the keeper's end and reaps it. From the moment the keeper's end begins (its last act writes the
+# time) to the moment the tool's caller has reaped the tool takes a few milliseconds; a shell that looked for that
+# end only every 0.5 s would end 0.3 to 0.5 s late. Five runs, the command ending of itself; the row fails where
+# the median of them is 0.15 s or later (no load that the other rows meet delays three of five runs so long; a
+# shell that looked every 0.5 s is late so in nearly every run).
+case="the tool ends soon after its keeper"
+case "$(uname -m)" in
+  x86_64 | aarch64 | riscv64)
+    lateness=()
+    for ((run = 0; run < 5; run++)); do
+      rm -rf "$work"/*.pid "$work/reaped" "$work/reaped.at" "$work/keeper.end" "$tmpdir"
+      mkdir -p "$tmpdir"
+      KV_REAPED_AT="$work/reaped.at" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" perl "$work/reaping-caller" "$work/reaped" \
+        bash "$work/outlived" "$window_system" timed 'exit 4' </dev/null >"$work/out" 2>"$work/err" &
+      await_bounded $! "the tool's caller"
+      [ "$status" = 0 ] && [ "$(cat "$work/out")" = "check 4" ] && [ ! -s "$work/err" ] && [ -s "$work/reaped.at" ] &&
+        [ -s "$work/keeper.end" ] || fail "the tool ended with status $status: $(cat "$work/out" "$work/err")"
+      lateness+=("$(awk 'NR == FNR { k = $1; next } { printf "%d\n", ($1 - k) * 1e6 }' "$work/keeper.end" "$work/reaped.at" 2>/dev/null)")
+      run_left_nothing
+    done
+    median="$(printf '%s\n' "${lateness[@]}" | sort -n | sed -n 3p)"
+    printf '  %-55s %6.2f s (%s us after it)\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')" "${lateness[*]}"
+    [[ "$median" =~ ^[0-9]+$ ]] && ((median < 150000)) ||
+      fail "the tool ended ${median:-?} us after its keeper (median of 5; each: ${lateness[*]} us)"
+    ;;
+  *) printf '  %-55s skipped: no subreaper call known for %s\n' "$case" "$(uname -m)" ;;
+esac
+rm -f "$work/reaped" "$work/reaped.at" "$work/keeper.end"
 
 # An INT to the tool alone as the check's command starts (the command sends it, its first act) ends the tool by
 # SIGINT at once, the command ended: the question that the keeper asked before the command ran was about no
@@ -3070,6 +3170,82 @@ if command -v script >/dev/null; then
 else
   printf '  %-55s skipped: no script (util-linux) here\n' "Ctrl+C during a tool's check"
 fi
+
+# A Ctrl+C while the terminal holds the check's "Installing: ..." (its output stopped: tcflow TCOOFF, as a terminal
+# that the user has given Ctrl+S holds it, or one read slowly), once the check's shell sleeps in that write: the
+# check as scripts/test makes it (set -euo pipefail), and as a tool makes it (at_terminal), every package missing.
+# A write that a signal's trap cuts short fails ("write error: Interrupted system call"), and set -e then ends
+# scripts/test with status 1. Each ends by SIGINT, nothing installed and nothing said (but the terminal's echo of
+# the key), however long the terminal holds its output; the output goes again once the check's shell has ended
+# or writes to its standard error.
+cat >"$work/held-check" <<'EOF2'
+set -euo pipefail
+. "$1"
+KV_PACKAGES="kv-one kv-two"
+kv_install_missing
+echo "the check returned"
+EOF2
+# held_output <stop|go> <terminal>: the terminal's output stopped or let go, as tcflow does.
+held_output() {
+  perl -MPOSIX -e 'open(my $t, "+<", $ARGV[1]) or exit 1;
+POSIX::tcflow(fileno($t), $ARGV[0] eq "stop" ? POSIX::TCOOFF() : POSIX::TCOON()) or exit 1' "$1" "$2"
+}
+held_step() {
+  local call fd
+  case "$stage" in
+    query)
+      # The check's shell: the nearest of the held query's forebears (past the subshell of its command
+      # substitution) whose output goes to the terminal.
+      [ -s "$work/dpkg-query.pid" ] || return 0
+      held_shell="$(cat "$work/dpkg-query.pid")" held_tty=""
+      for _ in 1 2 3; do
+        held_shell="$(awk '{ sub(/.*\) /, ""); print $2 }' "/proc/$held_shell/stat" 2>/dev/null)"
+        held_tty="$(readlink "/proc/$held_shell/fd/1" 2>/dev/null)"
+        [[ "$held_tty" != /dev/pts/* ]] || break
+      done
+      [[ "$held_tty" == /dev/pts/* ]] || return 0
+      held_output stop "$held_tty" || return 0
+      : >"$work/query.go"
+      stage=writing
+      ;;
+    writing)
+      read -r call fd _ 2>/dev/null <"/proc/$held_shell/syscall" || return 0
+      [ "$call $fd" = "$write_call 0x1" ] || return 0
+      printf '\003' >&"$keys"
+      stage=typed
+      ;;
+    typed)
+      if ! ended "$held_shell"; then
+        read -r call fd _ 2>/dev/null <"/proc/$held_shell/syscall" || return 0
+        [ "$call $fd" = "$write_call 0x2" ] || return 0
+      fi
+      [ ! -e "$held_tty" ] || held_output go "$held_tty" || true
+      stage=sent
+      ;;
+  esac
+}
+for how in "scripts/test" "a tool"; do
+  case="Ctrl+C as the terminal holds \"Installing\": $how"
+  if [ -z "$write_call" ] || ! command -v script >/dev/null; then
+    printf '  %-55s skipped: no script (util-linux) or no write call known for %s\n' "$case" "$(uname -m)"
+    continue
+  fi
+  rm -f "$work/query.go" "$work/apt-get.ran"
+  command="bash $(printf %q "$work/held-check") $(printf %q "$deps")"
+  [ "$how" = scripts/test ] || command="bash $(printf %q "$tool") $(printf %q "$work/picture.xwd")"
+  stage=query held_shell="" held_tty=""
+  PATH="$work/check-bin:$PATH" KV_STANDIN_CHECK=held at_tty "$command" held_step
+  # (Once the Ctrl+C has been typed, the run may end before the next step.)
+  [ "$stage" = typed ] || [ "$stage" = sent ] ||
+    fail "the Ctrl+C did not come as the check's shell waited in its write (stage $stage): ${out:0:1000}"
+  [ "$status" = 130 ] || fail "it ended with status $status, not 130 (SIGINT's): ${out:0:1000}"
+  said="${out//^C/}"
+  [ -z "${said//$'\n'/}" ] || fail "it said: ${out:0:1000}"
+  [ ! -e "$work/apt-get.ran" ] || fail "an installation was begun: apt-get $(cat "$work/apt-get.ran")"
+  [ ! -e "$work/xvfb.pid" ] || fail "the run went on: an X server was started"
+  run_left_nothing
+done
+rm -f "$work/query.go" "$work/apt-get.ran"
 
 # A tool ended by SIGKILL while its check reads the terminal: the check and what it started end all the same
 # (the keeper sees its parent go), and the script that ran the tool reads its own line from the terminal.
