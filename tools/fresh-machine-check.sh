@@ -73,24 +73,20 @@ fi
 rm -rf "$work"
 mkdir -p "$work/log"
 
-# step <name> <command...>: runs the command, logs it, prints its time; a failure ends the check. INT, TERM or
-# HUP meanwhile (the guard gives it on to the command too, which may end with a status of its own, as
-# debootstrap does) is no failure of the step: once the command has ended, the check ends by that signal (INT
-# before TERM before HUP), saying nothing more; its exit unmounts what was mounted.
+# step <name> <command...>: runs the command, logs it, prints its time; a failure ends the check. A Ctrl+C
+# meanwhile (the guard gives the INT on to the command too, which may answer it with a status of its own, as
+# debootstrap does, and bash then goes on) is no failure of the step: once the command has ended, the check
+# ends by SIGINT, saying nothing more. TERM and HUP end the shell at once, as they do anywhere in the check;
+# its exit unmounts what was mounted.
 step() {
-  local name="$1" s rc=0 came=""
+  local name="$1" rc=0 interrupted=""
   shift
   local start=$SECONDS
   echo "== $name"
-  for s in INT TERM HUP; do
-    # shellcheck disable=SC2064 # the signal's name, now
-    trap "came+=' $s'" "$s"
-  done
+  trap 'interrupted=1' INT
   "$@" >"$work/log/$name.log" 2>&1 || rc=$?
-  trap - INT TERM HUP
-  for s in INT TERM HUP; do
-    [[ "$came" != *" $s"* ]] || kill -s "$s" "$BASHPID"
-  done
+  trap - INT
+  [ -z "$interrupted" ] || kill -s INT "$BASHPID"
   if ((rc == 0)); then
     echo "== $name took $((SECONDS - start)) s"
   else
