@@ -321,7 +321,7 @@ bool Placeholder(std::string_view field)
 }
 
 // Whether a field, read as a row's name, names a patch.
-[[maybe_unused]] bool PatchName(std::string_view field)
+bool PatchName(std::string_view field)
 {
     return MeasureToolRuleOf(field).name == AsName::Patch;
 }
@@ -329,16 +329,17 @@ bool Placeholder(std::string_view field)
 // Whether a field is a sample number as a writer writes one: nothing, or a whole number, bare or in quotes,
 // perhaps after letters (12, "12", A01, C100); never a fraction, a patch's name or a letter alone, nor "" in
 // quotes.
-[[maybe_unused]] bool SampleNumber(std::string_view field)
+bool SampleNumber(std::string_view field)
 {
     return MeasureToolRuleOf(field).number == AsNumber::Writers;
 }
 
-// Whether a field, read as a sample number or a key, is a patch's name taken for one: of neither a writer's form
-// nor a key's (P-1, A1-a, #3, Row 1), and no placeholder, TBD, N.A., none or bare number.
-[[maybe_unused]] bool NameAsNumber(std::string_view field)
+// Whether a field, read as a sample number or a key, is weighed on the second look as a patch's name taken for one:
+// a patch's name of neither form, or a word that the table weighs so.
+bool WeighedAsNumber(std::string_view field)
 {
-    return MeasureToolRuleOf(field).number == AsNumber::Patch;
+    const AsNumber n = MeasureToolRuleOf(field).number;
+    return n == AsNumber::Weighed || n == AsNumber::Patch;
 }
 
 // Whether a field is a text in a colorant: no number, nothing or placeholder (TBD, N.A. and none are).
@@ -348,21 +349,12 @@ bool ColorantText(std::string_view field)
     return c == InColorant::Text || c == InColorant::Unset;
 }
 
-[[maybe_unused]] bool OldKey(std::string_view field)
+// Whether a name is weighed where it stands in a colorant of another row: a patch's name, or TBD, N.A. or none.
+bool WeighedElsewhere(std::string_view field)
 {
-    if (field.empty()) return true;
-    std::string_view f = field;
-    if (f.size() > 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
-    const auto letters = std::find_if(f.begin(), f.end(), [](char ch) { return !std::isalpha(static_cast<unsigned char>(ch)); });
-    if (letters != f.end() && std::all_of(letters, f.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) return true;
-    return field.find('"') == std::string_view::npos && !CgatsStrictNumber(field) &&
-           std::any_of(field.begin(), field.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+    return MeasureToolRuleOf(field).name != AsName::None;
 }
-[[maybe_unused]] bool OldNoName(std::string_view field)
-{
-    const MeasureToolWord w = MeasureToolWordOf(field);
-    return w == MeasureToolWord::Placeholder || w == MeasureToolWord::Unset;
-}
+
 // The texts a survey of rows meets, each once as written, by number (its place in the order met), found by open
 // addressing, so that a text met in every row costs a look-up, not a string made for it.
 class SurveyTexts {
@@ -525,13 +517,6 @@ private:
         std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
         std::string stopColumn, stopText; // its name in the format line, and the text as written
         std::string stopMoved;          // there, where it holds another layout's name in a colorant: which, and where
-        // Each row it holds with another layout's name in a colorant (nameMovedIn, no name let off), the name and
-        // the colorant.
-        struct Moved {
-            std::size_t row;
-            std::string name, column;
-        };
-        std::vector<Moved> moved;
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
         bool heldAfter = true;          // every row after its stop held so
         std::size_t heldAtStop = 0;     // the rows it held before its stop
@@ -571,11 +556,6 @@ private:
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
         std::string refuseMoved;    // else, refused where the table taken holds another layout's name in a colorant
         bool refuseDoubt = false;   // else, refused where two whole tables read the row otherwise
-        // The rows the table taken reads with another layout's name in a colorant (in the order of the rows), and
-        // what the check of the table found (checkRow): of those names, the ones it holds in colorants, each with
-        // the first row that holds it and whether another does too.
-        std::unordered_map<std::string, std::pair<std::size_t, bool>, TextHash, std::equal_to<>> heldTexts;
-        std::vector<LayoutSurvey::Moved> moved;
     };
     enum class Pass { Groups, Survey, Check, Read };
     Pass pass_ = Pass::Read;
@@ -602,7 +582,6 @@ private:
     std::vector<std::uint32_t> fieldText_; // the present row's fields' numbers among the texts, once asked
     bool runPass();
     void surveyRow();
-    void checkRow();
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
     bool spectrumWhole(const Layout& l, std::size_t& bad);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
@@ -612,7 +591,26 @@ private:
                           bool elsewhere);
     void leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved, bool elsewhere,
                       std::array<bool, 6>& shifted);
-    std::size_t nameMovedIn(const std::vector<Layout>& offered, std::size_t j, bool letOff);
+    std::size_t nameTaken(const std::vector<Layout>& offered, std::size_t j);
+    bool writersRow(const Layout& m);
+    bool letOff(std::string_view column, std::string_view text);
+    // The texts that a layout takes from another as a name, each by its format line, column and text, and under each
+    // format line the rows that hold it in that column in some layout reading the spectrum whole (countRow): the row
+    // that lacks it where one alone does (kNoRow: none), so that a column of one text lets its row off.
+    static std::string LetOffKey(std::size_t section, std::string_view column, std::string_view text)
+    {
+        std::string key = std::to_string(section);
+        key.append(1, '\x1f').append(column).append(1, '\x1f').append(text);
+        return key;
+    }
+    struct Candidate {
+        std::size_t rows = 0;         // the rows that hold it
+        std::size_t lastRow = kNoRow; // the last of them
+        std::size_t lacking = kNoRow; // the first row before it that does not
+    };
+    std::unordered_map<std::string, Candidate, TextHash, std::equal_to<>> candidates_;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> letOff_;
+    void countRow();
     // Whether a field is a text that some layout reading a row's spectrum whole holds in a colorant in a row of the
     // file other than the present one.
     bool inColorantElsewhere(std::string_view f) const
@@ -741,43 +739,48 @@ TextImportResult MeasureToolReader::run()
             for (Section& s : sections_)
                 decide(s);
         };
-        survey();
-        // Where no table holds a section's rows as a writer writes them and no layout reads a row cut short (its
-        // fields before the spectrum as a writer writes them), the rows are asked again with any text in a
-        // colorant and any sample number; a section that these leave without a whole table, or in doubt, keeps
-        // the refusal it had unless theirs comes at a later row.
-        if (std::any_of(sections_.begin(), sections_.end(),
-                        [](const Section& s) { return !s.plain && !s.whole && !s.overCap && !s.cut; })) {
-            std::vector<Section> strict = std::move(sections_);
-            anyField_ = true;
+        // Both looks, the tables weighed from nothing each time.
+        const auto looks = [&] {
+            anyField_ = false;
+            inColorants_.clear();
+            weighed_ = {};
+            mayWeigh_ = {kWeighedInAFile, kWeighedInAFile};
             survey();
-            for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
-                if (strict[i].plain || strict[i].whole || strict[i].overCap ||
-                    !((sections_[i].whole && sections_[i].refuseRow == kNoRow) ||
-                      (sections_[i].refuseRow != kNoRow && sections_[i].refuseRow > strict[i].refuseRow)))
-                    sections_[i] = std::move(strict[i]);
-        }
-    }
-    // The table taken never reads a row with another layout's name in a colorant, whatever chose it: a name that the
-    // table holds in a colorant in no other row. The rows are refused at the first it reads so, unless refused before.
-    if (std::any_of(sections_.begin(), sections_.end(), [](const Section& s) { return !s.moved.empty(); })) {
-        pass_ = Pass::Check;
-        if (runPass())
-            for (Section& s : sections_)
-                for (const LayoutSurvey::Moved& m : s.moved) {
-                    const auto held = s.heldTexts.find(m.name);
-                    if (held != s.heldTexts.end() && held->second.first != kNoRow &&
-                        (held->second.second || held->second.first != m.row))
-                        continue;
-                    if (m.row < s.refuseRow) {
-                        s.refuseRow = m.row;
-                        s.refuseMoved = m.name + " as its name, or in " + m.column;
-                        s.refuseField.clear();
-                        s.refuseColorant.clear();
-                        s.refuseDoubt = false;
-                    }
-                    break;
+            // Where no table holds a section's rows as a writer writes them and no layout reads a row cut short (its
+            // fields before the spectrum as a writer writes them), the rows are asked again with any text in a
+            // colorant and any sample number; a section that these leave without a whole table, or in doubt, keeps
+            // the refusal it had unless theirs comes at a later row.
+            if (std::any_of(sections_.begin(), sections_.end(),
+                            [](const Section& s) { return !s.plain && !s.whole && !s.overCap && !s.cut; })) {
+                std::vector<Section> strict = std::move(sections_);
+                anyField_ = true;
+                survey();
+                for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
+                    if (strict[i].plain || strict[i].whole || strict[i].overCap ||
+                        !((sections_[i].whole && sections_[i].refuseRow == kNoRow) ||
+                          (sections_[i].refuseRow != kNoRow && sections_[i].refuseRow > strict[i].refuseRow)))
+                        sections_[i] = std::move(strict[i]);
+            }
+        };
+        looks();
+        // A layout that takes another's name where the same text stands in the same column of every other row (a
+        // column of one text) is let off: the rows are counted for those texts, and looked at again where one is.
+        if (!candidates_.empty()) {
+            pass_ = Pass::Check;
+            if (runPass()) {
+                for (const auto& [key, c] : candidates_) {
+                    const std::size_t section = std::stoul(key.substr(0, key.find('\x1f')));
+                    const std::size_t rows = section < sections_.size() ? sections_[section].rowTabs.size() : 0;
+                    if (rows >= 2 && c.rows + 1 >= rows)
+                        letOff_.emplace(key, c.rows == rows            ? kNoRow
+                                             : c.lacking != kNoRow     ? c.lacking
+                                             : c.lastRow == kNoRow     ? 0
+                                                                       : c.lastRow + 1);
                 }
+                if (!letOff_.empty())
+                    looks();
+            }
+        }
     }
     pass_ = Pass::Read;
     const bool ok = runPass();
@@ -1051,7 +1054,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
     const Table& t = table(l.numberColumn);
     std::size_t texts = colorantTexts(l);
     // A sample number of neither form counts where another layout reading the row whole reads it as the name.
-    if (const std::size_t number = l.indent + 1; t.nameColumn != 1 && (NameAsNumber(FieldAt(fields_, number)) || MeasureToolWordOf(FieldAt(fields_, number)) == MeasureToolWord::OtherNumber || MeasureToolWordOf(FieldAt(fields_, number)) == MeasureToolWord::Unset))
+    if (const std::size_t number = l.indent + 1; t.nameColumn != 1 && WeighedAsNumber(FieldAt(fields_, number)))
         for (std::size_t i = 0; i < offered.size(); ++i)
             if (whole[i] && offered[i].indent + table(offered[i].numberColumn).nameColumn == number) {
                 ++texts;
@@ -1060,7 +1063,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
     // Under SAMPLE_NAME first, the name's column is the sample number's: its field counts once.
     for (const std::size_t c : {std::size_t{1}, t.nameColumn == 1 ? std::size_t{0} : t.nameColumn})
         if (const std::string_view f = FieldAt(fields_, l.indent + c);
-            elsewhere && c != 0 && (PatchName(f) || MeasureToolWordOf(f) == MeasureToolWord::Unset) && inColorantElsewhere(f))
+            elsewhere && c != 0 && WeighedElsewhere(f) && inColorantElsewhere(f))
             ++texts;
     bool trades = false;
     if (spectrumEnd(l) < fields_.size())
@@ -1080,40 +1083,69 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
     return 2 * texts + (trades ? 1 : 0);
 }
 
-// Where a layout reads, in one of MeasureTool's own colorant columns RGB_R to CMYK_K, a text (no bare number; a field
-// in quotes is text) that another layout of the row's group reads as the row's name, in the same field, while that
-// one reads the row's spectrum whole with a number in every one of those colorants: the column (else 0). A name that
-// names no patch (TBD, N.A., none, a placeholder's word) does not count; nor, while the rows are weighed, one that a
-// colorant holds in another row (checkRow asks the table taken the same of its own colorants). Such a row reads two
-// ways, and the name is never taken for a colorant's value.
-std::size_t MeasureToolReader::nameMovedIn(const std::vector<Layout>& offered, std::size_t j, bool letOff)
+// Where a layout takes another layout's name: it reads, in one of MeasureTool's own colorant columns RGB_R to CMYK_K,
+// a patch's name, or as the row's sample number or a key before its name a patch's name of neither a writer's form
+// nor a key's (the table of words says which), while another layout of the row's group reads the same field as the
+// row's name and holds the row as a writer writes it (writersRow). A name taken for the sample number or a key counts
+// only against a layout whose reading has a sample-number column. The one let-off: the same text in the same column
+// of every other row under the format line (a column of one text, such as "100" in every RGB_R; letOff_). The
+// column of the layout's that holds the name (else 0). A table whose layout takes a name so in any row is not whole.
+std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std::size_t j)
 {
     const Layout& l = offered[j];
     const Table& t = table(l.numberColumn);
-    for (std::size_t i = 0; i < offered.size() && !t.colorants.empty(); ++i) {
+    for (std::size_t i = 0; i < offered.size(); ++i) {
         const Layout& m = offered[i];
         const Table& tm = table(m.numberColumn);
         const std::size_t nameField = m.indent + tm.nameColumn;
         if (i == j || nameField <= l.indent)
             continue;
-        const auto c = std::find(t.colorants.begin(), t.colorants.end(), nameField - l.indent);
-        if (c == t.colorants.end())
+        const std::size_t c = nameField - l.indent;
+        if (c >= t.grid.first)
             continue;
-        // A bare number there is a colorant's value as much as a name: only a text is a name moved; and one that
-        // stands in a colorant in another row too is a colorant's text.
         const std::string_view name = FieldAt(fields_, nameField);
-        if (!PatchName(name))
+        const MeasureToolWordRule& rule = MeasureToolRuleOf(name);
+        const bool inColorant = std::find(t.colorants.begin(), t.colorants.end(), c) != t.colorants.end();
+        if (inColorant ? rule.name != AsName::Patch
+                       : c >= t.nameColumn || rule.number != AsNumber::Patch || tm.nameColumn == 1)
             continue;
-        if (letOff && inColorantElsewhere(name))
+        if (!writersRow(m) || letOff(t.names[c - 1], name))
             continue;
-        std::size_t bad = 0;
-        if (!spectrumWhole(m, bad) ||
-            !std::all_of(tm.colorants.begin(), tm.colorants.end(),
-                         [&](std::size_t k) { return number(m.indent + k).has_value(); }))
-            continue;
-        return *c;
+        candidates_.try_emplace(LetOffKey(section_, t.names[c - 1], name));
+        return c;
     }
     return 0;
+}
+
+// Whether a layout holds the present row as a writer writes it: every spectral value a number; each of RGB_R to
+// CMYK_K a number, nothing, a placeholder or TBD, N.A. or none; the sample number, and any key before the name,
+// nothing, of a writer's form, or the row's name itself (keys equal to names).
+bool MeasureToolReader::writersRow(const Layout& m)
+{
+    const Table& tm = table(m.numberColumn);
+    std::size_t bad = 0;
+    if (!spectrumWhole(m, bad))
+        return false;
+    for (const std::size_t k : tm.colorants)
+        if (MeasureToolRuleOf(FieldAt(fields_, m.indent + k)).colorant == InColorant::Text)
+            return false;
+    const std::string_view name = FieldAt(fields_, m.indent + tm.nameColumn);
+    for (std::size_t k = 1; k < tm.nameColumn; ++k)
+        if (std::find(tm.colorants.begin(), tm.colorants.end(), k) == tm.colorants.end())
+            if (const std::string_view f = FieldAt(fields_, m.indent + k);
+                MeasureToolRuleOf(f).number != AsNumber::Writers && f != name)
+                return false;
+    return true;
+}
+
+// Whether a text stands in a column (by its name in the format line) of every other row under the present format
+// line, in some layout that reads that row's spectrum whole.
+bool MeasureToolReader::letOff(std::string_view column, std::string_view text)
+{
+    if (letOff_.empty())
+        return false;
+    const auto at = letOff_.find(LetOffKey(section_, column, text));
+    return at != letOff_.end() && (at->second == kNoRow || at->second == sectionRow_ - 1);
 }
 
 // Which layouts of the present row do not read it least shifted (shifted), asked again: a layout that holds another's
@@ -1143,10 +1175,12 @@ void MeasureToolReader::leastShifted(const std::vector<Layout>& offered, const s
         std::size_t bad = 0;
         whole[j] = spectrumWhole(offered[j], bad) && !namesItsOwnText(offered[j]);
     }
+    // A layout that takes another's name stands in no whole table, and sets no bar for the others.
     for (std::size_t j = 0; j < offered.size(); ++j)
         if (whole[j]) {
             by[j] = shiftedBy(offered[j], offered, whole, elsewhere);
-            fewest[offered[j].numberColumn] = std::min(fewest[offered[j].numberColumn], by[j]);
+            if (moved[j] == 0)
+                fewest[offered[j].numberColumn] = std::min(fewest[offered[j].numberColumn], by[j]);
         }
     for (std::size_t j = 0; j < offered.size(); ++j) {
         const Layout& l = offered[j];
@@ -1225,7 +1259,7 @@ void MeasureToolReader::surveyRow()
         // The texts of the layouts that read the row least shifted by its own fields alone.
         std::array<std::size_t, 6> moved{};
         for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
-            moved[j] = nameMovedIn(g.offered, j, false);
+            moved[j] = nameTaken(g.offered, j);
         std::array<bool, 6> shifted{};
         leastShifted(g.offered, moved, false, shifted);
         for (std::size_t j = 0; j < g.offered.size(); ++j) {
@@ -1241,10 +1275,10 @@ void MeasureToolReader::surveyRow()
         }
         return;
     }
-    // The layouts that hold another's name in a colorant at this row, asked again (where it rules them out).
+    // The layouts that take another's name at this row (nameTaken): they hold the row in none, in either look.
     std::array<std::size_t, 6> moved{};
-    for (std::size_t j = 0; anyField_ && g.offered.size() > 1 && j < g.offered.size(); ++j)
-        moved[j] = nameMovedIn(g.offered, j, true);
+    for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
+        moved[j] = nameTaken(g.offered, j);
     fieldText_.assign(fields_.size() + 1, SurveyTexts::kNone);
     const auto add = [&](std::size_t j, bool named, std::size_t field) {
         std::uint32_t& id = fieldText_[field];
@@ -1278,7 +1312,7 @@ void MeasureToolReader::surveyRow()
     const auto held = [&](std::size_t j, std::size_t& bad, std::size_t& colorant) {
         if (!holds(g.offered[j], bad, colorant))
             return false;
-        if (!shifted[j])
+        if (!shifted[j] && moved[j] == 0)
             return true;
         colorant = colorantText(g.offered[j]);
         return false;
@@ -1303,9 +1337,13 @@ void MeasureToolReader::surveyRow()
                 ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
                 ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
             }
-            if (moved[j] != 0)
-                ls.stopMoved = std::string(FieldAt(fields_, l.indent + moved[j])) + " as its name, or in " +
-                               table(l.numberColumn).names[moved[j] - 1];
+            if (const Table& t = table(l.numberColumn); moved[j] != 0) {
+                const std::string& column = t.names[moved[j] - 1];
+                ls.stopMoved = std::string(FieldAt(fields_, l.indent + moved[j])) + " as its name, or " +
+                               (std::find(t.colorants.begin(), t.colorants.end(), moved[j]) != t.colorants.end()
+                                    ? "in " + column
+                                    : "as its " + (column.empty() ? std::string("sample number") : column));
+            }
             // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
             // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short).
             std::size_t colorant = 0;
@@ -1317,9 +1355,6 @@ void MeasureToolReader::surveyRow()
         ++ls.heldRows;
         ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
         const Table& t = table(l.numberColumn);
-        // Each row it holds with another layout's name in a colorant, for the check of the table taken.
-        if (const std::size_t c = g.offered.size() > 1 ? nameMovedIn(g.offered, j, false) : 0; c != 0)
-            ls.moved.push_back({row, std::string(FieldAt(fields_, l.indent + c)), t.names[c - 1]});
         // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
             if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f)) {
@@ -1736,12 +1771,12 @@ void MeasureToolReader::decide(Section& s) const
         s.refuseField.clear();
         s.refuseColorant.clear();
         s.refuseMoved.clear();
-        if (r.grid)
+        if (r.moved)
+            s.refuseMoved = r.moved->stopMoved;
+        else if (r.grid)
             s.refuseField = "nm" + std::to_string(r.grid->start + r.grid->step * static_cast<std::int64_t>(*r.lacking));
         else if (r.colorant)
             s.refuseColorant = r.colorant->stopColumn + ": " + r.colorant->stopText;
-        else if (r.moved)
-            s.refuseMoved = r.moved->stopMoved;
     };
 
     s.whole = firstSeq != kNoRow;
@@ -1929,12 +1964,8 @@ void MeasureToolReader::decide(Section& s) const
     });
     // The table taken, and the rows it reads with another layout's name in a colorant, checked before any row is
     // read (checkRow).
-    for (std::size_t gi = 0; gi < groups; ++gi) {
+    for (std::size_t gi = 0; gi < groups; ++gi)
         s.chosen[s.order[gi]] = group(gi).offered[first[gi]];
-        const auto& moved = group(gi).layouts[first[gi]].moved;
-        s.moved.insert(s.moved.end(), moved.begin(), moved.end());
-    }
-    std::sort(s.moved.begin(), s.moved.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
     if (stopsReach != kNoRow && stopsReach < doubt) {
         Refusal r = refusalAt(stopsReach);
         weigh(r, stopsReach, stops[r.group]);
@@ -1947,29 +1978,33 @@ void MeasureToolReader::decide(Section& s) const
     }
 }
 
-// A row of the table taken, before any row is read: which of the names it reads in a colorant elsewhere it holds in
-// its colorants here.
-void MeasureToolReader::checkRow()
+// A row counted for the texts that a layout takes from another as a name (candidates_): whether some layout of its
+// group that reads its spectrum whole holds the text in the same column.
+void MeasureToolReader::countRow()
 {
+    const std::size_t row = sectionRow_++;
     if (section_ >= sections_.size())
         return;
-    Section& sec = sections_[section_];
-    const std::size_t row = sectionRow_++;
-    const auto at = sec.chosen.find(LeadingTabs(line_));
-    if (sec.moved.empty() || at == sec.chosen.end() || row >= sec.refuseRow)
-        return;
-    if (sec.heldTexts.empty())
-        for (const LayoutSurvey::Moved& m : sec.moved)
-            sec.heldTexts.try_emplace(m.name, kNoRow, false);
-    const Layout& l = at->second;
-    for (const std::size_t c : table(l.numberColumn).colorants)
-        if (const std::string_view f = FieldAt(fields_, l.indent + c); HoldsText(f))
-            if (const auto held = sec.heldTexts.find(f); held != sec.heldTexts.end()) {
-                if (held->second.first == kNoRow)
-                    held->second.first = row;
-                else
-                    held->second.second = held->second.second || held->second.first != row;
-            }
+    newRow();
+    for (const Layout& l : layoutsFor(LeadingTabs(line_))) {
+        const Table& t = table(l.numberColumn);
+        std::size_t bad = 0;
+        if (!spectrumWhole(l, bad))
+            continue;
+        for (std::size_t k = 1; k < t.grid.first; ++k) {
+            const std::string_view f = FieldAt(fields_, l.indent + k);
+            if (!HoldsText(f))
+                continue;
+            const auto at = candidates_.find(LetOffKey(section_, t.names[k - 1], f));
+            if (at == candidates_.end() || at->second.lastRow == row)
+                continue;
+            Candidate& c = at->second;
+            if (c.lacking == kNoRow && row != (c.lastRow == kNoRow ? 0 : c.lastRow + 1))
+                c.lacking = c.lastRow == kNoRow ? 0 : c.lastRow + 1;
+            ++c.rows;
+            c.lastRow = row;
+        }
+    }
 }
 
 // The name and the values of the data row in fields_, in the layout the survey chose for its group (or the one
@@ -2073,7 +2108,7 @@ bool MeasureToolReader::dataRows()
         if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
         if (pass_ == Pass::Check) {
-            checkRow();
+            countRow();
             continue;
         }
         if (pass_ != Pass::Read) {

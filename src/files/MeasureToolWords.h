@@ -41,7 +41,7 @@ enum class AsName : std::uint8_t {
 enum class AsNumber : std::uint8_t {
     Writers, // a sample number as a writer writes one (nothing too)
     Key,     // a key of a chart's own: no writer's form, but no patch's name either
-    None,    // neither form, and nothing a second look weighs
+    None,    // neither form, and no patch's name
     Weighed, // neither form and no patch's name, but weighed on the second look as a patch's name is
     Patch,   // a patch's name taken for the sample number
 };

@@ -203,13 +203,13 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
     return w;
 }
 
-// The charts read as written before that are refused now, never read otherwise: the second look weighs a text that
-// names no patch (TBD, N.A., none) alike in a colorant and as a name, so that a paper row whose key is a name of no
-// key's form, or equals another row's colorant text, is left in doubt with the nameless column's reading of it
-// (docs/measuretool.md, Limits).
+// The charts read as written before that are refused now, never read otherwise: chart 136, a paper row keyed by
+// nothing beside none in a colorant and a value beyond, among rows keyed by their own names, where the nameless
+// column's reading of the key as the sample number weighs alike (docs/measuretool.md, Limits). Charts 1595 and 2492,
+// refused so before, are read as written now: the layout that takes a row's name for its key holds no row.
 bool RefusedNow(const std::string& family, int chart)
 {
-    static const std::set<int> textRows{136, 1595, 2492};
+    static const std::set<int> textRows{136};
     return family == "text-row-charts" && textRows.contains(chart);
 }
 
@@ -319,10 +319,22 @@ TEST_F(MeasureToolKeptReadings, TheWaysOfARowTellANameMovedIntoAColorant)
          "Paper in RGB_R, with 0 of its TABs as indentation"},
         {"the same row, its TAB as indentation", rgb, "\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93\t0.9",
          {"Paper", {0.91, 0.92, 0.93}}, Unmoved},
-        {"a placeholder in the way that reads Paper as the name: no number there", rgb,
-         "\t1\tPaper\tn/a\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, Unmoved},
+        // A placeholder, nothing or TBD is as a writer writes a colorant.
+        {"a placeholder in the way that reads Paper as the name", rgb,
+         "\t1\tPaper\tn/a\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, OnlyMoved,
+         "Paper in RGB_R, with 0 of its TABs as indentation"},
         {"an empty colorant in the way that reads Paper as the name", rgb,
-         "\t1\tPaper\t\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, Unmoved},
+         "\t1\tPaper\t\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, OnlyMoved},
+        {"TBD in the way that reads Paper as the name", rgb,
+         "\t1\tPaper\tTbd\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, OnlyMoved},
+        {"a text in the way that reads Paper as the name: no writer's row", rgb,
+         "\t1\tPaper\tOK\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}}, Unmoved},
+        // A patch's name taken for the sample number, where the other way reads it as the name: Green, not a key.
+        {"a patch's name taken for the key", "\tKey\tSAMPLE_NAME\tCMYK_K\tnm550\tnm560\tnm570",
+         "\tGreen\t37\t0.1\t0.2\t0.3\t0.9", {"37", {0.2, 0.3, 0.9}}, OnlyMoved,
+         "Green in Key, with 1 of its TABs as indentation"},
+        {"a key's form taken for the key", "\tKey\tSAMPLE_NAME\tCMYK_K\tnm550\tnm560\tnm570",
+         "\tP-1\t37\t0.1\t0.2\t0.3\t0.9", {"37", {0.2, 0.3, 0.9}}, Unmoved},
         {"TBD names no patch", rgb, "\t1\tTBD\t255\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}},
          Unmoved},
         {"none names no patch", rgb, "\t1\tnone\t255\t255\t255\t0.91\t0.92\t0.93\t0.9", {"1", {255, 0.91, 0.92}},

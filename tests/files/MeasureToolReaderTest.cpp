@@ -716,7 +716,7 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         // Rows behind two TABs under a format line with none: the first an empty sample number's; the second,
         // with its sample number, would put its name in RGB_R.
         {"rows behind two TABs, the second with its sample number",
-         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8, field RGB_R: A2."},
+         TableFile(rgb, {"\t\tA1\t10\t20\t30" + first, "\t\t2\tA2\t10\t20\t30" + second}), {}, {}, doubt + "8. The row reads two ways: A2 as its name, or in RGB_R."},
         // A row that only one layout could hold is read as it stands, whatever its colorants hold.
         {"one layout, text in CMYK_C", TableFile(cmyk, {"1\tA1\tx\t0\t0\t0" + first, "2\tA2\t0\t0\t0\t0" + second})},
         // An empty colorant holds no text.
@@ -914,8 +914,12 @@ TEST_F(MeasureToolReader, WholeTablesAreWeighedByTextsTurnsAndRows)
          {}, {}, conversion + "9." + kInDoubt},
         // A row behind the format line's TAB with a value beyond the last name, under no SampleID: the nameless
         // column's layout (its TAB the empty sample number, Red the key) comes in an earlier turn than the one
-        // that takes the TAB for an empty key, and is read.
-        {"the earlier turn read", TableFile("\tKey\tSAMPLE_NAME" + nm, {"\tRed\t0.1\t0.2\t0.3\t0.9"}), {"0.1"},
+        // that takes the TAB for an empty key, but takes the patch's name Red for its key, which the other reads
+        // as the name of a row as a writer writes it: Red, with the value beyond.
+        {"a patch's name taken for the key in the earlier turn", TableFile("\tKey\tSAMPLE_NAME" + nm, {"\tRed\t0.1\t0.2\t0.3\t0.9"}),
+         {"Red"}, {{0.1, 0.2, 0.3}}},
+        // A key of a key's form is one: the earlier turn read.
+        {"the earlier turn read", TableFile("\tKey\tSAMPLE_NAME" + nm, {"\tP-1\t0.1\t0.2\t0.3\t0.9"}), {"0.1"},
          {{0.2, 0.3, 0.9}}},
         // A sample number that the same table holds in a colorant rules the table out, as a name does.
         {"the sample number TBD beside TBD in CMYK_C",
@@ -1234,10 +1238,11 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceByTheTextsItHolds)
     // table alone (the nameless column reads it a value short), which gives up the nameless column. The second,
     // behind two TABs, holds "A3" where the indented table's RGB_R stands (its RGB_G empty leaves the layout a TAB
     // further in a value short); only the nameless column, given up, reads it with numbers in every colorant, and
-    // that is enough: refused, never read as the name 3 with 90 at 550 nm.
+    // that is enough: refused, never read as the name 3 with 90 at 550 nm, saying why.
     cases.push_back({"text in RGB_R where only a reading given up holds a number",
                      blocks({{rgbNames, {"A1\t10\t20\t30\t0.1\t0.2\t0.3", "\t\t3\tA3\t70\t\t90\t0.7\t0.8\t0.9"}}}),
-                     {}, RefusalAt(kCgatsNotANumber, 8, "nm560")});
+                     {}, RefusalAt(std::string(kMeasureToolConversionError) + "the data format.", 8) +
+                             " The row reads two ways: A3 as its name, or in RGB_R."});
     // A layout with numbers in its colorants but text in its spectrum is no evidence: the paper row's n/a in
     // RGB_B is read as without it, though the layout behind one TAB fewer holds 255 there (and n/a at 550 nm).
     cases.push_back({"numbers in the colorants and text in the spectrum beside text in a colorant",
@@ -1591,14 +1596,18 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          RefusalAt(kCgatsNotANumber, 8, "nm780")},
         {"... with names in quotes", cut,
          {"\t\t\"1\"\t64\t64\t255" + values(0.7694, 41), "\t\t\"2\"\t64\t64\t255" + values(0.7701, 40)},
-         RefusalAt(format, 7) + " The row reads two ways: \"1\" as its name, or in RGB_R."},
+         RefusalAt(kCgatsNotANumber, 8, "nm780")},
         {"... with bare numbers", cut,
          {"\t\t1\t64\t64\t255" + values(0.7694, 41), "\t\t2\t64\t64\t255" + values(0.7701, 40)},
          " "},
-        {"a paper row keyed Red beside TBD, rows after it without a value beyond", red,
+        {"a paper row keyed by its name beside TBD, rows after it without a value beyond", red,
          {"\tRed\tRed\tTBD\t134\t200\t0.1\t0.2\t0.3\t0.9", "\t2\tGreen\t0\t255\t0\t0.4\t0.5\t0.6",
           "\t3\tBlue\t0\t0\t255\t0.7\t0.8\t0.9"},
-         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+         "Red Green Blue"},
+        {"... rows after it keyed K2, K3 with a value beyond", red,
+         {"\tRed\tRed\tTBD\t134\t200\t0.1\t0.2\t0.3\t0.9", "\tK2\tGreen\t0\t255\t0\t0.4\t0.5\t0.6\t0.9",
+          "\tK3\tBlue\t0\t0\t255\t0.7\t0.8\t0.9\t0.9"},
+         "Red Green Blue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

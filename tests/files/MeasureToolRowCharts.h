@@ -85,8 +85,11 @@ inline bool RowText(std::string_view field)
 // number with a per cent sign or in quotes.
 inline bool RowPlaceholder(std::string_view field)
 {
-    static const std::array<std::string_view, 10> words{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
-    if (std::find(words.begin(), words.end(), field) != words.end())
+    static const std::array<std::string_view, 8> words{"n/a", "#n/a", "-", "--", "?", "x", "ff", "na"};
+    std::string lower(field);
+    for (char& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (std::find(words.begin(), words.end(), lower) != words.end())
         return true;
     if (field.size() > 1 && field.back() == '%' && CgatsStrictNumber(field.substr(0, field.size() - 1)))
         return true;

@@ -173,14 +173,39 @@ bool RefusedForANameMoved(const RowChart& c, const TextImportResult& r, std::opt
     });
 }
 
+// Whether the refusal's name ("The row reads two ways: X as its name, ...") is one that some way of the refused row
+// takes from another that reads it as the row's name (told from the bytes).
+bool TakesTheNamedName(const RowChart& c, const TextImportResult& r, std::size_t row)
+{
+    const std::string marker = "The row reads two ways: ";
+    const std::size_t at = r.message.find(marker);
+    const std::size_t end = r.message.rfind(" as its name, or ");
+    if (at == std::string::npos || end == std::string::npos || end < at + marker.size())
+        return false;
+    const std::string name = r.message.substr(at + marker.size(), end - at - marker.size());
+    const testing::ChartLines lines = testing::LinesOf(c.text);
+    const testing::RowWays ways =
+        testing::WaysOf({lines.formatLine, lines.rows, testing::ColumnsBefore(lines.formatLine, c.count), c.count});
+    return row < ways.rows.size() && std::any_of(ways.rows[row].begin(), ways.rows[row].end(),
+                                                 [&](const testing::RowWay& w) { return w.read && w.moved == name; });
+}
+
 // What the reader made of a chart's text, judged by the chart's bytes.
 RowOutcome Judge(const RowChart& c, const TextImportResult& r, const std::vector<std::size_t>& rowLines)
 {
     if (r.document)
         return testing::JudgeReading(c, RowsOf(*r.document), OnGrid(*r.document, c.start, c.step, c.count));
-    if (RefusedForANameMoved(c, r, RefusedRow(r.message, rowLines)))
+    const auto row = RefusedRow(r.message, rowLines);
+    if (RefusedForANameMoved(c, r, row))
         return RowOutcome::RefusedNameMoved;
-    return testing::JudgeRefusal(c, RefusedRow(r.message, rowLines), RowRefusal(r));
+    const RowOutcome o = testing::JudgeRefusal(c, row, RowRefusal(r));
+    // A chart that no table holds to its end may be refused earlier, at a row where the only tables that held the
+    // rows before it take a patch's name that another way of that row reads as its name (told from the bytes).
+    const bool refusedAnyway = c.cutRow || std::find(c.doubt.held.begin(), c.doubt.held.end(), false) != c.doubt.held.end() ||
+                               std::find(c.doubt.open.begin(), c.doubt.open.end(), true) != c.doubt.open.end();
+    if (o == RowOutcome::RefusedPlain && refusedAnyway && row && TakesTheNamedName(c, r, *row))
+        return RowOutcome::RefusedNameMoved;
+    return o;
 }
 
 std::string Answer(const TextImportResult& r, const std::vector<std::size_t>& rowLines)
@@ -731,9 +756,10 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         // The README's examples. Refused in doubt: two whole tables whose layouts of the row come in the same turn.
         {"a row deeper, a number its name, a value beyond", file(plain, {"\t1\t101\t" + v1 + "\t0.9"}), refused},
         {"a row deeper, the sample number X1, a value beyond", file(plain, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), refused},
+        // Read as written: the other reading takes the patch's name "Red" for its Patch.
         {"a row with fewer TABs than the format line, a value beyond",
          file("\tPatch\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm, {"\"2\"\t\"Red\"\t74\t134\t194\t" + v2 + "\t0.9"}),
-         refused},
+         {{"Red", b}}},
         {"a spreadsheet copy of rows behind no TAB, a value beyond",
          file(copy, {"A2\t20\t0\t0\t0\t" + v2 + "\t0.7", "A3\t40\t0\t0\t0\t" + v2 + "\t0.7"}), refused},
         // Read another way: a twin of fewer texts in its colorants, rows a value short two columns over, and a

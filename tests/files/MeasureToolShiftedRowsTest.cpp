@@ -106,7 +106,7 @@ TEST_F(MeasureToolShiftedRows, ARowOneTabDeeperBesideEmptiedSampleNumbersIsRefus
          {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63",
           "2<TAB>Red<TAB>255<TAB>0<TAB>0<TAB>0.61<TAB>0.12<TAB>0.13",
           "<TAB>3<TAB>Paper<TAB>255<TAB>255<TAB>255<TAB>0.91<TAB>0.92<TAB>0.93"},
-         kDataFormat + " Line 9, field RGB_R: Paper."},
+         kDataFormat + " Line 9. The row reads two ways: Paper as its name, or in RGB_R."},
         {"a key P-1 on the deeper row",
          rgb,
          {"<TAB>P-1<TAB>Paper<TAB>18<TAB>69<TAB>15<TAB>0.10<TAB>0.11<TAB>0.12",
@@ -275,11 +275,12 @@ TEST_F(MeasureToolShiftedRows, NoNameIsReadInAColorantAndNoValueBeyondDecidesAlo
          {"<TAB>\"50\"<TAB>50<TAB>0.30<TAB>0.31<TAB>0.32", "<TAB>2<TAB>\"100\"<TAB>100<TAB>0.70<TAB>0.71<TAB>0.72"},
          {},
          kDataFormat + " Line 8. The row reads two ways: \"100\" as its name, or in CMYK_C."},
-        {"the paper row with N.A. and a value beyond: two whole readings",
+        // The other reading takes PAPER for the sample number, which this one reads as the name of a row as a
+        // writer writes it (N.A. in CMYK_C), and A2 likewise: that table is not whole.
+        {"the paper row with N.A. and a value beyond: the other reading takes PAPER for the sample number",
          "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M" + nm,
          {"<TAB>PAPER<TAB>N.A.<TAB>30.8<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9", "<TAB>A2<TAB>5<TAB>20<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
-         {},
-         kDataFormat + " Line 8. The row reads two ways, and nothing in the file tells which."},
+         {{"PAPER", {0.1, 0.2, 0.3}}, {"A2", {0.4, 0.5, 0.6}}}},
         // A documented limit: text in STATUS tells nothing, so a patch's name may be read there.
         {"a patch's name in STATUS", "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
          {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",

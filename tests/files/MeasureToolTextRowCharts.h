@@ -1,6 +1,6 @@
 // MeasureTool charts for the reader's second look, each with what it wrote (every row's name and values), and the
-// ways a chart's bytes let each of its rows be read, for the check that no row is read with a name moved into a
-// colorant.
+// ways a chart's bytes let each of its rows be read, for the check that no row is read with a patch's name taken
+// for a colorant's value, a sample number or a key.
 //
 // The family is what writers and spreadsheet copies write where a writer of MeasureTool charts, as
 // MeasureToolRowCharts.h has it, would not:
@@ -23,12 +23,16 @@
 // reading of the format line (its TABs its indentation; and, where no column is named SampleID, its last TAB a
 // nameless first column), and each number of the row's leading TABs, k = t, t - 1 or t - 2, taken as indentation,
 // the TABs after those empty first fields. A way reads the row where every spectral value is a number (a field in
-// quotes is text), whatever its colorants and key hold. A way moves a name into a colorant where it reads, in one
-// of RGB_R to CMYK_K, a text (no bare number; a field in quotes is text) that another way of the row reads as the
-// row's name while that way reads every spectral value and holds a number in every one of RGB_R to CMYK_K; a field
-// is told by its place among the row's fields after its leading TABs. TBD, N.A. and none in any letter case, and a
-// placeholder's word (n/a, N/A, #N/A, -, --, ?, x, ff, FF, na) name no patch, and do not count. Nor does a name that
-// the reading as a whole holds in a colorant in another row: there it is a colorant's text.
+// quotes is text), whatever its colorants and key hold. A way takes a name where it reads, in one of RGB_R to
+// CMYK_K, a patch's name (a text: no bare number, a field in quotes is text), or as the sample number or a key before
+// the name a patch's name of neither a writer's form (12, "12", A01) nor a key's (a digit, no quote, no number), while
+// another way of the row reads the same field as the row's name and holds the row as a writer writes it: every
+// spectral value a number, each of RGB_R to CMYK_K a number, nothing, a placeholder or TBD, N.A., none, and the
+// sample number and keys nothing, of a writer's form or the row's name itself; a name taken for the sample number or
+// a key counts only where that other way's reading has a sample-number column. A field is told by its place among the
+// row's fields after its leading TABs. TBD, N.A. and none and a placeholder's word (n/a, #N/A, -, --, ?, x, ff, na),
+// in any letter case, name no patch. Nor does a name that stands in the same column of every other row of the
+// reading: there it is a column's one text.
 #pragma once
 
 #include "MeasureToolRowCharts.h"
@@ -97,15 +101,25 @@ struct ChartColumns {
 // A word that names no patch where it stands as a name (as written, quotes and all).
 inline bool NamesNoPatch(std::string_view name)
 {
-    static const std::array<std::string_view, 10> words{"n/a", "N/A", "#N/A", "-", "--", "?", "x", "ff", "FF", "na"};
-    const auto lower = [](std::string_view a) {
-        std::string out(a);
-        for (char& ch : out)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return out;
-    };
-    const std::string l = lower(name);
-    return l == "tbd" || l == "n.a." || l == "none" || std::find(words.begin(), words.end(), name) != words.end();
+    static const std::array<std::string_view, 11> words{"n/a", "#n/a", "-", "--", "?", "x", "ff", "na", "tbd", "n.a.", "none"};
+    std::string l(name);
+    for (char& ch : l)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return std::find(words.begin(), words.end(), l) != words.end();
+}
+
+// Whether a field, as written, is a patch's name: a text that names a patch.
+inline bool PatchNameText(std::string_view f)
+{
+    return RowText(f) && !NamesNoPatch(f);
+}
+
+// Whether a field taken for a sample number or key is a patch's name: of neither a writer's form nor a key's.
+inline bool PatchNameAsKey(std::string_view f)
+{
+    const bool keyForm = f.find('"') == std::string_view::npos &&
+                         std::any_of(f.begin(), f.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+    return PatchNameText(f) && !RowSampleNumber(f) && !keyForm;
 }
 
 // The rows of a document as read, and whether its grid is the one given.
@@ -140,8 +154,9 @@ struct RowWay {
     std::size_t reading = 0;
     std::size_t rowTabs = 0;
     std::optional<RowRead> read;
-    std::string moved, into;             // the name moved as written, and the colorant
+    std::string moved, into;             // the name taken as written, and the column
     std::vector<std::string> colorantTexts; // the texts it holds in RGB_R to CMYK_K, as written
+    std::vector<std::pair<std::string, std::string>> before; // each column before the spectrum, and its field
 };
 
 // Each row's ways, under each reading of the format line.
@@ -162,7 +177,7 @@ inline RowWays WaysOf(const ChartColumns& chart)
         struct Taken {
             std::size_t empties = 0;
             const RowReading* reading = nullptr;
-            bool whole = false, numbers = false; // every spectral value a number; a number in every own colorant
+            bool whole = false, writers = true; // every spectral value a number; held as a writer writes it
         };
         std::vector<Taken> taken;
         std::vector<RowWay> ways;
@@ -175,7 +190,7 @@ inline RowWays WaysOf(const ChartColumns& chart)
             for (std::size_t empties = 0; empties <= std::min<std::size_t>(row.tabs, 2); ++empties) {
                 const RowReading& reading = w.readings[r];
                 Taken t{empties, &reading, row.fields.size() + empties >= reading.before + chart.spectral, true};
-                RowWay way{r, row.tabs - empties, std::nullopt, {}, {}, {}};
+                RowWay way{r, row.tabs - empties, std::nullopt, {}, {}, {}, {}};
                 RowRead read{RowName(field(empties, reading.nameColumn)), {}};
                 for (std::size_t k = 0; k < chart.spectral && t.whole; ++k) {
                     const auto v = RowNumber(field(empties, reading.before + k));
@@ -183,10 +198,19 @@ inline RowWays WaysOf(const ChartColumns& chart)
                     if (v)
                         read.values.push_back(*v);
                 }
-                for (const std::size_t c : reading.colorants) {
-                    t.numbers = t.numbers && RowNumber(field(empties, c)).has_value();
-                    if (RowText(field(empties, c)))
-                        way.colorantTexts.emplace_back(field(empties, c));
+                const std::string_view name = field(empties, reading.nameColumn);
+                const std::size_t nameless = reading.nameless ? 1 : 0;
+                for (std::size_t c = 0; c < reading.before; ++c) {
+                    const std::string_view f = field(empties, c);
+                    const bool colorant = std::find(reading.colorants.begin(), reading.colorants.end(), c) !=
+                                          reading.colorants.end();
+                    way.before.emplace_back(c < nameless ? std::string() : chart.before[c - nameless], std::string(f));
+                    if (colorant && PatchNameText(f) && !RowPlaceholder(f))
+                        t.writers = false;
+                    if (!colorant && c < reading.nameColumn && !RowSampleNumber(f) && f != name)
+                        t.writers = false;
+                    if (colorant && RowText(f))
+                        way.colorantTexts.emplace_back(f);
                 }
                 if (t.whole)
                     way.read = std::move(read);
@@ -197,17 +221,19 @@ inline RowWays WaysOf(const ChartColumns& chart)
         for (std::size_t a = 0; a < ways.size(); ++a) {
             if (!ways[a].read)
                 continue;
-            for (std::size_t ci = 0; ci < taken[a].reading->colorants.size() && ways[a].moved.empty(); ++ci) {
-                const std::size_t c = taken[a].reading->colorants[ci];
+            const RowReading& ra = *taken[a].reading;
+            for (std::size_t c = 0; c < ra.before && ways[a].moved.empty(); ++c) {
+                const bool colorant = std::find(ra.colorants.begin(), ra.colorants.end(), c) != ra.colorants.end();
+                if (!colorant && c >= ra.nameColumn)
+                    continue;
                 const std::string_view f = field(taken[a].empties, c);
-                if (!RowText(f) || NamesNoPatch(f))
+                if (colorant ? !PatchNameText(f) : !PatchNameAsKey(f))
                     continue;
                 for (std::size_t b = 0; b < ways.size(); ++b)
-                    if (b != a && taken[b].whole && taken[b].numbers &&
+                    if (b != a && taken[b].whole && taken[b].writers && (colorant || taken[b].reading->nameColumn != 0) &&
                         taken[b].reading->nameColumn + taken[a].empties == c + taken[b].empties) {
                         ways[a].moved = std::string(f);
-                        const std::size_t named = c - (taken[a].reading->nameless ? 1 : 0);
-                        ways[a].into = chart.before[named];
+                        ways[a].into = ways[a].before[c].first;
                         break;
                     }
             }
@@ -225,20 +251,28 @@ enum class RowReadBy { NoWay, AWayMovingNoName, OnlyWaysMovingAName };
 inline RowReadBy WaysReading(const RowWays& w, const std::vector<RowRead>& reading, std::size_t row,
                              std::string* moved = nullptr)
 {
-    const auto elsewhere = [&](const std::string& name) {
-        for (std::size_t other = 0; other < w.rows.size() && other < reading.size(); ++other)
-            if (other != row)
-                for (const RowWay& way : w.rows[other])
-                    if (way.read == reading[other] &&
-                        std::find(way.colorantTexts.begin(), way.colorantTexts.end(), name) != way.colorantTexts.end())
-                        return true;
-        return false;
+    // The same text in the same column of every other row of the reading.
+    const auto everyOther = [&](const RowWay& moving) {
+        bool any = false;
+        for (std::size_t other = 0; other < w.rows.size() && other < reading.size(); ++other) {
+            if (other == row)
+                continue;
+            any = true;
+            bool held = false;
+            for (const RowWay& way : w.rows[other])
+                held = held || (way.read == reading[other] &&
+                                std::find(way.before.begin(), way.before.end(), std::make_pair(moving.into, moving.moved)) !=
+                                    way.before.end());
+            if (!held)
+                return false;
+        }
+        return any;
     };
     const RowRead& read = reading[row];
     RowReadBy by = RowReadBy::NoWay;
     for (const RowWay& way : w.rows[row])
         if (way.read == read) {
-            if (way.moved.empty() || elsewhere(way.moved))
+            if (way.moved.empty() || everyOther(way))
                 return RowReadBy::AWayMovingNoName;
             if (by == RowReadBy::NoWay && moved)
                 *moved = way.moved + " in " + way.into + ", with " + std::to_string(way.rowTabs) +

@@ -108,10 +108,11 @@ TEST_F(MeasureToolWords, WordsDecideInAnyLetterCase)
                                 {"\tGreen\t" + w + "\t0.10\t0.04\t0.19\t0.20\t0.93\t0.13",
                                  "\tRed\t5\t0.30\t0.34\t0.39\t0.40\t0.43"})),
                   "Green Red");
-        // The paper row reads with the word in CMYK_C, or as the key PAPER and the word as its name: in doubt.
+        // The paper row reads with the word in CMYK_C, a row as a writer writes it: the reading of the key PAPER and
+        // the word as its name takes PAPER from it.
         EXPECT_EQ(Outcome(Chart("SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tnm550\tnm560\tnm570",
                                 {"\tPAPER\t" + w + "\t30.8\t0.1\t0.2\t0.3\t0.9", "\tA2\t5\t20\t0.4\t0.5\t0.6\t0.9"})),
-                  kDataFormat + " Line 8. The row reads two ways, and nothing in the file tells which.");
+                  "PAPER A2");
         // Two TAB groups of a nameless column, the word in CMYK_K of two rows.
         EXPECT_EQ(Outcome(Chart("\tSAMPLE_NAME\tCMYK_K\tnm550\tnm560\tnm570",
                                 {"\tA1\t93\t0.1\t0.2\t0.3\t0.9", "2\tA2\t" + w + "\t0.4\t0.5\t0.6\t0.9",
