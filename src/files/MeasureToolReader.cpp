@@ -593,23 +593,37 @@ private:
                       std::array<bool, 6>& shifted);
     std::size_t nameTaken(const std::vector<Layout>& offered, std::size_t j);
     bool writersRow(const Layout& m);
+    std::array<signed char, 6> writers_{}; // the present row's layouts as a writer writes them: 1, 0, or -1 not yet asked
     bool letOff(std::string_view column, std::string_view text);
     // The texts that a layout takes from another as a name, each by its format line, column and text, and under each
     // format line the rows that hold it in that column in some layout reading the spectrum whole (countRow): the row
     // that lacks it where one alone does (kNoRow: none), so that a column of one text lets its row off.
-    static std::string LetOffKey(std::size_t section, std::string_view column, std::string_view text)
-    {
-        std::string key = std::to_string(section);
-        key.append(1, '\x1f').append(column).append(1, '\x1f').append(text);
-        return key;
-    }
     struct Candidate {
+        std::size_t section = 0;
+        std::string column, text;
         std::size_t rows = 0;         // the rows that hold it
         std::size_t lastRow = kNoRow; // the last of them
         std::size_t lacking = kNoRow; // the first row before it that does not
+        bool letOff = false;          // in every row but letOffRow (kNoRow: every row)
+        std::size_t letOffRow = kNoRow;
     };
-    std::unordered_map<std::string, Candidate, TextHash, std::equal_to<>> candidates_;
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> letOff_;
+    static std::size_t CandidateHash(std::size_t section, std::string_view column, std::string_view text)
+    {
+        std::size_t h = std::hash<std::string_view>{}(text);
+        h ^= std::hash<std::string_view>{}(column) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h ^ (section + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+    Candidate* candidate(std::size_t section, std::string_view column, std::string_view text)
+    {
+        const auto [from, to] = candidateAt_.equal_range(CandidateHash(section, column, text));
+        for (auto at = from; at != to; ++at)
+            if (Candidate& c = candidates_[at->second]; c.section == section && c.column == column && c.text == text)
+                return &c;
+        return nullptr;
+    }
+    std::vector<Candidate> candidates_;
+    std::unordered_multimap<std::size_t, std::size_t> candidateAt_;
+    bool anyLetOff_ = false;
     void countRow();
     // Whether a field is a text that some layout reading a row's spectrum whole holds in a colorant in a row of the
     // file other than the present one.
@@ -768,16 +782,17 @@ TextImportResult MeasureToolReader::run()
         if (!candidates_.empty()) {
             pass_ = Pass::Check;
             if (runPass()) {
-                for (const auto& [key, c] : candidates_) {
-                    const std::size_t section = std::stoul(key.substr(0, key.find('\x1f')));
-                    const std::size_t rows = section < sections_.size() ? sections_[section].rowTabs.size() : 0;
-                    if (rows >= 2 && c.rows + 1 >= rows)
-                        letOff_.emplace(key, c.rows == rows            ? kNoRow
-                                             : c.lacking != kNoRow     ? c.lacking
-                                             : c.lastRow == kNoRow     ? 0
-                                                                       : c.lastRow + 1);
+                for (Candidate& c : candidates_) {
+                    const std::size_t rows = c.section < sections_.size() ? sections_[c.section].rowTabs.size() : 0;
+                    if (rows < 2 || c.rows + 1 < rows)
+                        continue;
+                    c.letOff = anyLetOff_ = true;
+                    c.letOffRow = c.rows == rows            ? kNoRow
+                                  : c.lacking != kNoRow     ? c.lacking
+                                  : c.lastRow == kNoRow     ? 0
+                                                            : c.lastRow + 1;
                 }
-                if (!letOff_.empty())
+                if (anyLetOff_)
                     looks();
             }
         }
@@ -1088,7 +1103,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
 // nor a key's (the table of words says which), while another layout of the row's group reads the same field as the
 // row's name and holds the row as a writer writes it (writersRow). A name taken for the sample number or a key counts
 // only against a layout whose reading has a sample-number column. The one let-off: the same text in the same column
-// of every other row under the format line (a column of one text, such as "100" in every RGB_R; letOff_). The
+// of every other row under the format line (a column of one text, such as "100" in every RGB_R; letOff). The
 // column of the layout's that holds the name (else 0). A table whose layout takes a name so in any row is not whole.
 std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std::size_t j)
 {
@@ -1103,15 +1118,23 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         const std::size_t c = nameField - l.indent;
         if (c >= t.grid.first)
             continue;
+        // Nothing and a bare number are no patch's name (the present row's numbers are read once).
+        if (nameField > fields_.size() || fields_[nameField - 1].empty() || number(nameField))
+            continue;
         const std::string_view name = FieldAt(fields_, nameField);
         const MeasureToolWordRule& rule = MeasureToolRuleOf(name);
         const bool inColorant = std::find(t.colorants.begin(), t.colorants.end(), c) != t.colorants.end();
         if (inColorant ? rule.name != AsName::Patch
                        : c >= t.nameColumn || rule.number != AsNumber::Patch || tm.nameColumn == 1)
             continue;
-        if (!writersRow(m) || letOff(t.names[c - 1], name))
+        if (writers_[i] < 0)
+            writers_[i] = writersRow(m) ? 1 : 0;
+        if (writers_[i] == 0 || letOff(t.names[c - 1], name))
             continue;
-        candidates_.try_emplace(LetOffKey(section_, t.names[c - 1], name));
+        if (!candidate(section_, t.names[c - 1], name)) {
+            candidateAt_.emplace(CandidateHash(section_, t.names[c - 1], name), candidates_.size());
+            candidates_.push_back({section_, t.names[c - 1], std::string(name)});
+        }
         return c;
     }
     return 0;
@@ -1142,10 +1165,10 @@ bool MeasureToolReader::writersRow(const Layout& m)
 // line, in some layout that reads that row's spectrum whole.
 bool MeasureToolReader::letOff(std::string_view column, std::string_view text)
 {
-    if (letOff_.empty())
+    if (!anyLetOff_)
         return false;
-    const auto at = letOff_.find(LetOffKey(section_, column, text));
-    return at != letOff_.end() && (at->second == kNoRow || at->second == sectionRow_ - 1);
+    const Candidate* c = candidate(section_, column, text);
+    return c && c->letOff && (c->letOffRow == kNoRow || c->letOffRow == sectionRow_ - 1);
 }
 
 // Which layouts of the present row do not read it least shifted (shifted), asked again: a layout that holds another's
@@ -1258,6 +1281,7 @@ void MeasureToolReader::surveyRow()
     if (collecting_) {
         // The texts of the layouts that read the row least shifted by its own fields alone.
         std::array<std::size_t, 6> moved{};
+        writers_.fill(-1);
         for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
             moved[j] = nameTaken(g.offered, j);
         std::array<bool, 6> shifted{};
@@ -1277,6 +1301,7 @@ void MeasureToolReader::surveyRow()
     }
     // The layouts that take another's name at this row (nameTaken): they hold the row in none, in either look.
     std::array<std::size_t, 6> moved{};
+    writers_.fill(-1);
     for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
         moved[j] = nameTaken(g.offered, j);
     fieldText_.assign(fields_.size() + 1, SurveyTexts::kNone);
@@ -1995,10 +2020,10 @@ void MeasureToolReader::countRow()
             const std::string_view f = FieldAt(fields_, l.indent + k);
             if (!HoldsText(f))
                 continue;
-            const auto at = candidates_.find(LetOffKey(section_, t.names[k - 1], f));
-            if (at == candidates_.end() || at->second.lastRow == row)
+            Candidate* found = candidate(section_, t.names[k - 1], f);
+            if (!found || found->lastRow == row)
                 continue;
-            Candidate& c = at->second;
+            Candidate& c = *found;
             if (c.lacking == kNoRow && row != (c.lastRow == kNoRow ? 0 : c.lastRow + 1))
                 c.lacking = c.lastRow == kNoRow ? 0 : c.lastRow + 1;
             ++c.rows;
