@@ -368,5 +368,84 @@ TEST_F(MeasureToolShiftedRows, AFormatLineWithOneColumnBeforeItsSpectrumIsRefuse
     EXPECT_EQ(o.rows[0].name, "Red");
 }
 
+// Files whose rows another layout reads with a patch's name taken for a colorant's value, the sample number or a
+// key, each read as written where one table is left that takes none, else refused at the row saying which name:
+// paper rows with 100% and a value beyond, keys of a patch's name, the deeper row of a tint copy with a placeholder
+// or TBD beside its name, the patch measured twice, and keys equal to names with a value beyond on every row.
+TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
+{
+    const std::string cmyk = "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K" + std::string("<TAB>nm550<TAB>nm560<TAB>nm570");
+    const std::string keyed = "<TAB>Key<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570";
+    const std::string tint = "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>nm550<TAB>nm560<TAB>nm570";
+    const auto taken = [](int line, const std::string& name, const std::string& where) {
+        return kDataFormat + " Line " + std::to_string(line) + ". The row reads two ways: " + name + " as its name, or " +
+               where + ".";
+    };
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::string outcome; // the names read, or the refusal
+    };
+    std::vector<Case> cases{
+        {"a paper row with 100% and a value beyond beside rows of the nameless column",
+         "<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"Paper<TAB>100%<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.94", "A2<TAB>20<TAB>0<TAB>0<TAB>0<TAB>0.4<TAB>0.5<TAB>0.6",
+          "A3<TAB>40<TAB>0<TAB>0<TAB>0<TAB>0.7<TAB>0.8<TAB>0.9"},
+         "Paper A2 A3"},
+        {"keys 1 and 2 beside Green and Paper, 100% and a value beyond",
+         "<TAB>Key<TAB>SAMPLE_NAME<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>1<TAB>Green<TAB>37<TAB>0.1<TAB>0.2<TAB>0.3", "<TAB>2<TAB>Paper<TAB>100%<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
+         "Green Paper"},
+        {"keys equal to names, TBD in the paper row, a value beyond on every row", keyed,
+         {"<TAB>Paper<TAB>Paper<TAB>TBD<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.9",
+          "<TAB>P2<TAB>Cyan<TAB>100<TAB>0<TAB>0<TAB>0<TAB>0.2<TAB>0.5<TAB>0.6<TAB>0.9",
+          "<TAB>P3<TAB>Magenta<TAB>0<TAB>100<TAB>0<TAB>0<TAB>0.5<TAB>0.2<TAB>0.6<TAB>0.9"},
+         "Paper Cyan Magenta"},
+        {"... every key its row's name", keyed,
+         {"<TAB>Cyan<TAB>Cyan<TAB>100<TAB>0<TAB>0<TAB>0<TAB>0.2<TAB>0.5<TAB>0.6<TAB>0.9",
+          "<TAB>Magenta<TAB>Magenta<TAB>0<TAB>100<TAB>0<TAB>0<TAB>0.5<TAB>0.2<TAB>0.6<TAB>0.9"},
+         "Cyan Magenta"},
+        {"Green with TBD in CMYK_K beside Red with its sample number",
+         "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_K<TAB>nm550<TAB>nm560<TAB>nm570<TAB>nm580<TAB>nm590",
+         {"<TAB>Green<TAB>TBD<TAB>0.10<TAB>0.04<TAB>0.19<TAB>0.20<TAB>0.93<TAB>0.13", "3<TAB>Red<TAB>5<TAB>0.30<TAB>0.34<TAB>0.39<TAB>0.40<TAB>0.43"},
+         "Green Red"},
+        {"the deeper row of a tint copy, n/a beside its name", cmyk,
+         {"<TAB>Paper<TAB>0<TAB>0<TAB>n/a<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93", "<TAB>2<TAB>100%<TAB>49<TAB>70<TAB>n/a<TAB>78<TAB>0.4<TAB>0.5<TAB>0.6"},
+         taken(8, "100%", "in CMYK_C")},
+        {"the tint copy's 100% patch measured twice", tint,
+         {"<TAB>50%<TAB>50<TAB>0.30<TAB>0.31<TAB>0.32", "<TAB>2<TAB>100%<TAB>100<TAB>0.70<TAB>0.71<TAB>0.72",
+          "<TAB>3<TAB>100%<TAB>100<TAB>0.69<TAB>0.70<TAB>0.71"},
+         taken(8, "100%", "in CMYK_C")},
+        {"an RGB tint copy, its last row deeper",
+         "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>25%<TAB>0<TAB>11<TAB>22<TAB>0.10<TAB>0.11<TAB>0.12", "<TAB>50%<TAB>37<TAB>48<TAB>59<TAB>0.30<TAB>0.31<TAB>0.32",
+          "<TAB>75%<TAB>74<TAB>85<TAB>100%<TAB>0.50<TAB>0.51<TAB>0.52", "<TAB>4<TAB>100%<TAB>10<TAB>21<TAB>32<TAB>0.70<TAB>0.71<TAB>0.72"},
+         taken(10, "100%", "in RGB_R")},
+        // A documented limit: TBD as the sample number weighs as a patch's name taken for one.
+        {"keys TBD beside a STATUS column",
+         "<TAB>SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>STATUS<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB><TAB>TBD<TAB>Orange<TAB>228<TAB>0<TAB>4<TAB>145<TAB>0.79<TAB>0.81<TAB>0.84",
+          "<TAB>TBD<TAB>Blue 2<TAB>213<TAB><TAB>69<TAB>175<TAB>0.72<TAB>0.51<TAB>0.58",
+          "<TAB><TAB>TBD<TAB>White 2<TAB>89<TAB><TAB>163<TAB>21<TAB>0.39<TAB>0.37<TAB>0.65"},
+         kDataFormat + " Line 8, field RGB_R: Blue 2."},
+    };
+    // The deeper row of the tint copy with TBD, n/a or - left in a colorant beside its name.
+    for (const std::string word : {"TBD", "tbd", "n/a", "-"})
+        cases.push_back({"the deeper row with " + word + " beside its name", cmyk,
+                         {"<TAB>Cyan<TAB>100<TAB>0<TAB>0<TAB>0<TAB>0.21<TAB>0.52<TAB>0.63",
+                          "<TAB>2<TAB>100%<TAB>40<TAB>" + word + "<TAB>0<TAB>10<TAB>0.30<TAB>0.31<TAB>0.32"},
+                         taken(8, "100%", "in CMYK_C")});
+    for (const Case& c : cases) {
+        const std::string text = Chart(c.format, c.rows);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const TextImportResult r = ReadMeasureToolText(text, {});
+        std::string outcome = r.message;
+        if (r.document)
+            for (std::size_t i = 0; i < r.document->count(); ++i)
+                outcome.append(i ? " " : "").append(r.document->specimen(i)->Id1);
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
 } // namespace
 } // namespace kv
