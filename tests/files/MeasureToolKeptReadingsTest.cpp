@@ -213,6 +213,26 @@ bool RefusedNow(const std::string& family, int chart)
     return family == "text-row-charts" && textRows.contains(chart);
 }
 
+// The charts read as written before that are refused now because the written reading takes a patch's name that
+// another layout of the row reads as its name, that layout holding the row as a writer writes it (with a writer's
+// sample number or none): each with its row and the name taken.
+const std::map<std::pair<std::string, int>, std::string>& RefusedForATakenName()
+{
+    static const std::map<std::pair<std::string, int>, std::string> charts{
+        {{"row-charts", 326}, "row 1 reads \"11\" in CMYK_C, with 1 of its TABs as indentation"},
+        {{"row-charts", 380}, "row 1 reads 100% in CMYK_C, with 0 of its TABs as indentation"},
+        {{"row-charts", 1509}, "row 1 reads \"101\" in CMYK_C, with 0 of its TABs as indentation"},
+        {{"row-charts", 1962}, "row 1 reads \"100\" in RGB_R, with 0 of its TABs as indentation"},
+        {{"row-charts", 2081}, "row 1 reads \"11\" in RGB_R, with 0 of its TABs as indentation"},
+        {{"row-charts", 2809}, "row 1 reads \"11\" in CMYK_C, with 1 of its TABs as indentation"},
+        {{"row-charts", 3376}, "row 2 reads 100% in RGB_R, with 1 of its TABs as indentation"},
+        {{"row-charts", 4656}, "row 1 reads \"101\" in RGB_R, with 0 of its TABs as indentation"},
+        {{"text-row-charts", 2147}, "row 1 reads Paper in RGB_R, with 0 of its TABs as indentation"},
+        {{"text-row-charts", 2492}, "row 1 reads 2024-03-07 in RGB_R, with 1 of its TABs as indentation"},
+    };
+    return charts;
+}
+
 // A family's charts on the list's seed: every one read with no row read only in ways that move a name into a
 // colorant, and every one listed read as written, or, where its written rows move a name, refused so.
 void KeepsWhatWasReadAsWritten(const std::string& familyName)
@@ -261,6 +281,9 @@ void KeepsWhatWasReadAsWritten(const std::string& familyName)
         } else if (!moved.empty()) {
             // Refused: saying so where the table taken is the writer's, else where no table holds the rows.
             ++excused;
+            const auto listedRefusal = RefusedForATakenName().find({familyName, i});
+            if (listedRefusal == RefusedForATakenName().end() || listedRefusal->second != moved)
+                fault("refused for a name taken, not listed so", i, c, r, moved);
             if (r.document)
                 fault("read as written before, a name moved into a colorant, not refused", i, c, r,
                       "written, " + moved + "; refused expected");
@@ -273,6 +296,9 @@ void KeepsWhatWasReadAsWritten(const std::string& familyName)
     }
     std::cout << familyName << ": " << listed << " of " << list->second.count << " charts listed, " << excused
               << " of them with written rows that move a name into a colorant\n";
+    const auto ofFamily = std::count_if(RefusedForATakenName().begin(), RefusedForATakenName().end(),
+                                        [&](const auto& entry) { return entry.first.first == familyName; });
+    EXPECT_EQ(excused, ofFamily) << "the charts refused for a name taken, as listed";
     for (const auto& [kind, n] : faults)
         ADD_FAILURE() << n << " charts: " << kind;
 }
