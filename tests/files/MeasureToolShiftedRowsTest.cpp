@@ -428,6 +428,10 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
           "<TAB>TBD<TAB>Blue 2<TAB>213<TAB><TAB>69<TAB>175<TAB>0.72<TAB>0.51<TAB>0.58",
           "<TAB><TAB>TBD<TAB>White 2<TAB>89<TAB><TAB>163<TAB>21<TAB>0.39<TAB>0.37<TAB>0.65"},
          kDataFormat + " Line 8, field RGB_R: Blue 2."},
+        // A documented limit: a placeholder word is no patch's name, so the deeper row is read a field over.
+        {"a patch named n/a on the deeper row", "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63", "<TAB>5<TAB>n/a<TAB>255<TAB>128<TAB>177<TAB>0.1<TAB>0.2<TAB>0.3"},
+         "Cyan 5"},
     };
     // The deeper row of the tint copy with TBD, n/a or - left in a colorant beside its name.
     for (const std::string word : {"TBD", "tbd", "n/a", "-"})
