@@ -451,5 +451,17 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
     }
 }
 
+// The texts the colorants hold are gathered once for the file, before any row is weighed: a row weighed against the
+// texts gathered so far would read TBD as its name one column over, in either order of these rows.
+TEST_F(MeasureToolShiftedRows, TheColorantsTextsAreGatheredBeforeAnyRowIsWeighed)
+{
+    const std::string format = "<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570";
+    const std::string tbd = "<TAB><TAB>TBD<TAB>N.A.<TAB>168<TAB>117<TAB>198<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9";
+    const std::string cyan = "<TAB>Cyan<TAB>\"100\"<TAB>48<TAB>Paper<TAB>154<TAB>0.1<TAB>0.2<TAB>0.3";
+    const std::string p2 = "<TAB><TAB>P-2<TAB>N.A.<TAB>151<TAB>174<TAB>64<TAB>0.1<TAB>0.2<TAB>0.3";
+    EXPECT_EQ(ReadChart(Chart(format, {tbd, cyan, p2})).refusal, kNotANumber + " Line 8, field nm550.");
+    EXPECT_EQ(ReadChart(Chart(format, {tbd, p2, cyan})).refusal, kNotANumber + " Line 9, field nm550.");
+}
+
 } // namespace
 } // namespace kv
