@@ -24,8 +24,8 @@ A file has a twin where another table of the family writes it whole with other n
 rows up to one of them with other names or values there (a reader that takes the rows in turn may be in doubt
 at that row). A file with a row cut short has a twin only where a table of the family writes it whole.
 
-Expected: a file whose written reading holds a name of another way in a colorant (docs/measuretool.md, "No name in a
-colorant") is refused, or read as a twin; a file with no twin is read as written, except one with a row cut short,
+Expected: a file whose written reading takes a patch's name that another way reads as the row's name
+(docs/measuretool.md, "No patch's name taken") is refused, or read as a twin; a file with no twin is read as written, except one with a row cut short,
 which is refused; a file with a twin is read as written, as a twin, or refused. Anything else is read wrong.
 
 The families: spreadsheet copies (8,640 tables, and the same 8,640 with every row one value beyond the format
@@ -217,15 +217,32 @@ def section_tables(section, written):
     return whole, prefix
 
 
-NO_NAME = re.compile(r"^((?i:tbd|n\.a\.|none)|n/a|N/A|#N/A|-|--|\?|x|ff|FF|na)$")
+NO_NAME = re.compile(r"^(tbd|n\.a\.|none|n/a|#n/a|-|--|\?|x|ff|na)$", re.IGNORECASE)
+UNSET = re.compile(r"^(tbd|n\.a\.|none)$", re.IGNORECASE)
+WRITERS_NUMBER = re.compile(r'^("?)[A-Za-z]*\d+\1$')
+
+
+def patch_name(f):
+    """A field that names a patch: a text (no bare number, nothing) that is no TBD, N.A., none or placeholder word."""
+    return bool(f) and not is_number(f) and not NO_NAME.match(f)
+
+
+def patch_name_as_key(f):
+    """A patch's name read as a sample number or key: of neither a writer's form (12, "12", A01) nor a key's (a
+    digit, no quote, no number)."""
+    key_form = '"' not in f and any(ch.isdigit() for ch in f)
+    return patch_name(f) and not WRITERS_NUMBER.match(f) and not key_form
 
 
 def name_moved(text, written_sections):
-    """Whether the written reading holds in RGB_R to CMYK_K, in some row, a text (no bare number) that another way of
-    taking the row's TABs reads as the row's name, reading every spectral value and a number in every one of RGB_R to
-    CMYK_K; TBD, N.A., none and a placeholder's word are no names, and neither is a text that the written reading
-    holds in a colorant in another row (docs/measuretool.md, "No name in a colorant"). Such a row reads two ways, and
-    the reader refuses the file."""
+    """Whether the written reading takes, in some row, a patch's name in RGB_R to CMYK_K, or as the row's sample
+    number or a key before its name (one of neither a writer's form nor a key's), while another way of taking the
+    row's TABs reads the same field as the row's name and holds the row as a writer writes it: every spectral value
+    a number, each of RGB_R to CMYK_K a number, nothing, a placeholder or TBD, N.A., none, and the sample number and
+    keys nothing, of a writer's form or the row's name itself; a name taken for a sample number or key counts only
+    where that other way's reading has a sample-number column. The one let-off: the same text in the same column
+    of every other row of the written reading (docs/measuretool.md, "No patch's name taken"). The reader refuses such
+    a file, or reads it as a twin."""
     for section, written in zip(parse_sections(text), written_sections):
         rows, readings = section["rows"], readings_of(section["format"])
         if len(rows) != len(written):
@@ -240,14 +257,22 @@ def name_moved(text, written_sections):
             at = column - empties
             return fields[at] if 0 <= empties and 0 <= at < len(fields) else ""
 
-        def whole_numbers(row, r, k):
+        def writers_row(row, r, k):
             tabs, fields = row
             if tabs - k < 0 or len(fields) + tabs - k < r.before + r.grid[2]:
                 return False
-            columns = list(range(r.before, r.before + r.grid[2])) + r.colorants
-            return all(is_number(field(row, r, k, c)) for c in columns)
+            if not all(is_number(field(row, r, k, c)) for c in range(r.before, r.before + r.grid[2])):
+                return False
+            if not all(colorant_ok(field(row, r, k, c)) or UNSET.match(field(row, r, k, c)) for c in r.colorants):
+                return False
+            name = field(row, r, k, r.name_column)
+            for c in range(r.name_column):
+                f = field(row, r, k, c)
+                if c not in r.colorants and f and not WRITERS_NUMBER.match(f) and f != name:
+                    return False
+            return True
 
-        # The written layout of each row: one that reads it as written; its colorant texts, row by row.
+        # The written layout of each row: one that reads it as written.
         taken = []
         for row, want in zip(rows, written):
             for r, k in layouts(row):
@@ -257,25 +282,27 @@ def name_moved(text, written_sections):
                     break
             else:
                 taken.append(None)
-        texts = defaultdict(set)
-        for i, (row, t) in enumerate(zip(rows, taken)):
-            if t is not None:
-                for c in t[0].colorants:
-                    f = field(row, t[0], t[1], c)
-                    if f and not is_number(f):
-                        texts[f].add(i)
+
+        def column_of_one_text(i, r, c, f):
+            others = [j for j in range(len(rows)) if j != i]
+            return bool(others) and all(taken[j] is not None and taken[j][0].columns[c:c + 1] == r.columns[c:c + 1] and
+                                        field(rows[j], taken[j][0], taken[j][1], c) == f for j in others)
+
         for i, (row, t) in enumerate(zip(rows, taken)):
             if t is None:
                 continue
             r, k = t
-            for c in r.colorants:
+            for c in range(r.before):
+                colorant = c in r.colorants
+                if not colorant and c >= r.name_column:
+                    continue
                 f = field(row, r, k, c)
-                if not f or is_number(f) or NO_NAME.match(f) or texts[f] - {i}:
+                if not (patch_name(f) if colorant else patch_name_as_key(f)) or column_of_one_text(i, r, c, f):
                     continue
                 for r2, k2 in layouts(row):
-                    if (r2, k2) == (r, k):
+                    if (r2, k2) == (r, k) or (not colorant and r2.name_column == 0):
                         continue
-                    if c - (row[0] - k) == r2.name_column - (row[0] - k2) and whole_numbers(row, r2, k2):
+                    if c - (row[0] - k) == r2.name_column - (row[0] - k2) and writers_row(row, r2, k2):
                         return True
     return False
 
