@@ -15,8 +15,8 @@
 # script whose exit command reads nothing with a timeout, at a Ctrl+C in a timed read or during an exit that
 # its own trap began (a failure message shows C1 bytes written out and UTF-8 text as it is); then guarded
 # scripts (kv_window_system_guard), and the tools with no check (end-at-start-places.py, fresh-machine-check.sh)
-# given INT, TERM or HUP: each ends by it, saying nothing more, leaving nothing; a sleep given INT then TERM 0-0.3
-# ms apart 300 times, and every pair and
+# given INT, TERM or HUP: each ends by it, saying nothing more, leaving nothing (measuretool-layout-tables.py at a
+# Ctrl+C: no traceback); a sleep given INT then TERM 0-0.3 ms apart 300 times, and every pair and
 # triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
 # slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
@@ -1722,6 +1722,30 @@ for tool_name in end-at-start-places.py fresh-machine-check.sh; do
   done
 done
 rm -rf "$work/fresh"
+
+# measuretool-layout-tables.py given a Ctrl+C as it writes its files: it ends by SIGINT, no traceback.
+case="measuretool-layout-tables.py given a Ctrl+C as it writes"
+if command -v python3 >/dev/null; then
+  mt_step() {
+    [ "$tool_to" != sent ] && [ -n "$(ls -A "$work/mt-out" 2>/dev/null)" ] || return 0
+    kill -INT -- "-$guarded"
+    tool_to=sent
+  }
+  rm -rf "$work/mt-out"
+  set -m
+  python3 "$tools_dir/measuretool-layout-tables.py" "$work/mt-out" </dev/null >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  tool_to=""
+  await_turn_s=0.005 await_bounded "$guarded" "the tool" mt_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$tool_to" = sent ] || fail "the Ctrl+C was not sent (status $status): $(head -c 1000 "$work/err")"
+  [ "$status" = 130 ] || fail "it ended with status $status: $(head -c 1000 "$work/err")"
+  [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "it said: $(head -c 1000 "$work/out" "$work/err")"
+  rm -rf "$work/mt-out"
+else
+  printf '  %-55s skipped: no python3 here\n' "$case"
+fi
 
 for how in "HUP nohup" "INT background"; do
   keep_signal="${how%% *}"
