@@ -516,7 +516,7 @@ private:
         bool cut = false;               // there, a number in every spectral column the row has: it is cut short
         std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
         std::string stopColumn, stopText; // its name in the format line, and the text as written
-        std::string stopMoved;          // there, where it holds another layout's name in a colorant: which, and where
+        std::string stopMoved;          // there, where it takes another layout's name (nameTaken): which, and where
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
         bool heldAfter = true;          // every row after its stop held so
         std::size_t heldAtStop = 0;     // the rows it held before its stop
@@ -554,10 +554,10 @@ private:
         bool overCap = false;    // more tables than the reader weighs: refused at the first row
         bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
-        std::string refuseMoved;    // else, refused where the table taken holds another layout's name in a colorant
+        std::string refuseMoved;    // else, refused where the tables stop at a row whose layout takes another's name
         bool refuseDoubt = false;   // else, refused where two whole tables read the row otherwise
     };
-    enum class Pass { Groups, Survey, Check, Read };
+    enum class Pass { Groups, Survey, Count, Read };
     Pass pass_ = Pass::Read;
     bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
     bool collecting_ = false; // a survey that only gathers the texts the colorants hold (inColorants_)
@@ -780,7 +780,7 @@ TextImportResult MeasureToolReader::run()
         // A layout that takes another's name where the same text stands in the same column of every other row (a
         // column of one text) is let off: the rows are counted for those texts, and looked at again where one is.
         if (!candidates_.empty()) {
-            pass_ = Pass::Check;
+            pass_ = Pass::Count;
             if (runPass()) {
                 for (Candidate& c : candidates_) {
                     const std::size_t rows = c.section < sections_.size() ? sections_[c.section].rowTabs.size() : 0;
@@ -825,7 +825,7 @@ bool MeasureToolReader::runPass()
     formatRead_ = false;
     header_ = Specimen{};
     message_.clear();
-    if (pass_ != Pass::Read && pass_ != Pass::Check)
+    if (pass_ != Pass::Read && pass_ != Pass::Count)
         sections_.clear();
     nextSection_ = 0;
     fileRow_ = 0;
@@ -939,7 +939,7 @@ bool MeasureToolReader::formatLine()
         return refuse(RefusalAt(conversionError, lines_->lineNumber()) + " The format line names no spectrum on one grid.");
     }
     // The rows under the format line, every block of it included, are one section of the survey, read anew.
-    if (pass_ == Pass::Read || pass_ == Pass::Check) {
+    if (pass_ == Pass::Read || pass_ == Pass::Count) {
         section_ = nextSection_++;
     } else {
         sections_.emplace_back();
@@ -1171,11 +1171,11 @@ bool MeasureToolReader::letOff(std::string_view column, std::string_view text)
     return c && c->letOff && (c->letOffRow == kNoRow || c->letOffRow == sectionRow_ - 1);
 }
 
-// Which layouts of the present row do not read it least shifted (shifted), asked again: a layout that holds another's
-// name in a colorant (moved), and one weighed (shiftedBy, with or without the names a colorant holds elsewhere) as
-// more shifted than the lightest layout of its own reading, or of both where it puts a text into a colorant, or that
-// does so beside a sample number it has no column for (numberBefore); and a layout that reads the row alike with one
-// of those. The layouts that move a name are weighed against all the same.
+// Which layouts of the present row do not read it least shifted (shifted), asked again: a layout that takes another's
+// name (moved, nameTaken), and one weighed (shiftedBy, with or without the names a colorant holds elsewhere) as more
+// shifted than the lightest layout of its own reading that takes none, or of both where it puts a text into a
+// colorant, or that does so beside a sample number it has no column for (numberBefore); and a layout that reads the
+// row alike with one of those.
 void MeasureToolReader::leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved,
                                      bool elsewhere, std::array<bool, 6>& shifted)
 {
@@ -1326,7 +1326,7 @@ void MeasureToolReader::surveyRow()
     // shifted (shiftedBy): a patch's name or a sample number in a colorant, a colorant's value as the first spectral
     // value, a patch's name as the sample number, and the row's last value beyond the last name where a text trades
     // places. A layout that puts a text into a colorant is weighed against the layouts of both readings, any other
-    // against those of its own reading. A layout that holds another's name in a colorant (nameMovedIn), or reads as
+    // against those of its own reading. A layout that takes another's name (nameTaken), or reads as
     // its name or sample number a text it holds in a colorant, holds the row in none (the others are still weighed
     // against the first). Nor does a layout hold the row where it puts a text into a colorant and the row holds a
     // sample number that the layout has no column for (numberBefore), nor where it reads the row alike with a layout
@@ -1987,8 +1987,7 @@ void MeasureToolReader::decide(Section& s) const
             stops = layout;
         }
     });
-    // The table taken, and the rows it reads with another layout's name in a colorant, checked before any row is
-    // read (checkRow).
+    // The table taken.
     for (std::size_t gi = 0; gi < groups; ++gi)
         s.chosen[s.order[gi]] = group(gi).offered[first[gi]];
     if (stopsReach != kNoRow && stopsReach < doubt) {
@@ -2132,7 +2131,7 @@ bool MeasureToolReader::dataRows()
             return false;
         if (!formatRead_)
             return refuse(std::string(kMeasureToolConversionError) + std::string(FieldAt(fields_, 2)) + " value 0");
-        if (pass_ == Pass::Check) {
+        if (pass_ == Pass::Count) {
             countRow();
             continue;
         }
