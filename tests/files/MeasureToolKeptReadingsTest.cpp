@@ -203,14 +203,21 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
     return w;
 }
 
-// The charts read as written before that are refused now, never read otherwise: chart 136, a paper row keyed by
-// nothing beside none in a colorant and a value beyond, among rows keyed by their own names, where the nameless
-// column's reading of the key as the sample number weighs alike (docs/measuretool.md, Limits). Charts 1595 and 2492,
-// refused so before, are read as written now: the layout that takes a row's name for its key holds no row.
+// The charts read as written before that are refused now, never read otherwise, each with its refusal:
+// - text-row chart 136, a paper row keyed by nothing beside none in a colorant and a value beyond, among rows keyed
+//   by their own names, where the nameless column's reading of the key as the sample number weighs alike
+//   (docs/measuretool.md, Limits); text-row chart 1595, refused so before, is read as written now: the layout that
+//   takes a row's name for its key holds no row;
+// - the charts read as written only by the earliest of the builds the list keeps, and refused by the next one
+//   already: row charts 575 (line 10, nm500), 2842 (line 9), 3276 (line 8, nm570), 4691 and 4777 (line 9, in doubt);
+//   text-row charts 93 (line 9, in doubt), 361 (line 8, CMYK_Y: TBD), 395 and 1590 (line 8, Mid grey 1 as its name
+//   or in CMYK_C), 438 (line 9, nm410), 472 (line 9, nm380), 499, 1845 and 1871 (line 9), 729 (line 8, CMYK_Y:
+//   Paper), 1012 (line 8, RGB_R: TBD), 1385 (line 9, RGB_R: Yellow), 1440 (line 9, nm700), 2176 (line 8, nm380).
 bool RefusedNow(const std::string& family, int chart)
 {
-    static const std::set<int> textRows{136};
-    return family == "text-row-charts" && textRows.contains(chart);
+    static const std::set<int> rows{575, 2842, 3276, 4691, 4777};
+    static const std::set<int> textRows{93, 136, 361, 395, 438, 472, 499, 729, 1012, 1385, 1440, 1590, 1845, 1871, 2176};
+    return (family == "row-charts" && rows.contains(chart)) || (family == "text-row-charts" && textRows.contains(chart));
 }
 
 // The charts read as written before that are refused now because the written reading takes a patch's name that
