@@ -22,7 +22,7 @@ constexpr std::array<MeasureToolWordRule, 11> kRules{{
     {W::QuotedOther, InColorant::Placeholder, AsName::Patch, AsNumber::Patch},
     {W::PerCent, InColorant::Placeholder, AsName::Patch, AsNumber::Key},
     {W::Placeholder, InColorant::Placeholder, AsName::None, AsNumber::None},
-    {W::Unset, InColorant::Unset, AsName::Unset, AsNumber::Weighed},
+    {W::Unset, InColorant::Unset, AsName::Unset, AsNumber::None},
     {W::WritersNumber, InColorant::Text, AsName::Patch, AsNumber::Writers},
     {W::Key, InColorant::Text, AsName::Patch, AsNumber::Key},
     {W::Text, InColorant::Text, AsName::Patch, AsNumber::Patch},

@@ -204,10 +204,8 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
 }
 
 // The charts read as written before that are refused now, never read otherwise, each with its refusal:
-// - text-row chart 136, a paper row keyed by nothing beside none in a colorant and a value beyond, among rows keyed
-//   by their own names, where the nameless column's reading of the key as the sample number weighs alike
-//   (docs/measuretool.md, Limits); text-row chart 1595, refused so before, is read as written now: the layout that
-//   takes a row's name for its key holds no row;
+// (text-row charts 136 and 1595, refused so before, are read as written now: TBD, N.A. and none as a key weigh
+// nothing, and the layout that takes a row's name for its key holds no row);
 // - the charts read as written only by the earliest of the builds the list keeps, and refused by the next one
 //   already: row charts 575 (line 10, nm500), 2842 (line 9), 3276 (line 8, nm570), 4691 and 4777 (line 9, in doubt);
 //   text-row charts 93 (line 9, in doubt), 361 (line 8, CMYK_Y: TBD), 395 and 1590 (line 8, Mid grey 1 as its name
@@ -216,7 +214,7 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
 bool RefusedNow(const std::string& family, int chart)
 {
     static const std::set<int> rows{575, 2842, 3276, 4691, 4777};
-    static const std::set<int> textRows{93, 136, 361, 395, 438, 472, 499, 729, 1012, 1385, 1440, 1590, 1845, 1871, 2176};
+    static const std::set<int> textRows{93, 361, 395, 438, 472, 499, 729, 1012, 1385, 1440, 1590, 1845, 1871, 2176};
     return (family == "row-charts" && rows.contains(chart)) || (family == "text-row-charts" && textRows.contains(chart));
 }
 

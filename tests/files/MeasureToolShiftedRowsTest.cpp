@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -421,13 +422,13 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
          {"<TAB>25%<TAB>0<TAB>11<TAB>22<TAB>0.10<TAB>0.11<TAB>0.12", "<TAB>50%<TAB>37<TAB>48<TAB>59<TAB>0.30<TAB>0.31<TAB>0.32",
           "<TAB>75%<TAB>74<TAB>85<TAB>100%<TAB>0.50<TAB>0.51<TAB>0.52", "<TAB>4<TAB>100%<TAB>10<TAB>21<TAB>32<TAB>0.70<TAB>0.71<TAB>0.72"},
          taken(10, "100%", "in RGB_R")},
-        // A documented limit: TBD as the sample number weighs as a patch's name taken for one.
+        // TBD as the sample number names no patch, and weighs nothing.
         {"keys TBD beside a STATUS column",
          "<TAB>SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>STATUS<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
          {"<TAB><TAB>TBD<TAB>Orange<TAB>228<TAB>0<TAB>4<TAB>145<TAB>0.79<TAB>0.81<TAB>0.84",
           "<TAB>TBD<TAB>Blue 2<TAB>213<TAB><TAB>69<TAB>175<TAB>0.72<TAB>0.51<TAB>0.58",
           "<TAB><TAB>TBD<TAB>White 2<TAB>89<TAB><TAB>163<TAB>21<TAB>0.39<TAB>0.37<TAB>0.65"},
-         kDataFormat + " Line 8, field RGB_R: Blue 2."},
+         "Orange Blue 2 White 2"},
         // A documented limit: a placeholder word is no patch's name, so the deeper row is read a field over.
         {"a patch named n/a on the deeper row", "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
          {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63", "<TAB>5<TAB>n/a<TAB>255<TAB>128<TAB>177<TAB>0.1<TAB>0.2<TAB>0.3"},
@@ -452,15 +453,33 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
 }
 
 // The texts the colorants hold are gathered once for the file, before any row is weighed: a row weighed against the
-// texts gathered so far would read TBD as its name one column over, in either order of these rows.
+// texts gathered so far would be read otherwise, or the file refused, in some orders of these rows. In every order
+// they are read as written: the keys Cyan, none and Red, the names TBD, TBD and P-1.
 TEST_F(MeasureToolShiftedRows, TheColorantsTextsAreGatheredBeforeAnyRowIsWeighed)
 {
-    const std::string format = "<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570";
-    const std::string tbd = "<TAB><TAB>TBD<TAB>N.A.<TAB>168<TAB>117<TAB>198<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9";
-    const std::string cyan = "<TAB>Cyan<TAB>\"100\"<TAB>48<TAB>Paper<TAB>154<TAB>0.1<TAB>0.2<TAB>0.3";
-    const std::string p2 = "<TAB><TAB>P-2<TAB>N.A.<TAB>151<TAB>174<TAB>64<TAB>0.1<TAB>0.2<TAB>0.3";
-    EXPECT_EQ(ReadChart(Chart(format, {tbd, cyan, p2})).refusal, kNotANumber + " Line 8, field nm550.");
-    EXPECT_EQ(ReadChart(Chart(format, {tbd, p2, cyan})).refusal, kNotANumber + " Line 9, field nm550.");
+    const std::string format = "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570";
+    std::vector<std::pair<std::string, std::string>> rows{
+        {"<TAB>Cyan<TAB>TBD<TAB>130<TAB>Paper<TAB>112<TAB>0.1<TAB>0.2<TAB>0.3", "TBD"},
+        {"<TAB><TAB>TBD<TAB>TBD<TAB>76<TAB>177<TAB>94<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9", "TBD"},
+        {"<TAB>Red<TAB>P-1<TAB>220<TAB>203<TAB>185<TAB>0.1<TAB>0.2<TAB>0.3", "P-1"},
+    };
+    std::sort(rows.begin(), rows.end());
+    do {
+        std::vector<std::string> lines;
+        std::vector<Read> written;
+        for (const auto& [line, name] : rows) {
+            lines.push_back(line);
+            written.push_back({name, {0.1, 0.2, 0.3}});
+        }
+        const Outcome o = ReadChart(Chart(format, lines));
+        SCOPED_TRACE(lines.front() + " first");
+        EXPECT_EQ(o.refusal, "");
+        ASSERT_EQ(o.rows.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            EXPECT_EQ(o.rows[i].name, written[i].name) << "row " << i + 1;
+            EXPECT_EQ(o.rows[i].values, written[i].values) << "row " << i + 1;
+        }
+    } while (std::next_permutation(rows.begin(), rows.end()));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(MeasureToolWords, EachKindCountsAsTheManualsTableSays)
         {{"n/a", "N/A", "N/a", "#N/A", "#n/a", "-", "--", "?", "x", "X", "ff", "FF", "Ff", "na", "NA"},
          W::Placeholder, InColorant::Placeholder, AsName::None, AsNumber::None},
         {{"TBD", "tbd", "Tbd", "N.A.", "n.a.", "none", "None", "NONE"}, W::Unset, InColorant::Unset, AsName::Unset,
-         AsNumber::Weighed},
+         AsNumber::None},
         {{"A01", "C100", "\"A01\"", "TBD2"}, W::WritersNumber, InColorant::Text, AsName::Patch, AsNumber::Writers},
         {{"P-1", "A1-a", "#3", "Row 1", "K1x"}, W::Key, InColorant::Text, AsName::Patch, AsNumber::Key},
         {{"Paper", "Cyan", "\"Paper\"", "\"\"", "A", "P-", "\"P-1\"", "n/a x"}, W::Text, InColorant::Text,
