@@ -14,6 +14,9 @@ inline constexpr std::string_view kSpreadsheetNothingToExport =
 // wavelength): a list of another kind whose second field is a wavelength, refused naming its first field.
 inline constexpr std::string_view kSpreadsheetUnknownHeader = "Unknown error occurred while processing the import file.";
 inline constexpr std::string_view kSpreadsheetIdField = "ID of column 1";
+// Why such a list is refused, said after the line and field.
+inline constexpr std::string_view kSpreadsheetOneWavelengthHeader =
+    "A comma table of two columns is read only as spectra of one value, headed ID, then the wavelength.";
 
 // The message that refuses a spreadsheet whose specimens are not sampled alike.
 std::string SpreadsheetSamplingMessage(std::string_view id1);

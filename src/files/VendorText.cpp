@@ -327,7 +327,8 @@ TextImportResult ParseSpreadsheetText(std::string_view bytes, const TextImportSe
             if (!IsOwnOneWavelengthField(Field(header, 2)))
                 throw Refusal(RefusalAt(kCgatsNotANumber, 1, "wavelength of column 2"));
             if (!EqualsIgnoreCase(Field(header, 1), "ID"))
-                throw Refusal(RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField));
+                throw Refusal(RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField) + ' ' +
+                              std::string(kSpreadsheetOneWavelengthHeader));
         }
         const std::int64_t second = oneValue ? start : wavelength(3);
         const std::int64_t end = wavelength(header.size());

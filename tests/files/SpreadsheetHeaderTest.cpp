@@ -40,7 +40,10 @@ std::shared_ptr<Specimen> OneValue(std::string id, std::int64_t wavelength, doub
 // spectra of one value.
 TEST_F(SpreadsheetHeader, ACommaListOfAnotherKindIsRefusedAtTheFieldAtFault)
 {
-    const std::string first = RefusalAt(kSpreadsheetUnknownHeader, 1, kSpreadsheetIdField);
+    // The first field's refusal says why: such a table is read only as the writer heads one.
+    const std::string first = "Unknown error occurred while processing the import file. Line 1, field ID of column 1. "
+                              "A comma table of two columns is read only as spectra of one value, headed ID, then "
+                              "the wavelength.";
     const std::string second = RefusalAt(kCgatsNotANumber, 1, "wavelength of column 2");
     const struct {
         const char* what;
