@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,77 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
         if (r.document)
             for (std::size_t i = 0; i < r.document->count(); ++i)
                 outcome.append(i ? " " : "").append(r.document->specimen(i)->Id1);
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
+// Each weight of the second look, with a file it decides: read so with the weight, otherwise without it (the row a
+// field over, or the file refused where it reads, or read where it is in doubt).
+TEST_F(MeasureToolShiftedRows, EachWeightOfTheSecondLookDecidesAFile)
+{
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::string outcome; // each row's name and values, or the refusal
+    };
+    const std::string nm = "<TAB>nm550<TAB>nm560<TAB>nm570";
+    const std::vector<Case> cases{
+        {"a colorant's text: P-1 in RGB_R weighs against the key Red",
+         "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G" + nm,
+         {"<TAB>Red<TAB>P-1<TAB>220<TAB>203<TAB>0.1<TAB>0.2<TAB>0.3"},
+         "P-1 0.1 0.2 0.3"},
+        {"a bare fraction taken for the sample number, where another layout reads it as the name",
+         "<TAB><TAB>SAMPLE_NAME<TAB>RGB_R" + nm,
+         {"<TAB>1<TAB>Paper<TAB>37<TAB>0.1<TAB>0.2<TAB>0.3", "<TAB>0.5<TAB>148<TAB>0.7<TAB>0.8<TAB>0.9<TAB>0.9"},
+         kDataFormat + " Line 8."},
+        {"a patch's name taken for the sample number, where another layout reads it as the name",
+         "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G" + nm,
+         {"<TAB>Cyan<TAB>37<TAB>Paper<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9"},
+         "Cyan 0.1 0.2 0.3"},
+        {"a layout reading the row alike with one left out: the key Magenta, a text in CMYK_M",
+         "<TAB>Key<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M" + nm,
+         {"<TAB>Magenta<TAB>10<TAB>Paper<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9"},
+         "Magenta 0.1 0.2 0.3"},
+        {"a name standing in a colorant of another row: N.A.",
+         "<TAB>SAMPLE_NAME<TAB>CMYK_K" + nm,
+         {"<TAB>A1<TAB>93<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9", "2<TAB>A2<TAB>N.A.<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9",
+          "<TAB>A3<TAB>N.A.<TAB>0.7<TAB>0.8<TAB>0.9<TAB>0.9"},
+         "A1 0.1 0.2 0.3; A2 0.4 0.5 0.6; A3 0.7 0.8 0.9"},
+        {"a value beyond where a name trades places: the patch 50% measured twice",
+         "Key<TAB>SAMPLE_NAME<TAB>CMYK_C<TAB>CMYK_M" + nm,
+         {"<TAB>P1<TAB>50%<TAB>none<TAB>45<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9",
+          "<TAB>P2<TAB>50%<TAB>none<TAB>55<TAB>0.7<TAB>0.8<TAB>0.9<TAB>0.9"},
+         "50% 0.4 0.5 0.6; 50% 0.7 0.8 0.9"},
+        {"a layout with a text in a colorant weighed against both readings",
+         "<TAB><TAB>Sample<TAB>Label<TAB>RGB_R<TAB>STATUS" + nm,
+         {"<TAB><TAB>P-1<TAB>Red<TAB>37<TAB>OK<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9",
+          "<TAB>Green<TAB>74<TAB>OK<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
+         "Red 0.1 0.2 0.3; Green 0.4 0.5 0.6"},
+        {"a sample number in front where the format line has none",
+         "SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
+         {"<TAB><TAB>A1<TAB>10<TAB>20<TAB>30<TAB>0.1<TAB>0.2<TAB>0.3",
+          "<TAB><TAB>2<TAB>A2<TAB>40<TAB>50<TAB>60<TAB>0.4<TAB>0.5<TAB>0.6"},
+         kDataFormat + " Line 8, field RGB_R: A2."},
+        {"a layout reading as its name a text it holds in a colorant: the key Red beside TBD",
+         "<TAB>Key<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
+         {"<TAB>Red<TAB>Red<TAB>TBD<TAB>134<TAB>200<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9",
+          "<TAB>2<TAB>Green<TAB>0<TAB>255<TAB>0<TAB>0.4<TAB>0.5<TAB>0.6"},
+         "Red 0.1 0.2 0.3; Green 0.4 0.5 0.6"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Chart(c.format, c.rows);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const TextImportResult r = ReadMeasureToolText(text, {});
+        std::string outcome = r.message;
+        for (std::size_t i = 0; r.document && i < r.document->count(); ++i) {
+            const Specimen& s = *r.document->specimen(i);
+            outcome.append(i ? "; " : "").append(s.Id1);
+            for (const double v : s.DataOriginal) {
+                std::ostringstream shown;
+                shown << v;
+                outcome.append(" ").append(shown.str());
+            }
+        }
         EXPECT_EQ(outcome, c.outcome);
     }
 }
