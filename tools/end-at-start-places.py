@@ -121,19 +121,17 @@ def one_run(i, rng):
                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_STATE_HOME=os.path.join(home, "state"), XDG_RUNTIME_DIR=os.path.join(home, "run"))
         err = open(os.path.join(home, "stderr"), "wb")
-        pid = os.fork()
-        if pid == 0:
-            try:
-                if os.environ.get("RACE_CPUS"):
-                    os.sched_setaffinity(0, {int(c) for c in os.environ["RACE_CPUS"].split(",")})
-                for s in SIGNALS + [signal.SIGPIPE]:
-                    signal.signal(s, signal.SIG_DFL)
-                signal.pthread_sigmask(signal.SIG_UNBLOCK, SIGNALS + [signal.SIGPIPE])
-                fd = os.open("/dev/null", os.O_RDWR)
-                os.dup2(fd, 0); os.dup2(fd, 1); os.dup2(err.fileno(), 2)
-                os.execve(PROGRAM, [PROGRAM], env)
-            finally:
-                os._exit(127)
+        # Spawned, not forked: the workers are threads, and a fork beside them could leave the child holding
+        # a lock another thread held. The child starts with the signals at their defaults and none held back,
+        # its input and output /dev/null, its standard error the run's file.
+        argv = [PROGRAM]
+        if os.environ.get("RACE_CPUS"):
+            argv = ["taskset", "-c", os.environ["RACE_CPUS"], PROGRAM]
+        pid = os.posix_spawn(shutil.which(argv[0]) or argv[0], argv, env,
+                             file_actions=[(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDWR, 0),
+                                           (os.POSIX_SPAWN_DUP2, 0, 1),
+                                           (os.POSIX_SPAWN_DUP2, err.fileno(), 2)],
+                             setsigmask=(), setsigdef=SIGNALS + [signal.SIGPIPE])
         err.close()
         t0 = time.monotonic()
         while not handlers_stand(pid, sig) and time.monotonic() - t0 < 60:
