@@ -1068,13 +1068,18 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
 {
     const Table& t = table(l.numberColumn);
     std::size_t texts = colorantTexts(l);
-    // A sample number of neither form counts where another layout reading the row whole reads it as the name.
-    if (const std::size_t number = l.indent + 1; t.nameColumn != 1 && WeighedAsNumber(FieldAt(fields_, number)))
-        for (std::size_t i = 0; i < offered.size(); ++i)
-            if (whole[i] && offered[i].indent + table(offered[i].numberColumn).nameColumn == number) {
-                ++texts;
-                break;
-            }
+    // A sample number of neither form counts where another layout reading the row whole reads it as the name; so
+    // does a key after the nameless column, before the name.
+    for (std::size_t c = 1; c < t.nameColumn; ++c) {
+        if (c > 1 && (!l.numberColumn || std::find(t.colorants.begin(), t.colorants.end(), c) != t.colorants.end()))
+            break;
+        if (const std::size_t number = l.indent + c; WeighedAsNumber(FieldAt(fields_, number)))
+            for (std::size_t i = 0; i < offered.size(); ++i)
+                if (whole[i] && offered[i].indent + table(offered[i].numberColumn).nameColumn == number) {
+                    ++texts;
+                    break;
+                }
+    }
     // Under SAMPLE_NAME first, the name's column is the sample number's: its field counts once.
     for (const std::size_t c : {std::size_t{1}, t.nameColumn == 1 ? std::size_t{0} : t.nameColumn})
         if (const std::string_view f = FieldAt(fields_, l.indent + c);
@@ -1126,6 +1131,9 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         const bool inColorant = std::find(t.colorants.begin(), t.colorants.end(), c) != t.colorants.end();
         if (inColorant ? rule.name != AsName::Patch
                        : c >= t.nameColumn || rule.number != AsNumber::Patch || tm.nameColumn == 1)
+            continue;
+        // A key equal to the layout's own name takes no name: the row is keyed by its name.
+        if (!inColorant && FieldAt(fields_, l.indent + t.nameColumn) == name)
             continue;
         if (writers_[i] < 0)
             writers_[i] = writersRow(m) ? 1 : 0;
@@ -1370,11 +1378,12 @@ void MeasureToolReader::surveyRow()
                                     : "as its " + (column.empty() ? std::string("sample number") : column));
             }
             // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
-            // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short).
+            // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short), and
+            // it takes no other layout's name.
             std::size_t colorant = 0;
             ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
                      l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size() &&
-                     writersFields(l, colorant);
+                     writersFields(l, colorant) && moved[j] == 0;
             continue;
         }
         ++ls.heldRows;

@@ -20,7 +20,7 @@ constexpr std::array<MeasureToolWordRule, 11> kRules{{
     {W::OtherNumber, InColorant::Value, AsName::None, AsNumber::Weighed},
     {W::QuotedWhole, InColorant::Placeholder, AsName::Patch, AsNumber::Writers},
     {W::QuotedOther, InColorant::Placeholder, AsName::Patch, AsNumber::Patch},
-    {W::PerCent, InColorant::Placeholder, AsName::Patch, AsNumber::Key},
+    {W::PerCent, InColorant::Placeholder, AsName::Patch, AsNumber::Patch},
     {W::Placeholder, InColorant::Placeholder, AsName::None, AsNumber::None},
     {W::Unset, InColorant::Unset, AsName::Unset, AsNumber::None},
     {W::WritersNumber, InColorant::Text, AsName::Patch, AsNumber::Writers},

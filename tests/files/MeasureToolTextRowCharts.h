@@ -117,7 +117,7 @@ inline bool PatchNameText(std::string_view f)
 // Whether a field taken for a sample number or key is a patch's name: of neither a writer's form nor a key's.
 inline bool PatchNameAsKey(std::string_view f)
 {
-    const bool keyForm = f.find('"') == std::string_view::npos &&
+    const bool keyForm = f.find('"') == std::string_view::npos && !RowPlaceholder(f) &&
                          std::any_of(f.begin(), f.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
     return PatchNameText(f) && !RowSampleNumber(f) && !keyForm;
 }
@@ -227,7 +227,7 @@ inline RowWays WaysOf(const ChartColumns& chart)
                 if (!colorant && c >= ra.nameColumn)
                     continue;
                 const std::string_view f = field(taken[a].empties, c);
-                if (colorant ? !PatchNameText(f) : !PatchNameAsKey(f))
+                if (colorant ? !PatchNameText(f) : !PatchNameAsKey(f) || f == field(taken[a].empties, ra.nameColumn))
                     continue;
                 for (std::size_t b = 0; b < ways.size(); ++b)
                     if (b != a && taken[b].whole && taken[b].writers && (colorant || taken[b].reading->nameColumn != 0) &&
@@ -290,6 +290,11 @@ struct TextRowChart {
     ChartColumns columns;
     std::vector<RowRead> rows; // as written: each row's name as read and its values
     bool copy = false;         // the spreadsheet copy: its deeper row beside rows of the other layout
+    // The layout each row was written in: the format line's reading (the key in the nameless column, or in a
+    // column of its own) and the row's TABs of indentation, an empty key being a field of its own after them.
+    bool namelessWritten = false;
+    std::vector<std::size_t> writtenTabs;
+    bool writersKeys = true; // every key written of a writer's form, nothing or the row's own name
 };
 
 inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
@@ -332,6 +337,7 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
     const std::size_t rowsCount = 1 + pick(4);
     const bool copy = rowsCount >= 2 && pick(4) == 0;
     c.copy = copy;
+    c.namelessWritten = head == Nameless;
     const std::size_t paperRow = copy ? (pick(2) ? 1 : rowsCount) : 1 + pick(rowsCount);
     // The rows' indentation: the table's, or none under the indented key.
     const std::size_t tableTabs = head == IndentedKey ? (pick(3) ? 1 : 0) : (pick(3) ? 0 : 1);
@@ -409,6 +415,8 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
             line += (i ? "\t" : "") + fields[i];
         rowLines.push_back(line);
         c.rows.push_back(truth);
+        c.writtenTabs.push_back(rowTabs);
+        c.writersKeys = c.writersKeys && (emptyKey || RowSampleNumber(key) || key == nameField);
         rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
                     (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + nameField + "]" +
                     (valueBeyond ? ", a value beyond" : "");
@@ -431,6 +439,135 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
                     std::to_string(tableTabs) + " TABs, " +
                     (textIn == NoText ? std::string("no colorant text") : "colorant text [" + word + "]") + rowsWhat;
     return c;
+}
+
+// The tables of a chart's bytes, judged by what its generator wrote. A table is one reading of the format line
+// with one number of indentation TABs for each group of rows (those that begin with the same TABs); it holds a row
+// as a writer writes it where every spectral value is a number, each of RGB_R to CMYK_K a number, nothing, a
+// placeholder or TBD, N.A., none, and the sample number and any key before the name nothing, of a writer's form or
+// the row's name itself. The written table is the generator's own layout of every row, where one table has it (a
+// spreadsheet copy's TAB group stands in two layouts, so none has).
+struct WritersTables {
+    std::vector<std::vector<RowRead>> readings; // of each table that holds every row as a writer writes it
+    bool writtenIsWriters = false;              // the written table is one of them
+    bool writtenTable = false;                  // one table is the generator's own layout of every row
+};
+
+inline WritersTables WritersTablesOf(const TextRowChart& c)
+{
+    WritersTables w;
+    const TakenLine format = TakeLine(c.columns.formatLine);
+    std::vector<TakenLine> rows;
+    std::vector<std::size_t> groupTabs, groupOf;
+    for (const std::string& line : c.columns.rows) {
+        rows.push_back(TakeLine(line));
+        const auto at = std::find(groupTabs.begin(), groupTabs.end(), rows.back().tabs);
+        groupOf.push_back(static_cast<std::size_t>(at - groupTabs.begin()));
+        if (at == groupTabs.end())
+            groupTabs.push_back(rows.back().tabs);
+    }
+    // Each group's written indentation, where all its rows share one.
+    std::vector<std::optional<std::size_t>> writtenK(groupTabs.size());
+    w.writtenTable = !c.copy;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto& k = writtenK[groupOf[i]];
+        if (k && *k != c.writtenTabs[i])
+            w.writtenTable = false;
+        k = c.writtenTabs[i];
+    }
+    const auto writersColorant = [](std::string_view f) {
+        return !RowText(f) || RowPlaceholder(f) || NamesNoPatch(f);
+    };
+    for (const bool nameless : {false, true}) {
+        const auto reading = ReadingOf(format.tabs, c.columns.before, nameless);
+        if (!reading)
+            continue;
+        // Each group's indentations: t, t - 1 or t - 2 of its TABs.
+        std::vector<std::size_t> at(groupTabs.size(), 0);
+        for (bool more = true; more;) {
+            std::vector<RowRead> read;
+            bool whole = true, writers = true, written = nameless == c.namelessWritten && w.writtenTable;
+            for (std::size_t i = 0; i < rows.size() && whole; ++i) {
+                const TakenLine& row = rows[i];
+                const std::size_t empties = at[groupOf[i]];
+                written = written && writtenK[groupOf[i]] == row.tabs - empties;
+                const auto field = [&](std::size_t column) -> std::string_view {
+                    if (column < empties || column - empties >= row.fields.size())
+                        return {};
+                    return row.fields[column - empties];
+                };
+                whole = row.fields.size() + empties >= reading->before + c.columns.spectral;
+                RowRead r{RowName(field(reading->nameColumn)), {}};
+                for (std::size_t k = 0; k < c.columns.spectral && whole; ++k) {
+                    const auto v = RowNumber(field(reading->before + k));
+                    whole = v.has_value();
+                    if (v)
+                        r.values.push_back(*v);
+                }
+                for (std::size_t col = 0; col < reading->before; ++col) {
+                    const std::string_view f = field(col);
+                    if (std::find(reading->colorants.begin(), reading->colorants.end(), col) != reading->colorants.end())
+                        writers = writers && writersColorant(f);
+                    else if (col < reading->nameColumn)
+                        writers = writers && (RowSampleNumber(f) || f == field(reading->nameColumn));
+                }
+                read.push_back(std::move(r));
+            }
+            if (whole && writers) {
+                w.writtenIsWriters = w.writtenIsWriters || written;
+                w.readings.push_back(std::move(read));
+            }
+            more = false;
+            for (std::size_t g = 0; g < groupTabs.size() && !more; ++g) {
+                more = ++at[g] <= std::min<std::size_t>(groupTabs[g], 2);
+                if (!more)
+                    at[g] = 0;
+            }
+        }
+    }
+    return w;
+}
+
+// How a reader's answer stands by what the generator wrote:
+// - read as written;
+// - read as a writer's table other than the written one (a twin), where the written one is no writer's, or where a
+//   twin reads the rows otherwise beside it: the bytes are then that writer's too;
+// - refused where some twin reads the rows otherwise, or where the written table is no writer's;
+// anything else is a fault: read otherwise, or refused where the written table is the only writer's.
+enum class TextRowOutcome { AsWritten, AsTwin, RefusedWithTwin, RefusedSecondLook, ReadOtherwise, RefusedOnlyWritten };
+
+inline const char* TextRowOutcomeName(TextRowOutcome o)
+{
+    switch (o) {
+    case TextRowOutcome::AsWritten: return "read as written";
+    case TextRowOutcome::AsTwin: return "read as a writer's table other than the written one";
+    case TextRowOutcome::RefusedWithTwin: return "refused, another writer's table reading the rows otherwise";
+    case TextRowOutcome::RefusedSecondLook: return "refused, the written table no writer's";
+    case TextRowOutcome::ReadOtherwise: return "read otherwise than written, by no writer's table";
+    default: return "refused, the written table the only writer's";
+    }
+}
+
+inline bool TextRowFault(TextRowOutcome o)
+{
+    return o == TextRowOutcome::ReadOtherwise || o == TextRowOutcome::RefusedOnlyWritten;
+}
+
+// `read`: the rows read, on the chart's grid, or nothing where the file is refused.
+inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w,
+                                   const std::optional<std::vector<RowRead>>& read)
+{
+    const bool twin = std::any_of(w.readings.begin(), w.readings.end(),
+                                  [&](const std::vector<RowRead>& r) { return r != c.rows; });
+    if (!read)
+        return !w.writtenIsWriters ? TextRowOutcome::RefusedSecondLook
+               : twin              ? TextRowOutcome::RefusedWithTwin
+                                   : TextRowOutcome::RefusedOnlyWritten;
+    if (*read == c.rows)
+        return TextRowOutcome::AsWritten;
+    if (std::find(w.readings.begin(), w.readings.end(), *read) != w.readings.end())
+        return TextRowOutcome::AsTwin;
+    return TextRowOutcome::ReadOtherwise;
 }
 
 } // namespace kv::testing

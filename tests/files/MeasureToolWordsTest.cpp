@@ -37,7 +37,7 @@ TEST_F(MeasureToolWords, EachKindCountsAsTheManualsTableSays)
         {{"0.5", "-3", "12.0", "1E+02"}, W::OtherNumber, InColorant::Value, AsName::None, AsNumber::Weighed},
         {{"\"12\"", "\"100\""}, W::QuotedWhole, InColorant::Placeholder, AsName::Patch, AsNumber::Writers},
         {{"\"0.5\""}, W::QuotedOther, InColorant::Placeholder, AsName::Patch, AsNumber::Patch},
-        {{"100%", "12.5%"}, W::PerCent, InColorant::Placeholder, AsName::Patch, AsNumber::Key},
+        {{"100%", "12.5%"}, W::PerCent, InColorant::Placeholder, AsName::Patch, AsNumber::Patch},
         {{"n/a", "N/A", "N/a", "#N/A", "#n/a", "-", "--", "?", "x", "X", "ff", "FF", "Ff", "na", "NA"},
          W::Placeholder, InColorant::Placeholder, AsName::None, AsNumber::None},
         {{"TBD", "tbd", "Tbd", "N.A.", "n.a.", "none", "None", "NONE"}, W::Unset, InColorant::Unset, AsName::Unset,
