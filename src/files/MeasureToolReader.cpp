@@ -1378,12 +1378,13 @@ void MeasureToolReader::surveyRow()
                                     : "as its " + (column.empty() ? std::string("sample number") : column));
             }
             // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
-            // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short), and
-            // it takes no other layout's name.
+            // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short, nor
+            // is one named TBD, N.A. or none), and it takes no other layout's name.
             std::size_t colorant = 0;
             ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
                      l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size() &&
-                     writersFields(l, colorant) && moved[j] == 0;
+                     writersFields(l, colorant) && moved[j] == 0 &&
+                     MeasureToolRuleOf(FieldAt(fields_, l.indent + table(l.numberColumn).nameColumn)).name != AsName::Unset;
             continue;
         }
         ++ls.heldRows;
