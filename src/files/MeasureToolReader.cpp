@@ -1992,6 +1992,11 @@ void MeasureToolReader::decide(Section& s) const
         }
         if (stopsReach != kNoRow && reach >= stopsReach)
             return;
+        // A table that stops where its layout takes another's name is ruled out by that row: it stops nothing.
+        for (std::size_t gi = 0; gi < groups; ++gi)
+            if (const LayoutSurvey& ls = group(gi).layouts[layout[gi]];
+                !ls.held && ls.stop == reach && !ls.stopMoved.empty())
+                return;
         if ((row < reach && rank(layout, where) < rank(first, where)) || cutOnlyThere(reach)) {
             stopsReach = reach;
             stops = layout;
