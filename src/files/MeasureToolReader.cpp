@@ -585,6 +585,7 @@ private:
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
     bool spectrumWhole(const Layout& l, std::size_t& bad);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
+    bool writersKeyAndName(const Layout& l) const;
     std::size_t colorantText(const Layout& l) const;
     std::size_t colorantTexts(const Layout& l, std::size_t* first = nullptr) const;
     std::size_t shiftedBy(const Layout& l, const std::vector<Layout>& offered, const std::array<bool, 6>& whole,
@@ -1042,6 +1043,21 @@ bool MeasureToolReader::writersFields(const Layout& l, std::size_t& colorant) co
     return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
+// Whether, for a row cut short, a layout reads the key and the name as a writer writes them: read with a nameless
+// first column, the key named after it, before the name, is nothing, of a writer's form or the name itself; and
+// the name is no TBD, N.A. or none.
+bool MeasureToolReader::writersKeyAndName(const Layout& l) const
+{
+    const Table& t = table(l.numberColumn);
+    const std::string_view name = FieldAt(fields_, l.indent + t.nameColumn);
+    if (MeasureToolRuleOf(name).name == AsName::Unset)
+        return false;
+    if (!l.numberColumn || t.nameColumn <= 2 || std::find(t.colorants.begin(), t.colorants.end(), 2) != t.colorants.end())
+        return true;
+    const std::string_view key = FieldAt(fields_, l.indent + 2);
+    return SampleNumber(key) || key == name;
+}
+
 // The colorant columns that hold a text other than a placeholder in a layout of the present row (first: the first
 // of them, 0 where none does).
 std::size_t MeasureToolReader::colorantTexts(const Layout& l, std::size_t* first) const
@@ -1379,12 +1395,12 @@ void MeasureToolReader::surveyRow()
             }
             // Cut short: its fields run out before its spectrum does, those before the spectrum as a writer
             // writes them (a sample number that is none, a patch's name in a colorant, is no row cut short, nor
-            // is one named TBD, N.A. or none), and it takes no other layout's name.
+            // is one named TBD, N.A. or none, or keyed so after the nameless column: writersKeyAndName), and it
+            // takes no other layout's name.
             std::size_t colorant = 0;
             ls.cut = ls.stopBad < table(l.numberColumn).grid.count &&
                      l.indent + table(l.numberColumn).grid.first + ls.stopBad > fields_.size() &&
-                     writersFields(l, colorant) && moved[j] == 0 &&
-                     MeasureToolRuleOf(FieldAt(fields_, l.indent + table(l.numberColumn).nameColumn)).name != AsName::Unset;
+                     writersFields(l, colorant) && moved[j] == 0 && writersKeyAndName(l);
             continue;
         }
         ++ls.heldRows;
