@@ -22,7 +22,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <memory>
 #include <random>
@@ -330,6 +329,77 @@ TEST_F(MeasureToolKeptReadings, SpectrumChartsReadAsWrittenBeforeStillAre)
 TEST_F(MeasureToolKeptReadings, SecondLookChartsReadAsWrittenBeforeStillAre)
 {
     KeepsWhatWasReadAsWritten("text-row-charts");
+}
+
+// The second look's charts refused where the generator's written table is the only writer's table of their bytes:
+// each row so refused is read whole by another layout too, its name (of a key's form, such as Mid grey 1, or a
+// quoted or per-cent number) then taken for the sample number or key, or its colorant's TBD, N.A. or none for its
+// name, with as many texts; the manual has them under Limits as refused in doubt. Each with its refusal.
+const std::map<int, std::string>& RefusedInDoubtThoughOneWriters()
+{
+    static const std::string format = std::string(kMeasureToolConversionError) + "the data format. ";
+    static const std::string number = std::string(kCgatsNotANumber) + " ";
+    static const std::map<int, std::string> charts{
+        {242, format + "Line 10, field CMYK_Y: N.A."},
+        {361, format + "Line 8, field CMYK_Y: TBD."},
+        {395, format + "Line 8. The row reads two ways: Mid grey 1 as its name, or in CMYK_C."},
+        {472, number + "Line 9, field nm380."},
+        {676, format + "Line 8. The row reads two ways: Mid grey 1 as its name, or in CMYK_C."},
+        {704, format + "Line 10, field RGB_R: none."},
+        {757, format + "Line 8. The row reads two ways, and nothing in the file tells which."},
+        {1014, format + "Line 10. The row reads two ways: Yellow as its name, or as its Key."},
+        {1019, format + "Line 9."},
+        {1536, number + "Line 8, field nm570."},
+        {1571, format + "Line 8. The row reads two ways, and nothing in the file tells which."},
+        {2160, format + "Line 9."},
+        {2230, format + "Line 9, field CMYK_C: TBD."},
+        {2497, format + "Line 10, field RGB_R: N.A."},
+        {2624, format + "Line 10, field RGB_R: N.A."},
+    };
+    return charts;
+}
+
+// The second look's charts judged by what their generator wrote, not by the reader's rules: each is read as
+// written, or as a writer's table of its bytes where the written one is no writer's or another reads the rows
+// otherwise (a twin), or refused where such a twin is or the written table is no writer's. Two outcomes more are
+// the manual's Limits: rows read one field over, each with a value beyond its last name (counted), and the charts
+// listed above, refused in doubt.
+TEST_F(MeasureToolKeptReadings, SecondLookChartsAreReadAsTheirGeneratorWroteThemOrAsATwin)
+{
+    std::mt19937_64 random(20270111);
+    std::map<testing::TextRowOutcome, int> outcomes;
+    std::map<testing::TextRowOutcome, int> shown;
+    int listedRefused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const testing::TextRowChart c = testing::GenerateTextRowChart(random);
+        const TextImportResult r = ReadMeasureToolText(c.text, {});
+        std::optional<std::vector<RowRead>> read;
+        if (r.document) {
+            read = RowsOf(*r.document);
+            if (!OnGrid(*r.document, c.start, c.step, c.columns.spectral))
+                read->push_back({"(off the grid)", {}});
+        }
+        const testing::TextRowOutcome o = testing::JudgeTextRow(c, testing::WritersTablesOf(c), read);
+        ++outcomes[o];
+        const auto listed = RefusedInDoubtThoughOneWriters().find(i);
+        if (listed != RefusedInDoubtThoughOneWriters().end()) {
+            ++listedRefused;
+            EXPECT_EQ(r.message, listed->second) << "chart " << i << ", listed as refused in doubt: " << c.description;
+            EXPECT_EQ(o, testing::TextRowOutcome::RefusedOnlyWritten) << "chart " << i;
+            continue;
+        }
+        if (testing::TextRowFault(o) && shown[o]++ < 8)
+            ADD_FAILURE() << testing::TextRowOutcomeName(o) << ": chart " << i << ": " << c.description << "\n"
+                          << Shown(r) << "\n" << testing::ShownText(c.text);
+    }
+    for (const auto& [o, n] : outcomes)
+        std::cout << testing::TextRowOutcomeName(o) << ": " << n << "\n";
+    EXPECT_EQ(listedRefused, static_cast<int>(RefusedInDoubtThoughOneWriters().size()));
+    // The family writes what each outcome needs: none of them is left untried.
+    for (const auto o : {testing::TextRowOutcome::AsWritten, testing::TextRowOutcome::AsTwin,
+                         testing::TextRowOutcome::RefusedWithTwin, testing::TextRowOutcome::RefusedSecondLook,
+                         testing::TextRowOutcome::OneFieldOverBeyond})
+        EXPECT_GT(outcomes[o], 0) << testing::TextRowOutcomeName(o);
 }
 
 // The check of the bytes on rows worked out by hand, each under its format line with three spectral columns: the

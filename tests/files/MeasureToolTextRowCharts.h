@@ -295,6 +295,7 @@ struct TextRowChart {
     bool namelessWritten = false;
     std::vector<std::size_t> writtenTabs;
     bool writersKeys = true; // every key written of a writer's form, nothing or the row's own name
+    std::vector<bool> beyond; // each row written with a value beyond its last name
 };
 
 inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
@@ -416,6 +417,7 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
         rowLines.push_back(line);
         c.rows.push_back(truth);
         c.writtenTabs.push_back(rowTabs);
+        c.beyond.push_back(valueBeyond);
         c.writersKeys = c.writersKeys && (emptyKey || RowSampleNumber(key) || key == nameField);
         rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
                     (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + nameField + "]" +
@@ -449,6 +451,15 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
 // spreadsheet copy's TAB group stands in two layouts, so none has).
 struct WritersTables {
     std::vector<std::vector<RowRead>> readings; // of each table that holds every row as a writer writes it
+    // Every table that reads each row's spectrum whole, whatever its other fields hold: its reading, its format
+    // line's reading (nameless or not) and each row's TABs of indentation in it.
+    struct Whole {
+        std::vector<RowRead> read;
+        bool nameless = false;
+        std::vector<std::size_t> rowTabs;
+        std::vector<long> nameShift; // each row's name read so many fields further on than written
+    };
+    std::vector<Whole> whole;
     bool writtenIsWriters = false;              // the written table is one of them
     bool writtenTable = false;                  // one table is the generator's own layout of every row
 };
@@ -475,6 +486,12 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
             w.writtenTable = false;
         k = c.writtenTabs[i];
     }
+    // Where each row's name stands as written, counted among its fields after its leading TABs (an empty key being
+    // a field of its own).
+    std::vector<long> writtenName(rows.size(), 0);
+    if (const auto r = ReadingOf(format.tabs, c.columns.before, c.namelessWritten))
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            writtenName[i] = static_cast<long>(r->nameColumn) - static_cast<long>(rows[i].tabs - c.writtenTabs[i]);
     const auto writersColorant = [](std::string_view f) {
         return !RowText(f) || RowPlaceholder(f) || NamesNoPatch(f);
     };
@@ -486,11 +503,15 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
         std::vector<std::size_t> at(groupTabs.size(), 0);
         for (bool more = true; more;) {
             std::vector<RowRead> read;
+            std::vector<std::size_t> tabsOf;
+            std::vector<long> shiftOf;
             bool whole = true, writers = true, written = nameless == c.namelessWritten && w.writtenTable;
             for (std::size_t i = 0; i < rows.size() && whole; ++i) {
                 const TakenLine& row = rows[i];
                 const std::size_t empties = at[groupOf[i]];
                 written = written && writtenK[groupOf[i]] == row.tabs - empties;
+                tabsOf.push_back(row.tabs - empties);
+                shiftOf.push_back(static_cast<long>(reading->nameColumn) - static_cast<long>(empties) - writtenName[i]);
                 const auto field = [&](std::size_t column) -> std::string_view {
                     if (column < empties || column - empties >= row.fields.size())
                         return {};
@@ -513,6 +534,8 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
                 }
                 read.push_back(std::move(r));
             }
+            if (whole)
+                w.whole.push_back({read, nameless, tabsOf, shiftOf});
             if (whole && writers) {
                 w.writtenIsWriters = w.writtenIsWriters || written;
                 w.readings.push_back(std::move(read));
@@ -534,7 +557,15 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
 //   twin reads the rows otherwise beside it: the bytes are then that writer's too;
 // - refused where some twin reads the rows otherwise, or where the written table is no writer's;
 // anything else is a fault: read otherwise, or refused where the written table is the only writer's.
-enum class TextRowOutcome { AsWritten, AsTwin, RefusedWithTwin, RefusedSecondLook, ReadOtherwise, RefusedOnlyWritten };
+enum class TextRowOutcome {
+    AsWritten,
+    AsTwin,
+    RefusedWithTwin,
+    RefusedSecondLook,
+    OneFieldOverBeyond,
+    ReadOtherwise,
+    RefusedOnlyWritten
+};
 
 inline const char* TextRowOutcomeName(TextRowOutcome o)
 {
@@ -543,6 +574,8 @@ inline const char* TextRowOutcomeName(TextRowOutcome o)
     case TextRowOutcome::AsTwin: return "read as a writer's table other than the written one";
     case TextRowOutcome::RefusedWithTwin: return "refused, another writer's table reading the rows otherwise";
     case TextRowOutcome::RefusedSecondLook: return "refused, the written table no writer's";
+    case TextRowOutcome::OneFieldOverBeyond:
+        return "read with rows one field over, each with a value beyond its last name (Limits)";
     case TextRowOutcome::ReadOtherwise: return "read otherwise than written, by no writer's table";
     default: return "refused, the written table the only writer's";
     }
@@ -567,6 +600,18 @@ inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w
         return TextRowOutcome::AsWritten;
     if (std::find(w.readings.begin(), w.readings.end(), *read) != w.readings.end())
         return TextRowOutcome::AsTwin;
+    // The limit the manual states: on the second look, the rows that a whole table reads otherwise than written
+    // may be read one field over (the name taken for the sample number or key, the next field as the name), each
+    // of them with a value beyond its last name, which that table reads as the last value.
+    for (const WritersTables::Whole& t : w.whole) {
+        if (t.read != *read)
+            continue;
+        bool over = true;
+        for (std::size_t r = 0; r < t.read.size() && over; ++r)
+            over = t.read[r] == c.rows[r] || (t.nameShift[r] == 1 && c.beyond[r]);
+        if (over)
+            return TextRowOutcome::OneFieldOverBeyond;
+    }
     return TextRowOutcome::ReadOtherwise;
 }
 
