@@ -1112,7 +1112,14 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
             for (std::size_t i = 0; i < offered.size() && !trades; ++i) {
                 const Layout& m = offered[i];
                 const Table& tm = table(m.numberColumn);
-                trades = whole[i] && (m.numberColumn != l.numberColumn || m.indent != l.indent) &&
+                // Where the other takes this one's name, a patch's name, for its sample number or key, the names
+                // change places both ways: the value beyond decides nothing.
+                bool takesBack = false;
+                if (const std::size_t name = l.indent + t.nameColumn; WeighedAsNumber(FieldAt(fields_, name)))
+                    for (std::size_t k = 1; k < tm.nameColumn && !takesBack; ++k)
+                        takesBack = m.indent + k == name &&
+                                    std::find(tm.colorants.begin(), tm.colorants.end(), k) == tm.colorants.end();
+                trades = whole[i] && (m.numberColumn != l.numberColumn || m.indent != l.indent) && !takesBack &&
                          (field == m.indent + tm.nameColumn || (tm.nameColumn != 1 && field == m.indent + 1));
             }
         }

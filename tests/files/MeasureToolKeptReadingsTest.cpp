@@ -359,6 +359,15 @@ const std::map<int, std::string>& RefusedInDoubtThoughOneWriters()
     return charts;
 }
 
+// The second look's charts read otherwise where the rows' one text in a column lets a name taken off: every row is
+// named 100% beside N.A. in RGB_R and a value beyond, so the Key column read one field over holds one text
+// throughout, as a column of one text does (docs/measuretool.md, "No patch's name taken"). Each with the names read.
+const std::map<int, std::string>& ReadOneFieldOverByTheLetOff()
+{
+    static const std::map<int, std::string> charts{{1455, "N.A. N.A."}};
+    return charts;
+}
+
 // The second look's charts judged by what their generator wrote, not by the reader's rules: each is read as
 // written, or as a writer's table of its bytes where the written one is no writer's or another reads the rows
 // otherwise (a twin), or refused where such a twin is or the written table is no writer's. Two outcomes more are
@@ -369,7 +378,7 @@ TEST_F(MeasureToolKeptReadings, SecondLookChartsAreReadAsTheirGeneratorWroteThem
     std::mt19937_64 random(20270111);
     std::map<testing::TextRowOutcome, int> outcomes;
     std::map<testing::TextRowOutcome, int> shown;
-    int listedRefused = 0;
+    int listed = 0;
     for (int i = 0; i < 3000; ++i) {
         const testing::TextRowChart c = testing::GenerateTextRowChart(random);
         const TextImportResult r = ReadMeasureToolText(c.text, {});
@@ -381,10 +390,19 @@ TEST_F(MeasureToolKeptReadings, SecondLookChartsAreReadAsTheirGeneratorWroteThem
         }
         const testing::TextRowOutcome o = testing::JudgeTextRow(c, testing::WritersTablesOf(c), read);
         ++outcomes[o];
-        const auto listed = RefusedInDoubtThoughOneWriters().find(i);
-        if (listed != RefusedInDoubtThoughOneWriters().end()) {
-            ++listedRefused;
-            EXPECT_EQ(r.message, listed->second) << "chart " << i << ", listed as refused in doubt: " << c.description;
+        if (const auto letOff = ReadOneFieldOverByTheLetOff().find(i); letOff != ReadOneFieldOverByTheLetOff().end()) {
+            ++listed;
+            std::string names;
+            for (const RowRead& row : read.value_or(std::vector<RowRead>{}))
+                names.append(names.empty() ? "" : " ").append(row.name);
+            EXPECT_EQ(names, letOff->second) << "chart " << i << ": " << c.description;
+            EXPECT_EQ(o, testing::TextRowOutcome::ReadOtherwise) << "chart " << i;
+            continue;
+        }
+        const auto refused = RefusedInDoubtThoughOneWriters().find(i);
+        if (refused != RefusedInDoubtThoughOneWriters().end()) {
+            ++listed;
+            EXPECT_EQ(r.message, refused->second) << "chart " << i << ", listed as refused in doubt: " << c.description;
             EXPECT_EQ(o, testing::TextRowOutcome::RefusedOnlyWritten) << "chart " << i;
             continue;
         }
@@ -394,7 +412,8 @@ TEST_F(MeasureToolKeptReadings, SecondLookChartsAreReadAsTheirGeneratorWroteThem
     }
     for (const auto& [o, n] : outcomes)
         std::cout << testing::TextRowOutcomeName(o) << ": " << n << "\n";
-    EXPECT_EQ(listedRefused, static_cast<int>(RefusedInDoubtThoughOneWriters().size()));
+    EXPECT_EQ(listed,
+              static_cast<int>(RefusedInDoubtThoughOneWriters().size() + ReadOneFieldOverByTheLetOff().size()));
     // The family writes what each outcome needs: none of them is left untried.
     for (const auto o : {testing::TextRowOutcome::AsWritten, testing::TextRowOutcome::AsTwin,
                          testing::TextRowOutcome::RefusedWithTwin, testing::TextRowOutcome::RefusedSecondLook,

@@ -296,6 +296,8 @@ struct TextRowChart {
     std::vector<std::size_t> writtenTabs;
     bool writersKeys = true; // every key written of a writer's form, nothing or the row's own name
     std::vector<bool> beyond; // each row written with a value beyond its last name
+    // Each row's name as written, and its key (nothing where it is empty).
+    std::vector<std::string> names, keys;
 };
 
 inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
@@ -418,6 +420,8 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
         c.rows.push_back(truth);
         c.writtenTabs.push_back(rowTabs);
         c.beyond.push_back(valueBeyond);
+        c.names.push_back(nameField);
+        c.keys.push_back(emptyKey ? std::string() : key);
         c.writersKeys = c.writersKeys && (emptyKey || RowSampleNumber(key) || key == nameField);
         rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
                     (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + nameField + "]" +
@@ -602,13 +606,22 @@ inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w
         return TextRowOutcome::AsTwin;
     // The limit the manual states: on the second look, the rows that a whole table reads otherwise than written
     // may be read one field over (the name taken for the sample number or key, the next field as the name), each
-    // of them with a value beyond its last name, which that table reads as the last value.
+    // of them with a value beyond its last name, which that table reads as the last value, where the row's key is
+    // of no writer's form, or its name could be a key (a name of a key's or a writer's form, such as Mid grey 1,
+    // A2 or "100", not a patch's name such as Paper, Cyan or 25%), or the written table is no writer's (it holds a
+    // text in a colorant).
+    const auto couldBeKey = [](const std::string& name) {
+        const bool digit = std::any_of(name.begin(), name.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+        return RowSampleNumber(name) || (digit && name.find('"') == std::string::npos && !RowPlaceholder(name));
+    };
     for (const WritersTables::Whole& t : w.whole) {
         if (t.read != *read)
             continue;
         bool over = true;
         for (std::size_t r = 0; r < t.read.size() && over; ++r)
-            over = t.read[r] == c.rows[r] || (t.nameShift[r] == 1 && c.beyond[r]);
+            over = t.read[r] == c.rows[r] ||
+                   (t.nameShift[r] == 1 && c.beyond[r] &&
+                    (!w.writtenIsWriters || !RowSampleNumber(c.keys[r]) || couldBeKey(c.names[r])));
         if (over)
             return TextRowOutcome::OneFieldOverBeyond;
     }
