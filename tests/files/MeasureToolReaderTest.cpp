@@ -1632,6 +1632,8 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          {"\"1\"\tMid grey 1\t0.1\t0.2\t0.3\t0.9"}, format + " Line 7. The row reads two ways, and nothing in the file tells which."},
         {"... without the value beyond", "\tKey\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\"1\"\tMid grey 1\t0.1\t0.2\t0.3"},
          "Mid grey 1"},
+        {"a value beyond where the names change places both ways", "Key\tSAMPLE_NAME\tRGB_R\tCMYK_K\tnm550\tnm560\tnm570",
+         {"\tYellow\t2024-03-07\t35\t0.1\t0.2\t0.3\t0.9", "\tPaper\t2024-03-07\t45\t0.4\t0.5\t0.6\t0.9"}, "Yellow Paper"},
         {"one table only, read as it stands", "\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
          {"1\tPaper\t37\t0.1\t0.2\t0.3", "0.5\t148\t0.7\t0.8\t0.9\t0.9"}, "Paper 148"},
         {"... under a format line of two TABs", "\t\tSample\tLabel\tRGB_R\tSTATUS\tnm550\tnm560\tnm570",
