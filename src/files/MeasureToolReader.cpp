@@ -586,6 +586,7 @@ private:
     bool spectrumWhole(const Layout& l, std::size_t& bad);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
     bool writersKeyAndName(const Layout& l) const;
+    bool keyColumn(const Layout& l, std::size_t c) const;
     std::size_t colorantText(const Layout& l) const;
     std::size_t colorantTexts(const Layout& l, std::size_t* first = nullptr) const;
     std::size_t shiftedBy(const Layout& l, const std::vector<Layout>& offered, const std::array<bool, 6>& whole,
@@ -1052,10 +1053,20 @@ bool MeasureToolReader::writersKeyAndName(const Layout& l) const
     const std::string_view name = FieldAt(fields_, l.indent + t.nameColumn);
     if (MeasureToolRuleOf(name).name == AsName::Unset)
         return false;
-    if (!l.numberColumn || t.nameColumn <= 2 || std::find(t.colorants.begin(), t.colorants.end(), 2) != t.colorants.end())
+    if (!keyColumn(l, 2))
         return true;
     const std::string_view key = FieldAt(fields_, l.indent + 2);
     return SampleNumber(key) || key == name;
+}
+
+// Whether a column of a layout holds the row's sample number or a key before its name: the first column, and,
+// read with a nameless first column, the one named after it where it is no colorant.
+bool MeasureToolReader::keyColumn(const Layout& l, std::size_t c) const
+{
+    const Table& t = table(l.numberColumn);
+    return c < t.nameColumn &&
+           (c == 1 || (c == 2 && l.numberColumn &&
+                       std::find(t.colorants.begin(), t.colorants.end(), 2) == t.colorants.end()));
 }
 
 // The colorant columns that hold a text other than a placeholder in a layout of the present row (first: the first
@@ -1086,9 +1097,9 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
     std::size_t texts = colorantTexts(l);
     // A sample number of neither form counts where another layout reading the row whole reads it as the name; so
     // does a key after the nameless column, before the name.
-    for (std::size_t c = 1; c < t.nameColumn; ++c) {
-        if (c > 1 && (!l.numberColumn || std::find(t.colorants.begin(), t.colorants.end(), c) != t.colorants.end()))
-            break;
+    for (const std::size_t c : {std::size_t{1}, std::size_t{2}}) {
+        if (!keyColumn(l, c))
+            continue;
         if (const std::size_t number = l.indent + c; WeighedAsNumber(FieldAt(fields_, number)))
             for (std::size_t i = 0; i < offered.size(); ++i)
                 if (whole[i] && offered[i].indent + table(offered[i].numberColumn).nameColumn == number) {
@@ -1114,11 +1125,9 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
                 const Table& tm = table(m.numberColumn);
                 // Where the other takes this one's name, a patch's name, for its sample number or key, the names
                 // change places both ways: the value beyond decides nothing.
-                bool takesBack = false;
-                if (const std::size_t name = l.indent + t.nameColumn; WeighedAsNumber(FieldAt(fields_, name)))
-                    for (std::size_t k = 1; k < tm.nameColumn && !takesBack; ++k)
-                        takesBack = m.indent + k == name &&
-                                    std::find(tm.colorants.begin(), tm.colorants.end(), k) == tm.colorants.end();
+                const std::size_t name = l.indent + t.nameColumn;
+                const bool takesBack = name > m.indent && keyColumn(m, name - m.indent) &&
+                                       WeighedAsNumber(FieldAt(fields_, name));
                 trades = whole[i] && (m.numberColumn != l.numberColumn || m.indent != l.indent) && !takesBack &&
                          (field == m.indent + tm.nameColumn || (tm.nameColumn != 1 && field == m.indent + 1));
             }

@@ -294,7 +294,6 @@ struct TextRowChart {
     // column of its own) and the row's TABs of indentation, an empty key being a field of its own after them.
     bool namelessWritten = false;
     std::vector<std::size_t> writtenTabs;
-    bool writersKeys = true; // every key written of a writer's form, nothing or the row's own name
     std::vector<bool> beyond; // each row written with a value beyond its last name
     // Each row's name as written, and its key (nothing where it is empty).
     std::vector<std::string> names, keys;
@@ -422,7 +421,6 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
         c.beyond.push_back(valueBeyond);
         c.names.push_back(nameField);
         c.keys.push_back(emptyKey ? std::string() : key);
-        c.writersKeys = c.writersKeys && (emptyKey || RowSampleNumber(key) || key == nameField);
         rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
                     (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + nameField + "]" +
                     (valueBeyond ? ", a value beyond" : "");
@@ -455,100 +453,87 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
 // spreadsheet copy's TAB group stands in two layouts, so none has).
 struct WritersTables {
     std::vector<std::vector<RowRead>> readings; // of each table that holds every row as a writer writes it
-    // Every table that reads each row's spectrum whole, whatever its other fields hold: its reading, its format
-    // line's reading (nameless or not) and each row's TABs of indentation in it.
+    // Every table that reads each row's spectrum whole, whatever its other fields hold: its reading, and each
+    // row's name read so many fields further on than written.
     struct Whole {
         std::vector<RowRead> read;
-        bool nameless = false;
-        std::vector<std::size_t> rowTabs;
-        std::vector<long> nameShift; // each row's name read so many fields further on than written
+        std::vector<long> nameShift;
     };
     std::vector<Whole> whole;
-    bool writtenIsWriters = false;              // the written table is one of them
-    bool writtenTable = false;                  // one table is the generator's own layout of every row
+    bool writtenIsWriters = false; // the written table is one of them
 };
 
 inline WritersTables WritersTablesOf(const TextRowChart& c)
 {
     WritersTables w;
+    const RowWays ways = WaysOf(c.columns);
     const TakenLine format = TakeLine(c.columns.formatLine);
-    std::vector<TakenLine> rows;
-    std::vector<std::size_t> groupTabs, groupOf;
+    std::vector<std::size_t> tabs, groupTabs, groupOf;
     for (const std::string& line : c.columns.rows) {
-        rows.push_back(TakeLine(line));
-        const auto at = std::find(groupTabs.begin(), groupTabs.end(), rows.back().tabs);
+        tabs.push_back(TakeLine(line).tabs);
+        const auto at = std::find(groupTabs.begin(), groupTabs.end(), tabs.back());
         groupOf.push_back(static_cast<std::size_t>(at - groupTabs.begin()));
         if (at == groupTabs.end())
-            groupTabs.push_back(rows.back().tabs);
+            groupTabs.push_back(tabs.back());
     }
-    // Each group's written indentation, where all its rows share one.
+    // Each group's written indentation, where all its rows share one: then one table is the generator's own
+    // layout of every row (a spreadsheet copy's TAB group stands in two layouts, so none is).
     std::vector<std::optional<std::size_t>> writtenK(groupTabs.size());
-    w.writtenTable = !c.copy;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    bool writtenTable = !c.copy;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
         auto& k = writtenK[groupOf[i]];
-        if (k && *k != c.writtenTabs[i])
-            w.writtenTable = false;
+        writtenTable = writtenTable && (!k || *k == c.writtenTabs[i]);
         k = c.writtenTabs[i];
     }
-    // Where each row's name stands as written, counted among its fields after its leading TABs (an empty key being
-    // a field of its own).
-    std::vector<long> writtenName(rows.size(), 0);
+    // Where each row's name stands as written, counted among its fields after its leading TABs (an empty key
+    // being a field of its own).
+    std::vector<long> writtenName(tabs.size(), 0);
     if (const auto r = ReadingOf(format.tabs, c.columns.before, c.namelessWritten))
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            writtenName[i] = static_cast<long>(r->nameColumn) - static_cast<long>(rows[i].tabs - c.writtenTabs[i]);
-    const auto writersColorant = [](std::string_view f) {
-        return !RowText(f) || RowPlaceholder(f) || NamesNoPatch(f);
+        for (std::size_t i = 0; i < tabs.size(); ++i)
+            writtenName[i] = static_cast<long>(r->nameColumn) - static_cast<long>(tabs[i] - c.writtenTabs[i]);
+    // Whether a way holds its row as a writer writes it, by the fields it reads before the spectrum.
+    const auto writers = [](const RowReading& reading, const RowWay& way) {
+        const std::string& name = way.before[reading.nameColumn].second;
+        for (std::size_t col = 0; col < way.before.size(); ++col) {
+            const std::string& f = way.before[col].second;
+            const bool colorant = std::find(reading.colorants.begin(), reading.colorants.end(), col) != reading.colorants.end();
+            if (colorant ? RowText(f) && !RowPlaceholder(f) && !NamesNoPatch(f)
+                         : col < reading.nameColumn && !RowSampleNumber(f) && f != name)
+                return false;
+        }
+        return true;
     };
-    for (const bool nameless : {false, true}) {
-        const auto reading = ReadingOf(format.tabs, c.columns.before, nameless);
-        if (!reading)
-            continue;
-        // Each group's indentations: t, t - 1 or t - 2 of its TABs.
-        std::vector<std::size_t> at(groupTabs.size(), 0);
+    for (std::size_t r = 0; r < ways.readings.size(); ++r) {
+        const RowReading& reading = ways.readings[r];
+        // Each group's empty first fields: none, one or two of its TABs.
+        std::vector<std::size_t> empties(groupTabs.size(), 0);
         for (bool more = true; more;) {
-            std::vector<RowRead> read;
-            std::vector<std::size_t> tabsOf;
-            std::vector<long> shiftOf;
-            bool whole = true, writers = true, written = nameless == c.namelessWritten && w.writtenTable;
-            for (std::size_t i = 0; i < rows.size() && whole; ++i) {
-                const TakenLine& row = rows[i];
-                const std::size_t empties = at[groupOf[i]];
-                written = written && writtenK[groupOf[i]] == row.tabs - empties;
-                tabsOf.push_back(row.tabs - empties);
-                shiftOf.push_back(static_cast<long>(reading->nameColumn) - static_cast<long>(empties) - writtenName[i]);
-                const auto field = [&](std::size_t column) -> std::string_view {
-                    if (column < empties || column - empties >= row.fields.size())
-                        return {};
-                    return row.fields[column - empties];
-                };
-                whole = row.fields.size() + empties >= reading->before + c.columns.spectral;
-                RowRead r{RowName(field(reading->nameColumn)), {}};
-                for (std::size_t k = 0; k < c.columns.spectral && whole; ++k) {
-                    const auto v = RowNumber(field(reading->before + k));
-                    whole = v.has_value();
-                    if (v)
-                        r.values.push_back(*v);
-                }
-                for (std::size_t col = 0; col < reading->before; ++col) {
-                    const std::string_view f = field(col);
-                    if (std::find(reading->colorants.begin(), reading->colorants.end(), col) != reading->colorants.end())
-                        writers = writers && writersColorant(f);
-                    else if (col < reading->nameColumn)
-                        writers = writers && (RowSampleNumber(f) || f == field(reading->nameColumn));
-                }
-                read.push_back(std::move(r));
+            WritersTables::Whole t;
+            bool whole = true, holds = true, written = reading.nameless == c.namelessWritten && writtenTable;
+            for (std::size_t i = 0; i < tabs.size() && whole; ++i) {
+                const std::size_t e = empties[groupOf[i]];
+                const auto way = std::find_if(ways.rows[i].begin(), ways.rows[i].end(), [&](const RowWay& x) {
+                    return x.reading == r && x.rowTabs == tabs[i] - e;
+                });
+                whole = way != ways.rows[i].end() && way->read.has_value();
+                if (!whole)
+                    break;
+                written = written && writtenK[groupOf[i]] == tabs[i] - e;
+                holds = holds && writers(reading, *way);
+                t.read.push_back(*way->read);
+                t.nameShift.push_back(static_cast<long>(reading.nameColumn) - static_cast<long>(e) - writtenName[i]);
+            }
+            if (whole && holds) {
+                w.writtenIsWriters = w.writtenIsWriters || written;
+                w.readings.push_back(t.read);
             }
             if (whole)
-                w.whole.push_back({read, nameless, tabsOf, shiftOf});
-            if (whole && writers) {
-                w.writtenIsWriters = w.writtenIsWriters || written;
-                w.readings.push_back(std::move(read));
-            }
+                w.whole.push_back(std::move(t));
             more = false;
             for (std::size_t g = 0; g < groupTabs.size() && !more; ++g) {
-                more = ++at[g] <= std::min<std::size_t>(groupTabs[g], 2);
+                more = ++empties[g] <= std::min<std::size_t>(groupTabs[g], 2);
                 if (!more)
-                    at[g] = 0;
+                    empties[g] = 0;
             }
         }
     }
@@ -610,10 +595,6 @@ inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w
     // of no writer's form, or its name could be a key (a name of a key's or a writer's form, such as Mid grey 1,
     // A2 or "100", not a patch's name such as Paper, Cyan or 25%), or the written table is no writer's (it holds a
     // text in a colorant).
-    const auto couldBeKey = [](const std::string& name) {
-        const bool digit = std::any_of(name.begin(), name.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
-        return RowSampleNumber(name) || (digit && name.find('"') == std::string::npos && !RowPlaceholder(name));
-    };
     for (const WritersTables::Whole& t : w.whole) {
         if (t.read != *read)
             continue;
@@ -621,7 +602,7 @@ inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w
         for (std::size_t r = 0; r < t.read.size() && over; ++r)
             over = t.read[r] == c.rows[r] ||
                    (t.nameShift[r] == 1 && c.beyond[r] &&
-                    (!w.writtenIsWriters || !RowSampleNumber(c.keys[r]) || couldBeKey(c.names[r])));
+                    (!w.writtenIsWriters || !RowSampleNumber(c.keys[r]) || !PatchNameAsKey(c.names[r])));
         if (over)
             return TextRowOutcome::OneFieldOverBeyond;
     }
