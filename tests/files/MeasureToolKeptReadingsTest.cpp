@@ -368,6 +368,24 @@ const std::map<int, std::string>& ReadOneFieldOverByTheLetOff()
     return charts;
 }
 
+// A chart's text with its data block ended and a new one begun before each row numbered in `cuts` (counted from
+// 1, among the data rows), under the same NUMBER_OF_SETS.
+std::string SplitIntoBlocks(const std::string& text, const std::vector<std::size_t>& cuts)
+{
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::size_t at = text.find("BEGIN_DATA" + eol);
+    std::string out = text.substr(0, at + 10 + eol.size());
+    at += 10 + eol.size();
+    for (std::size_t row = 0; at < text.size(); ++row) {
+        if (std::find(cuts.begin(), cuts.end(), row) != cuts.end())
+            out += "END_DATA" + eol + "BEGIN_DATA" + eol;
+        const std::size_t end = text.find(eol, at);
+        out += text.substr(at, end - at + eol.size());
+        at = end + eol.size();
+    }
+    return out;
+}
+
 // The second look's charts judged by what their generator wrote, not by the reader's rules: each is read as
 // written, or as a writer's table of its bytes where the written one is no writer's or another reads the rows
 // otherwise (a twin), or refused where such a twin is or the written table is no writer's. Two outcomes more are
@@ -390,6 +408,25 @@ TEST_F(MeasureToolKeptReadings, SecondLookChartsAreReadAsTheirGeneratorWroteThem
         }
         const testing::TextRowOutcome o = testing::JudgeTextRow(c, testing::WritersTablesOf(c), read);
         ++outcomes[o];
+        // The rows of every block are one table: split into two blocks, or three, anywhere, the chart reads the
+        // same, specimen for specimen, or is refused still.
+        if (c.rows.size() >= 2) {
+            std::vector<std::size_t> cuts{1 + static_cast<std::size_t>(i) % (c.rows.size() - 1)};
+            if (c.rows.size() >= 3 && i % 2)
+                cuts = {1, c.rows.size() - 1};
+            const std::string blocks = SplitIntoBlocks(c.text, cuts);
+            std::size_t ended = 0;
+            for (std::size_t at = blocks.find("\nEND_DATA\r"); at != std::string::npos; at = blocks.find("\nEND_DATA\r", at + 1))
+                ++ended;
+            for (std::size_t at = blocks.find("\nEND_DATA\n"); at != std::string::npos; at = blocks.find("\nEND_DATA\n", at + 1))
+                ++ended;
+            ASSERT_EQ(ended, cuts.size() + 1) << "chart " << i << ": the blocks written";
+            const TextImportResult split = ReadMeasureToolText(blocks, {});
+            EXPECT_EQ(split.document != nullptr, r.document != nullptr) << "chart " << i << " in blocks: " << split.message;
+            if (split.document && r.document) {
+                EXPECT_EQ(RowsOf(*split.document), RowsOf(*r.document)) << "chart " << i << " in blocks";
+            }
+        }
         if (const auto letOff = ReadOneFieldOverByTheLetOff().find(i); letOff != ReadOneFieldOverByTheLetOff().end()) {
             ++listed;
             std::string names;
