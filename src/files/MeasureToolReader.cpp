@@ -1044,19 +1044,15 @@ bool MeasureToolReader::writersFields(const Layout& l, std::size_t& colorant) co
     return t.nameColumn == 1 || SampleNumber(FieldAt(fields_, l.indent + 1));
 }
 
-// Whether, for a row cut short, a layout reads the key and the name as a writer writes them: read with a nameless
-// first column, the key named after it, before the name, is nothing, of a writer's form or the name itself; and
-// the name is no TBD, N.A. or none.
+// Whether, for a row cut short, a layout reads the key and the name as a writer might: neither the name nor,
+// read with a nameless first column, the key named after it is TBD, N.A. or none, a colorant's word. Any other key
+// there may be a writer's, so a row it leaves a value short stays cut short.
 bool MeasureToolReader::writersKeyAndName(const Layout& l) const
 {
-    const Table& t = table(l.numberColumn);
-    const std::string_view name = FieldAt(fields_, l.indent + t.nameColumn);
-    if (MeasureToolRuleOf(name).name == AsName::Unset)
-        return false;
-    if (!keyColumn(l, 2))
-        return true;
-    const std::string_view key = FieldAt(fields_, l.indent + 2);
-    return SampleNumber(key) || key == name;
+    const auto unset = [&](std::size_t c) {
+        return MeasureToolRuleOf(FieldAt(fields_, l.indent + c)).name == AsName::Unset;
+    };
+    return !unset(table(l.numberColumn).nameColumn) && !(keyColumn(l, 2) && unset(2));
 }
 
 // Whether a column of a layout holds the row's sample number or a key before its name: the first column, and,

@@ -350,6 +350,7 @@ const std::map<int, std::string>& RefusedInDoubtThoughOneWriters()
         {1014, format + "Line 10. The row reads two ways: Yellow as its name, or as its Key."},
         {1019, format + "Line 9."},
         {1536, number + "Line 8, field nm570."},
+        {1544, format + "Line 8. The row reads two ways: Paper as its name, or as its Key."},
         {1571, format + "Line 8. The row reads two ways, and nothing in the file tells which."},
         {2160, format + "Line 9."},
         {2230, format + "Line 9, field CMYK_C: TBD."},

@@ -1608,6 +1608,8 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          {"\t\tCyan\tN.A.\t35\t60\t85\t0.1\t0.2\t0.3"}, "Cyan"},
         {"a row cut short only where it would be named N.A.", "\tKey\tSAMPLE_NAME\tRGB_R\tCMYK_K\tnm550\tnm560\tnm570",
          {"\t\"12\"\tN.A.\t35\t0.1\t0.2\t0.3"}, "12"},
+        {"... but a row a value short keyed P-1 is cut short", "\tKey\tSAMPLE_NAME\tRGB_R\tCMYK_K\tnm550\tnm560\tnm570",
+         {"\tP-1\tA1\t12\t13\t0.1\t0.2"}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
         {"a table of an earlier turn that stops where it would key a row by its name",
          "\tKey\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\tA1\t0.1\t0.2\t0.3\t0.9", "\tCyan\t0.4\t0.5\t0.6\t0.9"},
          "A1 Cyan"},
