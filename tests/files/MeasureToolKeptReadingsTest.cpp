@@ -22,8 +22,8 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -369,8 +369,8 @@ const std::map<int, std::string>& ReadOneFieldOverByTheLetOff()
     return charts;
 }
 
-// A chart's text with its data block ended and a new one begun before each row numbered in `cuts` (counted from
-// 1, among the data rows), under the same NUMBER_OF_SETS.
+// A chart's text with its data block ended and a new one begun after each count of data rows in `cuts`, under the
+// same NUMBER_OF_SETS.
 std::string SplitIntoBlocks(const std::string& text, const std::vector<std::size_t>& cuts)
 {
     const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
@@ -417,10 +417,8 @@ TEST_F(MeasureToolKeptReadings, SecondLookChartsAreReadAsTheirGeneratorWroteThem
                 cuts = {1, c.rows.size() - 1};
             const std::string blocks = SplitIntoBlocks(c.text, cuts);
             std::size_t ended = 0;
-            for (std::size_t at = blocks.find("\nEND_DATA\r"); at != std::string::npos; at = blocks.find("\nEND_DATA\r", at + 1))
-                ++ended;
-            for (std::size_t at = blocks.find("\nEND_DATA\n"); at != std::string::npos; at = blocks.find("\nEND_DATA\n", at + 1))
-                ++ended;
+            for (std::size_t at = blocks.find("\nEND_DATA"); at != std::string::npos; at = blocks.find("\nEND_DATA", at + 1))
+                ended += blocks.compare(at, 10, "\nEND_DATA_") != 0;
             ASSERT_EQ(ended, cuts.size() + 1) << "chart " << i << ": the blocks written";
             const TextImportResult split = ReadMeasureToolText(blocks, {});
             EXPECT_EQ(split.document != nullptr, r.document != nullptr) << "chart " << i << " in blocks: " << split.message;

@@ -452,15 +452,15 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
 // the row's name itself. The written table is the generator's own layout of every row, where one table has it (a
 // spreadsheet copy's TAB group stands in two layouts, so none has).
 struct WritersTables {
-    std::vector<std::vector<RowRead>> readings; // of each table that holds every row as a writer writes it
-    // Every table that reads each row's spectrum whole, whatever its other fields hold: its reading, and each
-    // row's name read so many fields further on than written.
+    // Every table that reads each row's spectrum whole, whatever its other fields hold: its reading, each row's
+    // name read so many fields further on than written, and whether it holds every row as a writer writes it.
     struct Whole {
         std::vector<RowRead> read;
         std::vector<long> nameShift;
+        bool writers = false;
     };
     std::vector<Whole> whole;
-    bool writtenIsWriters = false; // the written table is one of them
+    bool writtenIsWriters = false; // the written table is a writer's
 };
 
 inline WritersTables WritersTablesOf(const TextRowChart& c)
@@ -523,12 +523,11 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
                 t.read.push_back(*way->read);
                 t.nameShift.push_back(static_cast<long>(reading.nameColumn) - static_cast<long>(e) - writtenName[i]);
             }
-            if (whole && holds) {
-                w.writtenIsWriters = w.writtenIsWriters || written;
-                w.readings.push_back(t.read);
-            }
-            if (whole)
+            if (whole) {
+                t.writers = holds;
+                w.writtenIsWriters = w.writtenIsWriters || (holds && written);
                 w.whole.push_back(std::move(t));
+            }
             more = false;
             for (std::size_t g = 0; g < groupTabs.size() && !more; ++g) {
                 more = ++empties[g] <= std::min<std::size_t>(groupTabs[g], 2);
@@ -579,15 +578,18 @@ inline bool TextRowFault(TextRowOutcome o)
 inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w,
                                    const std::optional<std::vector<RowRead>>& read)
 {
-    const bool twin = std::any_of(w.readings.begin(), w.readings.end(),
-                                  [&](const std::vector<RowRead>& r) { return r != c.rows; });
+    const auto writers = [&](const auto& reading) {
+        return std::any_of(w.whole.begin(), w.whole.end(),
+                           [&](const WritersTables::Whole& t) { return t.writers && reading(t.read); });
+    };
+    const bool twin = writers([&](const std::vector<RowRead>& r) { return r != c.rows; });
     if (!read)
         return !w.writtenIsWriters ? TextRowOutcome::RefusedSecondLook
                : twin              ? TextRowOutcome::RefusedWithTwin
                                    : TextRowOutcome::RefusedOnlyWritten;
     if (*read == c.rows)
         return TextRowOutcome::AsWritten;
-    if (std::find(w.readings.begin(), w.readings.end(), *read) != w.readings.end())
+    if (writers([&](const std::vector<RowRead>& r) { return r == *read; }))
         return TextRowOutcome::AsTwin;
     // The limit the manual states: on the second look, the rows that a whole table reads otherwise than written
     // may be read one field over (the name taken for the sample number or key, the next field as the name), each
