@@ -299,6 +299,22 @@ struct TextRowChart {
     std::vector<std::string> names, keys;
 };
 
+// A row written behind `rowTabs` TABs, its fields joined by TABs, with what the chart records of it: its name and
+// values as written, its layout, whether it has a value beyond, its name and key (nothing where it is empty).
+inline std::string WriteRow(TextRowChart& c, std::size_t rowTabs, const std::vector<std::string>& fields, RowRead truth,
+                            bool valueBeyond, const std::string& name, const std::string& key)
+{
+    std::string line(rowTabs, '\t');
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? "\t" : "") + fields[i];
+    c.rows.push_back(std::move(truth));
+    c.writtenTabs.push_back(rowTabs);
+    c.beyond.push_back(valueBeyond);
+    c.names.push_back(name);
+    c.keys.push_back(key);
+    return line;
+}
+
 inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
 {
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -412,15 +428,8 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
         if (valueBeyond)
             fields.push_back("0.9");
         const std::size_t rowTabs = tableTabs + (deeper ? 1 : 0);
-        std::string line(rowTabs, '\t');
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            line += (i ? "\t" : "") + fields[i];
-        rowLines.push_back(line);
-        c.rows.push_back(truth);
-        c.writtenTabs.push_back(rowTabs);
-        c.beyond.push_back(valueBeyond);
-        c.names.push_back(nameField);
-        c.keys.push_back(emptyKey ? std::string() : key);
+        rowLines.push_back(WriteRow(c, rowTabs, fields, std::move(truth), valueBeyond, nameField,
+                                    emptyKey ? std::string() : key));
         rowsWhat += "; row " + rs + " behind " + std::to_string(rowTabs) + " TABs, " +
                     (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + nameField + "]" +
                     (valueBeyond ? ", a value beyond" : "");

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Compares builds' MeasureTool readers chart by chart over the tests' generated families, in both directions.
+
+Each build is a test_files binary (its reader linked in, the tests' generators and judges of this tree; an older
+tree's binary is built with this tree's tests/files/MeasureTool*.h and judging tests copied in). Each is run over
+the MeasureToolInkCharts and MeasureToolKeptReadings tests with KV_MEASURETOOL_FAMILY_REPORT set, so that it writes,
+for every chart of every family, its verdict by the generator's truth: as written, as a twin, refused, refused in
+doubt (where the written table is the only writer's), one field over (the manual's Limits), a name moved (a row
+read only in ways that hold a name in a colorant or take it for a key), or read otherwise. The first build also
+writes each chart's text (OUT/files/<family>/<index>.txt). The tests' own failures are expected for the older
+builds and do not stop the tool.
+
+    measuretool-build-against-build.py OUT --build LABEL=TEST_BINARY... [--examples N] [--kinds FAMILY]...
+
+prints, for every pair of builds (the first against each later one), per family, the table of verdicts of the
+one against the other (rows the earlier build, columns the later one: read across, a verdict before and what it
+became; read down, a verdict now and what it was), with how many of each cell read otherwise, and then, for the
+charts that the earlier build refused or read as written and the later one reads otherwise than as written or
+refused (and back), their counts by the generator's kind with a few files.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+from collections import Counter, defaultdict
+
+VERDICTS = ["as written", "as a twin", "refused", "refused in doubt", "one field over", "a name moved",
+            "read otherwise"]
+KEPT = {"as written", "refused", "refused in doubt"}
+
+
+def run(label, binary, out, files):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", KV_MEASURETOOL_FAMILY_REPORT=os.path.join(out, label),
+               KV_MEASURETOOL_EXCUSE_ONE_FIELD_OVER="1")
+    if files:
+        env["KV_MEASURETOOL_FAMILY_FILES"] = os.path.join(out, "files")
+    with open(os.path.join(out, label + ".log"), "w") as log:
+        subprocess.run([binary, "--gtest_filter=MeasureToolInkCharts.*:MeasureToolKeptReadings.*"], env=env,
+                       stdout=log, stderr=subprocess.STDOUT, check=False)
+    reports = {}
+    for name in sorted(os.listdir(out)):
+        if name.startswith(label + ".") and name.endswith(".tsv"):
+            family = name[len(label) + 1:-4]
+            rows = {}
+            with open(os.path.join(out, name), encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    parts = line.rstrip("\n").split("\t")
+                    if len(parts) >= 4:
+                        rows[int(parts[0])] = {"kind": parts[1], "verdict": parts[2], "answer": parts[3],
+                                               "written": parts[4] if len(parts) > 4 else ""}
+            reports[family] = rows
+    return reports
+
+
+def compare(base_label, base, label, other, out, examples, kinds):
+    print("## %s against %s\n" % (label, base_label))
+    for family in sorted(set(base) & set(other)):
+        a, b = base[family], other[family]
+        charts = sorted(set(a) & set(b))
+        cells, changed = Counter(), Counter()
+        for i in charts:
+            cell = (a[i]["verdict"], b[i]["verdict"])
+            cells[cell] += 1
+            changed[cell] += a[i]["answer"] != b[i]["answer"]
+        print("### %s (%d charts): %s (rows) against %s (columns)\n" % (family, len(charts), base_label, label))
+        used = [v for v in VERDICTS if any(c[0] == v or c[1] == v for c in cells)]
+        print("| %s \\ %s | " % (base_label, label) + " | ".join(used) + " | all |")
+        print("|---|" + "---|" * (len(used) + 1))
+        for v in used:
+            row = [cells[(v, w)] for w in used]
+            if not any(row):
+                continue
+            print("| %s | " % v + " | ".join(
+                ("%d" % n) + (" (%d otherwise)" % changed[(v, w)] if changed[(v, w)] and v == w else "")
+                for n, w in zip(row, used)) + " | %d |" % sum(row))
+        print("| all | " + " | ".join(str(sum(cells[(v, w)] for v in used)) for w in used) + " | %d |\n" % len(charts))
+        # Both directions: what the earlier build refused or read as written, read otherwise now; and what the
+        # later build refuses or reads as written that the earlier one read otherwise.
+        for title, sel in (("%s refused or read as written, %s otherwise" % (base_label, label),
+                            lambda i: a[i]["verdict"] in KEPT and b[i]["verdict"] not in KEPT),
+                           ("%s refused, %s reads as written" % (base_label, label),
+                            lambda i: a[i]["verdict"].startswith("refused") and b[i]["verdict"] == "as written"),
+                           ("%s read as written, %s refuses" % (base_label, label),
+                            lambda i: a[i]["verdict"] == "as written" and b[i]["verdict"].startswith("refused")),
+                           ("%s otherwise, %s refuses or reads as written" % (base_label, label),
+                            lambda i: a[i]["verdict"] not in KEPT and b[i]["verdict"] in KEPT)):
+            picked = [i for i in charts if sel(i)]
+            if not picked:
+                continue
+            print("%s: %d\n" % (title, len(picked)))
+            if family in kinds or len(picked) <= 40:
+                by_kind = Counter((a[i]["kind"], a[i]["verdict"], b[i]["verdict"]) for i in picked)
+                for (kind, va, vb), n in sorted(by_kind.items(), key=lambda x: -x[1]):
+                    print("- %d %s: %s -> %s" % (n, kind, va, vb))
+            for i in picked[:examples]:
+                print("  - `files/%s/%d.txt`: written %s; %s: %s; %s: %s" % (
+                    family, i, a[i]["written"][:120], base_label, a[i]["answer"][:160], label, b[i]["answer"][:160]))
+            print()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("out")
+    parser.add_argument("--build", action="append", default=[], metavar="LABEL=TEST_BINARY")
+    parser.add_argument("--examples", type=int, default=3)
+    parser.add_argument("--kinds", action="append", default=[], metavar="FAMILY",
+                        help="count every transition of this family by kind, however many")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    builds = []
+    for n, spec in enumerate(args.build):
+        label, binary = spec.split("=", 1)
+        builds.append((label, run(label, os.path.abspath(binary), args.out, n == 0)))
+    if len(builds) < 2:
+        print("two builds at the least", file=sys.stderr)
+        return 2
+    print("## Verdicts\n")
+    families = sorted({f for _, r in builds for f in r})
+    print("| Family | Build | " + " | ".join(VERDICTS) + " |")
+    print("|---|---|" + "---|" * len(VERDICTS))
+    for family in families:
+        for label, reports in builds:
+            counts = Counter(r["verdict"] for r in reports.get(family, {}).values())
+            print("| %s | %s | " % (family, label) + " | ".join(str(counts[v]) for v in VERDICTS) + " |")
+    print()
+    base_label, base = builds[0]
+    for label, other in builds[1:]:
+        compare(base_label, base, label, other, args.out, args.examples, set(args.kinds))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
