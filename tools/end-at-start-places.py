@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/env -S --block-signal=INT,TERM,HUP python3
 """Ends the program with a signal at its start and counts the ends that changed the user's window places.
 
 Each run gives the program folders of its own (HOME and the XDG folders). SIGTERM, SIGHUP and SIGINT in turn
@@ -27,23 +27,39 @@ none). Prints each run that went wrong, then the totals and the load.
   RACE_CPUS=3,4 in the environment runs the programs on those processors only, so that many workers make
            them busy (a busy machine) without loading the rest of the machine.
 """
-import os, random, shutil, signal, sys, tempfile, threading, time
+import signal
+
+# INT, TERM and HUP are held back (blocked) from the first instant, by env as the first line starts Python (and
+# from here where Python was started by hand), so that one that comes while Python starts is not taken as
+# KeyboardInterrupt: it ends the tool by its default, saying nothing, once let through.
+HELD = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+signal.pthread_sigmask(signal.SIG_BLOCK, HELD)
+
+import os, random, shutil, subprocess, sys, tempfile, threading, time
 
 # The tool runs as every tool does, under the guard of scripts/window-system.sh (kv_window_system_run): a child
 # in a session of its own with TMPDIR a folder of the run's own, where the programs' folders are made. INT, TERM
 # or HUP to the tool, alone or to its group, goes on to the child's group: the tool ends by it, saying nothing
-# more, once what it started has gone (SIGTERM, SIGKILL 3 s later) and the folder with it. The child begins
-# with the three held back, so that one that comes while Python starts is not taken as KeyboardInterrupt.
+# more, once what it started has gone (SIGTERM, SIGKILL 3 s later) and the folder with it. The guard's shell
+# begins as one started by a shell does: INT at its default (where the caller does not ignore it), SIGPIPE and
+# SIGXFSZ too (Python ignores both), none of the three held back, so that one held until now ends this process
+# by its default before the shell runs. The child begins with the three held back as well.
 HERE = os.path.dirname(os.path.abspath(__file__))
 if os.environ.get("KV_WINDOW_SYSTEM_GUARD") != str(os.getppid()):
+    if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+    for s in (signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(s, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
     os.execvp("bash", ["bash", "-c", '. "$0" && KV_WINDOW_SYSTEM_GUARD="$BASHPID" kv_window_system_run "$@"',
                        os.path.join(HERE, "..", "scripts", "window-system.sh"),
                        "env", "--block-signal=INT,TERM,HUP", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
 del os.environ["KV_WINDOW_SYSTEM_GUARD"]
-# Each of the three ends the child by its default (INT where the caller does not ignore it).
+# Each of the three ends the child by its default (INT where the caller does not ignore it). Nothing is held
+# back from here on, in the child and in the threads it starts, which start the programs.
 if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
     signal.signal(signal.SIGINT, signal.SIG_DFL)
-signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGINT, signal.SIGTERM, signal.SIGHUP])
+signal.pthread_sigmask(signal.SIG_SETMASK, [])
 
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 options = [a for a in sys.argv[1:] if a.startswith("--")]
@@ -121,17 +137,18 @@ def one_run(i, rng):
                    XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
                    XDG_STATE_HOME=os.path.join(home, "state"), XDG_RUNTIME_DIR=os.path.join(home, "run"))
         err = open(os.path.join(home, "stderr"), "wb")
-        # Spawned, not forked: the workers are threads, and a fork beside them could leave the child holding
-        # a lock another thread held. The child starts with the signals at their defaults and none held back,
-        # its input and output /dev/null, its standard error the run's file.
+        # The program starts as from a clean shell: every signal at its default (env resets them, as the tool
+        # keeps one its caller ignores, nohup's HUP, and Python ignores SIGPIPE and SIGXFSZ), none held back
+        # (the worker's mask, which is empty), its input and output /dev/null, its standard error the run's
+        # file. subprocess starts it (no Python runs between its fork and the exec, so the other workers'
+        # threads and their locks do not matter); glibc's posix_spawn would leave its own two signals, 32 and
+        # 33, ignored.
         argv = [PROGRAM]
         if os.environ.get("RACE_CPUS"):
             argv = ["taskset", "-c", os.environ["RACE_CPUS"], PROGRAM]
-        pid = os.posix_spawn(shutil.which(argv[0]) or argv[0], argv, env,
-                             file_actions=[(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDWR, 0),
-                                           (os.POSIX_SPAWN_DUP2, 0, 1),
-                                           (os.POSIX_SPAWN_DUP2, err.fileno(), 2)],
-                             setsigmask=(), setsigdef=SIGNALS + [signal.SIGPIPE])
+        program = subprocess.Popen(["env", "--default-signal"] + argv, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=err)
+        pid = program.pid
         err.close()
         t0 = time.monotonic()
         while not handlers_stand(pid, sig) and time.monotonic() - t0 < 60:
@@ -140,13 +157,12 @@ def one_run(i, rng):
         os.kill(pid, sig)
         status, t1 = None, time.monotonic()
         while time.monotonic() - t1 < 60:
-            got, st = os.waitpid(pid, os.WNOHANG)
-            if got == pid:
-                status = os.waitstatus_to_exitcode(st)
+            if program.poll() is not None:
+                status = program.returncode
                 break
             time.sleep(0.002)
         if status is None:
-            os.kill(pid, signal.SIGKILL); os.waitpid(pid, 0)
+            program.kill(); program.wait()
             status = "hung"
         after = seen(places)
         with open(os.path.join(home, "stderr"), "rb") as f:

@@ -17,9 +17,9 @@
 # Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
 set -euo pipefail
 # The check as a child of this process, which ends whatever it leaves running and removes its temporary files
-# however it ends (scripts/window-system.sh); its own exit unmounts what it mounted. The guard stands before
-# anything runs: this script's folder is found without a command, as a signal that comes while the shell
-# waits for one can be passed over.
+# however it ends (scripts/window-system.sh); its own exit unmounts whatever stands below the new root. The
+# guard stands before anything runs: this script's folder is found without a command, as a signal that comes
+# while the shell waits for one can be passed over.
 here="${0%/*}"
 [ "$here" != "$0" ] || here=.
 . "$here/../scripts/window-system.sh"
@@ -49,26 +49,98 @@ if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
 fi
 [ -n "$mirror" ] || { echo "No Debian mirror found: set KV_DEBIAN_MIRROR." >&2; exit 2; }
 
-mounted=()
-unmount_all() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
-  mounted=()
+# The mount points below the new root into the array below, deepest first, and of one depth the one mounted
+# last first (it may stand on another there). /proc/self/mountinfo writes a space, tab, newline or backslash
+# in a path as a backslash and three octal digits.
+mounted_below() {
+  local mp depth deepest=0 i s all=()
+  below=()
+  while read -r _ _ _ _ mp _; do
+    mp="${mp//\\040/ }" mp="${mp//\\011/$'\t'}" mp="${mp//\\012/$'\n'}" mp="${mp//\\134/\\}"
+    [[ "$mp" == "$target"/* ]] || continue
+    all+=("$mp")
+    s="${mp//[!\/]/}"
+    ((${#s} <= deepest)) || deepest=${#s}
+  done </proc/self/mountinfo
+  for ((depth = deepest; depth > 0; depth--)); do
+    for ((i = ${#all[@]} - 1; i >= 0; i--)); do
+      s="${all[i]//[!\/]/}"
+      ((${#s} != depth)) || below+=("${all[i]}")
+    done
+  done
+  return 0
 }
-trap unmount_all EXIT
 
-mounted_below() { # the mount points inside the root, deepest first
-  awk -v t="$target/" 'index($2 "/", t) == 1 { print $2 }' /proc/self/mounts | sort -r
+# Unmounts whatever stands below the new root, whoever mounted it, deepest first, as long as each round
+# unmounts one more; what is still busy then is detached (umount -l), the last resort. Fails where anything
+# is left, in below.
+unmount_below() {
+  local m left=-1
+  mounted_below
+  while ((${#below[@]} > 0 && ${#below[@]} != left)); do
+    left=${#below[@]}
+    for m in "${below[@]}"; do umount "$m" 2>/dev/null || true; done
+    mounted_below
+  done
+  for m in "${below[@]}"; do umount -l "$m" 2>/dev/null || true; done
+  mounted_below
+  ((${#below[@]} == 0))
 }
+
+# This shell's children that run (not merely ended unreaped), into children: the step's command, where a
+# signal ended the shell while it waited for it.
+children_running() {
+  local p
+  children=()
+  for p in /proc/[0-9]*; do
+    p="${p#/proc/}"
+    kv_window_system_stat "$p" && [ "${kv_window_system_stat[1]}" = "$BASHPID" ] &&
+      [ "${kv_window_system_stat[0]}" != Z ] && children+=("$p")
+  done
+  return 0
+}
+
+# The check's end, however it comes. TERM and HUP end the shell at once, while the step's command
+# (debootstrap, which mounts the new root's /proc and /sys in its second stage) still runs its own exit, and
+# the guard sends the group a second SIGTERM as soon as the shell has gone: that would cut the command's
+# unmounting short. So the end waits for the command first (SIGKILL after fresh_grace s; what the command
+# leaves behind is the guard's to end), and nothing, neither a signal nor the guard's second one, cuts it
+# short: INT, TERM and HUP are ignored here and in what it runs, and the shell ends by the signal that began
+# the end once it is done. Then nothing is left mounted below the new root, whoever mounted it. Bash's word
+# for a command that the SIGKILL ended ("Killed"), which it may say at any moment once it has reaped it,
+# goes nowhere.
+fresh_grace=10
+told=""
+end_check() {
+  local end p said
+  trap '' INT TERM HUP
+  exec {said}>&2 2>/dev/null
+  kv_window_system_clock
+  end=$((kv_window_system_now + fresh_grace * 1000000))
+  children_running
+  while ((${#children[@]} > 0)); do
+    kv_window_system_clock
+    if ((kv_window_system_now >= end)); then
+      for p in "${children[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+      end=$((kv_window_system_now + fresh_grace * 1000000))
+    fi
+    sleep 0.02
+    children_running
+  done
+  if ! unmount_below && [ -z "$told" ]; then
+    echo "Still mounted inside $target:" >&"$said"
+    printf '%s\n' "${below[@]}" >&"$said"
+  fi
+}
+trap end_check EXIT
+
 # Leftovers of an earlier run may still be mounted inside the old root; the folder is emptied only when
 # nothing is, as emptying it would otherwise reach into this machine's own /dev.
-if [ -d "$target" ]; then
-  for m in $(mounted_below); do umount -l "$m" 2>/dev/null || true; done
-  if [ -n "$(mounted_below)" ]; then
-    echo "Still mounted inside $target, which is left as it is:" >&2
-    mounted_below >&2
-    exit 2
-  fi
+if [ -d "$target" ] && ! unmount_below; then
+  echo "Still mounted inside $target, which is left as it is:" >&2
+  printf '%s\n' "${below[@]}" >&2
+  told=1
+  exit 2
 fi
 rm -rf "$work"
 mkdir -p "$work/log"
@@ -77,7 +149,7 @@ mkdir -p "$work/log"
 # meanwhile (the guard gives the INT on to the command too, which may answer it with a status of its own, as
 # debootstrap does, and bash then goes on) is no failure of the step: once the command has ended, the check
 # ends by SIGINT, saying nothing more. TERM and HUP end the shell at once, as they do anywhere in the check;
-# its exit unmounts what was mounted.
+# its exit waits for the command's own, then unmounts what is mounted (end_check).
 step() {
   local name="$1" rc=0 interrupted=""
   shift
@@ -115,7 +187,6 @@ for m in proc sys dev dev/pts dev/shm; do
     sys) mount -t sysfs sysfs "$target/sys" ;;
     *) mount --bind "/$m" "$target/$m" ;;
   esac
-  mounted+=("$target/$m")
 done
 cp -L /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
 

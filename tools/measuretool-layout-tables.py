@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/env -S --block-signal=INT,TERM,HUP python3
 """Writes families of MeasureTool files whose rows a reader may place in more than one layout, and tells, for
 each build of import-report given, which files it reads as written, as another table of the family writes the
 same bytes (a twin), wrong, or refuses.
@@ -41,6 +41,15 @@ them, and for every pair of builds each file's result in both. --show prints a f
 whole twins. The tool stops with status 1 where the family's tables do not take a whole file apart into what was
 written, or do take a file with a row cut short apart whole (a fault of the generator).
 """
+
+import signal
+
+# INT, TERM and HUP are held back (blocked) until the tool's handlers stand, at the end of this file: by env
+# from the first instant, as the first line starts Python, and from here where Python was started by hand.
+# One that comes meanwhile then ends the tool as any other does, never as a KeyboardInterrupt amid an import.
+HELD = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+if __name__ == "__main__":
+    signal.pthread_sigmask(signal.SIG_BLOCK, HELD)
 
 import argparse
 import itertools
@@ -833,26 +842,48 @@ class EndedBy(BaseException):
     with it (subprocess.run ends its child at any exception), then the tool ends by that signal itself."""
 
 
+ending = None
+
+
 def end_by(number, frame):
-    # A second signal, while the tool ends, changes nothing.
-    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-        signal.signal(s, signal.SIG_IGN)
-    raise EndedBy(number)
+    # The first signal ends the tool; another, while it ends, changes nothing (two that come together are
+    # both handled, the second amid the first one's end).
+    global ending
+    if ending is None:
+        ending = number
+        raise EndedBy(number)
 
 
 if __name__ == "__main__":
     # INT (Ctrl+C), TERM and HUP end the tool by that signal, saying nothing more (no traceback); what the
-    # tool has printed so far goes out first. One the caller ignores (nohup's HUP) stays ignored.
-    import signal
-    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-        if signal.getsignal(s) != signal.SIG_IGN:
-            signal.signal(s, end_by)
+    # tool has printed so far goes out first. One the caller ignores (nohup's HUP) stays ignored. Held back
+    # since the start, they are let through once the handlers stand, and one that came meanwhile is handled
+    # then. Once main() has returned they are held again and take their defaults before they are let through:
+    # one that comes as the tool ends, or came just before, ends it by its default, and none finds a
+    # handler that Python would run amid its own end.
+    caught = [s for s in HELD if signal.getsignal(s) != signal.SIG_IGN]
+    for s in caught:
+        signal.signal(s, end_by)
+    status = 0
     try:
-        sys.exit(main())
-    except EndedBy as ended:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+        try:
+            status = main()
+        except SystemExit as done:
+            status = done.code
+        signal.pthread_sigmask(signal.SIG_BLOCK, HELD)
+    except EndedBy:
+        pass
+    if ending is not None:
+        # A second one of the same signal, while what was printed goes out, ends the tool at once.
+        signal.signal(ending, signal.SIG_DFL)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
         try:
             sys.stdout.flush()
         except OSError:
             pass
-        signal.signal(ended.args[0], signal.SIG_DFL)
-        os.kill(os.getpid(), ended.args[0])
+        os.kill(os.getpid(), ending)
+    for s in caught:
+        signal.signal(s, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+    sys.exit(status)

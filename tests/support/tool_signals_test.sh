@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The tools under signals at moments the other scripts do not reach. The Python tools (end-at-start-places.py,
+# measuretool-layout-tables.py), run as commands, given a Ctrl+C (SIGINT to their process group) 5 to 60 ms
+# after their start, 20 runs each, and 0 to 18 ms after the first instruction of Python (the tool's process
+# found running a python program), 10 runs each: each dies of SIGINT (as a shell sees it, status 130), saying
+# nothing, nothing left in its TMPDIR nor running; and the program that end-at-start-places.py starts has
+# every signal at its default and none held back, also where the tool was begun with HUP and USR1 ignored.
+# Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
+# stage (a stand-in first on PATH that mounts the new root's /proc, /sys and a tmpfs with another inside it,
+# and unmounts them in its exit only after a second, or never): the check ends by the signal, saying
+# nothing more, once debootstrap's exit has run to its end, and nothing is left mounted below the new root.
+# Every wait is for what a process did, under a bound (20 s) that no load reaches.
+#   tool_signals_test.sh <tools folder>
+set -uo pipefail
+# Begun with INT or QUIT ignored (a step started with & in a script, nohup), the tools would keep them ignored:
+# the test runs again with both at their defaults.
+if [ -z "${KV_TEST_SIGNALS_AT_DEFAULT:-}" ] && [ -n "$(trap -p INT QUIT)" ]; then
+  KV_TEST_SIGNALS_AT_DEFAULT=1 exec env --default-signal=INT,QUIT "$BASH" "$0" "$@"
+fi
+unset KV_TEST_SIGNALS_AT_DEFAULT
+tools="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+# The mount points below $1, the last mounted first.
+mounts_below() {
+  awk -v t="$1/" 'index($2 "/", t) == 1 && $2 != substr(t, 1, length(t) - 1) { print $2 }' /proc/self/mounts | tac
+}
+cleanup() {
+  local p m
+  for p in "$work"/*.pid; do
+    [ -f "$p" ] && stand_in_runs "$p" && kill -KILL "$(cat "$p")" 2>/dev/null
+  done
+  # Whatever a failed case left mounted goes before the folder, which would otherwise be emptied through it.
+  for m in $(mounts_below "$work"); do umount -l "$m" 2>/dev/null; done
+  [ -z "$(mounts_below "$work")" ] && rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/shell_checks.sh"
+tmpdir="$work/tmp"
+
+# Nothing is left in TMPDIR.
+tmpdir_empty() {
+  local e
+  for e in "$tmpdir"/* "$tmpdir"/.*; do
+    [ -e "$e" ] || [ -L "$e" ] || continue
+    case "${e##*/}" in . | ..) continue ;; esac
+    fail "left in TMPDIR: $e"
+  done
+}
+
+# fire <when> <ms> <out> <err> <command...>: starts the command in a process group of its own, sends SIGINT
+# to the group (a Ctrl+C) <ms> ms after <when>: "start" (the fork), or "python" (the process first found
+# running a python program, looked for every 0.1 ms; sent at once where it ends first); prints how it ended
+# ("signal N", "status N", or "hung" where it ran past the bound and was killed).
+cat >"$work/fire.pl" <<'EOF'
+use strict; use warnings; use POSIX ();
+use Time::HiRes qw(usleep time);
+my ($when, $ms, $out, $err, @command) = @ARGV;
+my $pid = fork // die "fork: $!";
+if (!$pid) {
+  setpgrp(0, 0);
+  open(STDIN, '<', '/dev/null') && open(STDOUT, '>', $out) && open(STDERR, '>', $err) or POSIX::_exit(126);
+  exec { $command[0] } @command or POSIX::_exit(127);
+}
+setpgrp($pid, $pid);
+if ($when eq "python") {
+  while (waitpid($pid, POSIX::WNOHANG()) == 0) {
+    last if (readlink("/proc/$pid/exe") // "") =~ m{/python[0-9.]*$};
+    usleep(100);
+  }
+}
+usleep($ms * 1000);
+kill 'INT', -$pid;
+my $end = time + 20;
+while (waitpid($pid, POSIX::WNOHANG()) == 0) {
+  if (time > $end) { kill 'KILL', -$pid; waitpid($pid, 0); print "hung\n"; exit 0 }
+  usleep(2000);
+}
+my $s = $?;
+print(($s & 127) ? "signal " . ($s & 127) . "\n" : "status " . ($s >> 8) . "\n");
+EOF
+
+# The program that end-at-start-places.py starts: says how its signals stand as it begins, then sleeps on.
+cat >"$work/places-program" <<'EOF'
+#!/bin/sh
+echo $$ >"$KV_STANDIN_DIR/program.pid"
+while read -r key value; do
+  case "$key" in SigIgn: | SigBlk:) echo "$key $value" ;; esac
+done </proc/$$/status >"$KV_STANDIN_DIR/program.signals.part"
+mv "$KV_STANDIN_DIR/program.signals.part" "$KV_STANDIN_DIR/program.signals"
+exec sleep 600
+EOF
+chmod +x "$work/places-program"
+
+if ! command -v python3 >/dev/null; then
+  printf '  %-60s skipped: no python3 here\n' "the Python tools"
+else
+  for tool in end-at-start-places.py measuretool-layout-tables.py; do
+    if [ "$tool" = end-at-start-places.py ]; then
+      args=("$work/places-program" :0 6 2 60000)
+    else
+      args=("$work/mt-out")
+    fi
+    for when in start python; do
+      if [ "$when" = start ]; then
+        runs=20 case="$tool: Ctrl+C 5-60 ms after its start"
+      else
+        runs=10 case="$tool: Ctrl+C 0-18 ms after Python began"
+      fi
+      now_us
+      t0="$now"
+      for ((i = 0; i < runs; i++)); do
+        if [ "$when" = start ]; then
+          ms=$(awk -v i="$i" 'BEGIN { printf "%.2f", 5 + 55 * i / 19 }')
+        else
+          ms=$((2 * i))
+        fi
+        rm -rf "$work"/*.pid "$work/mt-out" "$tmpdir"
+        mkdir -p "$tmpdir"
+        ended_as="$(KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" perl "$work/fire.pl" "$when" "$ms" "$work/out" "$work/err" \
+          "$tools/$tool" "${args[@]}")"
+        # A traceback is told by its first line and its last (the exception), not whole.
+        [ "$ended_as" = "signal 2" ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] ||
+          fail "at $ms ms it ended by $ended_as (SIGINT is signal 2), saying: $(head -n 1 "$work/out")" \
+            "$(head -n 1 "$work/err") ... $(tail -n 1 "$work/err")"
+        stand_ins_ended
+        tmpdir_empty
+      done
+      now_us
+      printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$((now - t0))" 'BEGIN { print t / 1e6 }')"
+    done
+  done
+  rm -rf "$work/mt-out"
+
+  # The program's signals as it begins, read from /proc; then TERM to the tool ends it and what it started.
+  for begun in "as from a shell" "with HUP and USR1 ignored"; do
+    case="end-at-start-places.py's program, the tool begun $begun"
+    rm -rf "$work"/*.pid "$work"/program.signals* "$tmpdir"
+    mkdir -p "$tmpdir"
+    ignore=()
+    [ "$begun" = "as from a shell" ] || ignore=("--ignore-signal=HUP,USR1")
+    set -m
+    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" env "${ignore[@]}" "$tools/end-at-start-places.py" "$work/places-program" \
+      :0 1 1 0 </dev/null >"$work/out" 2>"$work/err" &
+    guarded=$!
+    set +m
+    sent=""
+    program_step() {
+      [ -z "$sent" ] && [ -e "$work/program.signals" ] || return 0
+      kill -TERM "$guarded"
+      sent=1
+    }
+    await_bounded "$guarded" "the tool" program_step
+    printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ -n "$sent" ] || fail "the program did not start (status $status): $(cat "$work/out" "$work/err")"
+    signals="$(cat "$work/program.signals" 2>/dev/null)"
+    [ "$signals" = $'SigBlk: 0000000000000000\nSigIgn: 0000000000000000' ] ||
+      fail "the program began with signals held back or ignored (bit n - 1 for signal n): $signals"
+    [ "$status" = 143 ] || fail "the tool ended with status $status, not 143: $(cat "$work/out" "$work/err")"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "it said: $(cat "$work/out" "$work/err")"
+    stand_ins_ended
+    tmpdir_empty
+  done
+fi
+
+# fresh-machine-check.sh's debootstrap, as its second stage stands: the new root's /proc and /sys mounted, and
+# a tmpfs with another inside it (deeper, mounted after it). Its exit unmounts them (as debootstrap's does,
+# each after a chroot's readlink) a second after a signal ended it (KV_STANDIN_EXIT=slow), or never (none: an
+# exit cut short before it came to them). It says when the mounts stand, and when its exit has unmounted them.
+mkdir -p "$work/fresh-bin" "$work/debootstrap/scripts"
+: >"$work/debootstrap/scripts/bookworm"
+cat >"$work/fresh-bin/debootstrap" <<'EOF'
+#!/bin/sh
+target="$2"
+echo $$ >"$KV_STANDIN_DIR/debootstrap.pid"
+if [ "$KV_STANDIN_EXIT" = slow ]; then
+  leave() {
+    sleep 1
+    umount "$target/run/lock" "$target/run" "$target/sys" "$target/proc" && : >"$KV_STANDIN_DIR/unmounted"
+  }
+  trap leave 0
+fi
+trap "exit 129" HUP
+trap "exit 130" INT
+trap "exit 143" TERM
+mkdir -p "$target/proc" "$target/sys" "$target/run"
+mount -t proc proc "$target/proc"
+mount -t sysfs sysfs "$target/sys"
+mount -t tmpfs kv-run "$target/run"
+mkdir "$target/run/lock"
+mount -t tmpfs kv-lock "$target/run/lock"
+: >"$KV_STANDIN_DIR/second-stage"
+sleep 600 &
+wait
+EOF
+chmod +x "$work/fresh-bin/debootstrap"
+mkdir -p "$work/probe"
+if [ "$(id -u)" != 0 ]; then
+  printf '  %-60s skipped: it runs as root only\n' "fresh-machine-check.sh"
+elif ! mount -t tmpfs kv-probe "$work/probe" 2>/dev/null || ! umount "$work/probe"; then
+  printf '  %-60s skipped: no file system can be mounted here\n' "fresh-machine-check.sh"
+else
+  for leaving in slow none; do
+    for signal in TERM HUP; do
+      case="fresh-machine-check.sh given $signal in the second stage (its exit: $leaving)"
+      rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$work/fresh" "$tmpdir"
+      mkdir -p "$tmpdir"
+      set -m
+      PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
+        KV_STANDIN_DIR="$work" KV_STANDIN_EXIT="$leaving" TMPDIR="$tmpdir" \
+        "$tools/fresh-machine-check.sh" bookworm "$work/fresh" </dev/null >"$work/out" 2>"$work/err" &
+      guarded=$!
+      set +m
+      sent=""
+      fresh_step() {
+        [ -z "$sent" ] && [ -e "$work/second-stage" ] || return 0
+        kill -s "$signal" "$guarded"
+        sent=1
+      }
+      await_bounded "$guarded" "the check" fresh_step
+      printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+      [ -n "$sent" ] || fail "the second stage did not begin (status $status): $(cat "$work/out" "$work/err")"
+      [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "it ended with status $status: $(cat "$work/out" "$work/err")"
+      left="$(mounts_below "$work/fresh/root")"
+      [ -z "$left" ] || fail "left mounted below the new root: $left"
+      [ "$leaving" != slow ] || [ -e "$work/unmounted" ] || fail "debootstrap's exit was cut short"
+      [ "$(cat "$work/out")" = "Debian bookworm from http://stand-in.invalid/debian into $work/fresh/root"$'\n'"== debootstrap" ] &&
+        [ ! -s "$work/err" ] || fail "it said: $(cat "$work/out" "$work/err")"
+      stand_ins_ended
+      tmpdir_empty
+      for m in $left; do umount -l "$m" 2>/dev/null; done
+    done
+  done
+fi
+
+if ((failures > 0)); then
+  echo "$failures check(s) of the tools under signals failed" >&2
+  exit 1
+fi
+echo "the Python tools and fresh-machine-check.sh under signals: every check passed"
