@@ -2,9 +2,10 @@
 # The tools under signals at moments the other scripts do not reach. The Python tools (end-at-start-places.py,
 # measuretool-layout-tables.py), run as commands, given a Ctrl+C (SIGINT to their process group) 5 to 60 ms
 # after their start, 20 runs each, and 0 to 18 ms after the first instruction of Python (the tool's process
-# found running a python program), 10 runs each: each dies of SIGINT (as a shell sees it, status 130), saying
-# nothing, nothing left in its TMPDIR nor running; and the program that end-at-start-places.py starts has
-# every signal at its default and none held back, also where the tool was begun with HUP and USR1 ignored.
+# found running a python program), and of the guard's shell that end-at-start-places.py runs next, 10 runs
+# each: each dies of SIGINT (as a shell sees it, status 130), saying nothing, nothing left in its TMPDIR nor
+# running; and the program that end-at-start-places.py starts has every signal at its default and none held
+# back, also where the tool was begun with HUP and USR1 ignored.
 # Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
 # stage (a stand-in first on PATH that mounts the new root's /proc, /sys and a tmpfs with another inside it,
 # and unmounts them in its exit only after a second, or never): the check ends by the signal, saying
@@ -48,9 +49,10 @@ tmpdir_empty() {
 }
 
 # fire <when> <ms> <out> <err> <command...>: starts the command in a process group of its own, sends SIGINT
-# to the group (a Ctrl+C) <ms> ms after <when>: "start" (the fork), or "python" (the process first found
-# running a python program, looked for every 0.1 ms; sent at once where it ends first); prints how it ended
-# ("signal N", "status N", or "hung" where it ran past the bound and was killed).
+# to the group (a Ctrl+C) <ms> ms after <when>: "start" (the fork), or once the process has been found running
+# each program of a list in turn ("python", or "python,bash": the guard's shell that the Python tool runs
+# next), looked for every 0.1 ms; at once where it ends first. Prints how it ended ("signal N", "status N", or
+# "hung" where it ran past the bound and was killed).
 cat >"$work/fire.pl" <<'EOF'
 use strict; use warnings; use POSIX ();
 use Time::HiRes qw(usleep time);
@@ -62,21 +64,22 @@ if (!$pid) {
   exec { $command[0] } @command or POSIX::_exit(127);
 }
 setpgrp($pid, $pid);
-if ($when eq "python") {
-  while (waitpid($pid, POSIX::WNOHANG()) == 0) {
-    last if (readlink("/proc/$pid/exe") // "") =~ m{/python[0-9.]*$};
-    usleep(100);
-  }
+my $status;
+sub ended {
+  $status = $? if !defined $status && waitpid($pid, POSIX::WNOHANG()) == $pid;
+  return defined $status;
 }
-usleep($ms * 1000);
+for my $program (grep { $_ ne "start" } split /,/, $when) {
+  usleep(100) until ended() || (readlink("/proc/$pid/exe") // "") =~ m{/\Q$program\E[0-9.]*$};
+}
+usleep($ms * 1000) unless ended();
 kill 'INT', -$pid;
 my $end = time + 20;
-while (waitpid($pid, POSIX::WNOHANG()) == 0) {
+until (ended()) {
   if (time > $end) { kill 'KILL', -$pid; waitpid($pid, 0); print "hung\n"; exit 0 }
   usleep(2000);
 }
-my $s = $?;
-print(($s & 127) ? "signal " . ($s & 127) . "\n" : "status " . ($s >> 8) . "\n");
+print(($status & 127) ? "signal " . ($status & 127) . "\n" : "status " . ($status >> 8) . "\n");
 EOF
 
 # The program that end-at-start-places.py starts: says how its signals stand as it begins, then sleeps on.
@@ -100,12 +103,14 @@ else
     else
       args=("$work/mt-out")
     fi
-    for when in start python; do
-      if [ "$when" = start ]; then
-        runs=20 case="$tool: Ctrl+C 5-60 ms after its start"
-      else
-        runs=10 case="$tool: Ctrl+C 0-18 ms after Python began"
-      fi
+    whens=(start python)
+    [ "$tool" != end-at-start-places.py ] || whens+=(python,bash)
+    for when in "${whens[@]}"; do
+      case "$when" in
+        start) runs=20 case="$tool: Ctrl+C 5-60 ms after its start" ;;
+        python) runs=10 case="$tool: Ctrl+C 0-18 ms after Python began" ;;
+        *) runs=10 case="$tool: Ctrl+C 0-18 ms after its guard's shell began" ;;
+      esac
       now_us
       t0="$now"
       for ((i = 0; i < runs; i++)); do
