@@ -58,7 +58,11 @@ QString Ask(const FileDialogRequest& request, QWidget* parent, QString* selected
     case FileDialogRequest::Kind::Open:
         return QFileDialog::getOpenFileName(parent, request.caption, start, request.filter, selectedFilter);
     case FileDialogRequest::Kind::Save:
-        return QFileDialog::getSaveFileName(parent, request.caption, start, request.filter, selectedFilter);
+        // The program asks about the file it will write (ChooseFileToSave), so the dialog asks nothing: its
+        // own question would be about the name as typed, before the type's extension completes it. Qt's own
+        // dialog, since a desktop's (a portal's) may ask about the typed name whatever it is told.
+        return QFileDialog::getSaveFileName(parent, request.caption, start, request.filter, selectedFilter,
+                                            QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     case FileDialogRequest::Kind::Folder:
         return QFileDialog::getExistingDirectory(parent, request.caption, start);
     }
@@ -144,6 +148,20 @@ bool AskToReplaceFile(QWidget* parent, const QString& caption, const QString& pa
     return box.exec() == QMessageBox::Yes;
 }
 
+namespace {
+
+// Said where the name a save would write is a folder's.
+void RefuseFolderName(QWidget* parent, const QString& caption, const QString& path)
+{
+    QMessageBox box(QMessageBox::Warning, caption.isEmpty() ? QStringLiteral("Save As") : caption,
+                    QStringLiteral("%1 is a folder, so no file can be saved under that name.\nChoose another name.")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
                          const QString& ownFile, QString* selectedFilter, const SaveNameCompletion& completion)
 {
@@ -167,13 +185,21 @@ QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString&
         if (chosen.isEmpty())
             return QString();
         const QString written = completion ? completion(chosen, selected) : WithFilterExtension(chosen, selected);
-        // The dialog asked about the name it was given; a name completed after it is asked about here, before
-        // anything is written. A link that points nowhere is a file too: writing would replace it.
+        // The dialog asks nothing: the one question is about the file that will be written, whether the
+        // user typed its name whole or the program completed it, so that a file of the name as typed is
+        // never asked about when it is not the one written.
         const QFileInfo target(written);
-        if (written != chosen && (target.exists() || target.isSymLink()) &&
-            !AskToReplaceFile(parent, caption, written)) {
+        request.folder = target.absolutePath();
+        if (target.isDir()) {
+            // The dialog opens a folder whose name is typed; a completed name that is a folder's cannot be
+            // written at all, so it is refused, and the dialog comes back on the name as typed.
+            RefuseFolderName(parent, caption, written);
+            request.proposedName = QFileInfo(chosen).fileName();
+            continue;
+        }
+        // A link that points nowhere is a file too: writing would replace it.
+        if ((target.exists() || target.isSymLink()) && !AskToReplaceFile(parent, caption, written)) {
             // No: the dialog again, in the same folder, proposing the name as it would be written.
-            request.folder = target.absolutePath();
             request.proposedName = target.fileName();
             continue;
         }

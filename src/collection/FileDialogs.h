@@ -52,14 +52,16 @@ QString WithFilterExtension(const QString& chosen, const QString& selectedFilter
 
 // A save dialog proposing `proposedName`; it starts in the folder that name gives when it is absolute and
 // exists (a caller that placed it by the rule above), else by the rule. It returns the file that will be
-// written, `completion` applied (WithFilterExtension when none is given). The dialog itself asks before
-// the file it was given is replaced; where the completion names another file that exists, the question is
-// asked here, before anything is written: No brings the dialog back, its Cancel writes nothing.
+// written, `completion` applied (WithFilterExtension when none is given). The dialog itself asks nothing
+// (neither does a hook, which stands for it): the file that will be written is asked about here, once,
+// before anything is written, when it exists or is a link, wherever it points; No brings the dialog back
+// proposing that file's name, and the dialog's Cancel writes nothing. A written name that is a folder's is
+// refused with a message, and the dialog comes back on the name as chosen.
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
                          const QString& ownFile = QString(), QString* selectedFilter = nullptr,
                          const SaveNameCompletion& completion = {});
-// The question asked before a save replaces the file `path` that its dialog did not ask about: true where
-// the user answers Yes.
+// The question asked before a save replaces the file `path`: true where the user answers Yes. No is the
+// default button and Escape's.
 bool AskToReplaceFile(QWidget* parent, const QString& caption, const QString& path);
 // A folder dialog, starting at `current` when that folder exists.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& current);
