@@ -5,6 +5,7 @@
 #include "files/SafeWrite.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -602,8 +603,9 @@ ExportText WriteInCameraIlluminantText(ExportRows rows)
 
 std::optional<std::string> SaveExportText(const QString& path, std::string_view bytes)
 {
-    if (WriteFileSafely(path, bytes))
-        return std::string(kExportFileError);
+    if (const auto reason = WriteFileSafely(path, bytes))
+        return std::string(kExportFileError) + " \"" + QFileInfo(path).fileName().toStdString() +
+               "\": " + reason->toStdString();
     return std::nullopt;
 }
 

@@ -38,7 +38,8 @@ using ExportRows = std::span<const std::shared_ptr<Specimen>>;
 inline constexpr std::string_view kCgats17NothingToExport =
     "CGATS.17 files are for reflective or transmissive data only. There were no reflective or transmissive "
     "specimens in the collection so the file will not be created.";
-inline constexpr std::string_view kExportFileError = "** Error ** Unable to open export file.";
+// Followed by the file's name in quotes and the reason the file system gave.
+inline constexpr std::string_view kExportFileError = "** Error ** Unable to save the export file";
 inline constexpr std::string_view kExportLeftOut =
     "These specimens were left out of the export file, because they hold no measured value at some of its "
     "wavelengths or their colorimetry is not available: ";
@@ -116,7 +117,8 @@ ExportText WriteMeasureToolText(ExportRows rows, const MeasureToolExportOptions&
 // The first emissive-light specimen of the rows, as sampled; with none, no file and no message.
 ExportText WriteInCameraIlluminantText(ExportRows rows);
 
-// Writes an export's text to the chosen file through the safe writer; the message to show when it fails.
+// Writes an export's text to the chosen file through the safe writer; the message to show when it fails,
+// naming the file and the reason.
 std::optional<std::string> SaveExportText(const QString& path, std::string_view bytes);
 
 } // namespace kv

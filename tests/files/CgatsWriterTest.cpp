@@ -397,7 +397,16 @@ TEST_F(CgatsWriter, SaveGoesThroughTheSafeWriter)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("CGATS.17\r\n"));
-    EXPECT_EQ(SaveExportText(dir.filePath("missing/out.txt"), "x"), std::string(kExportFileError));
+    // A failure names the file and the reason, as a collection's save does.
+    const auto failure = SaveExportText(dir.filePath("missing/out.txt"), "x");
+    ASSERT_TRUE(failure);
+    const std::string named = "** Error ** Unable to save the export file \"out.txt\": ";
+    EXPECT_EQ(failure->rfind(named, 0), 0u) << *failure;
+    EXPECT_GT(failure->size(), named.size()) << "the reason given";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const auto folder = SaveExportText(dir.filePath("folder"), "x");
+    ASSERT_TRUE(folder);
+    EXPECT_NE(folder->find("\"folder\" is not a regular file"), std::string::npos) << *folder;
 }
 
 } // namespace
