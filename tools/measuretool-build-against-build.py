@@ -11,6 +11,7 @@ writes each chart's text (OUT/files/<family>/<index>.txt). The tests' own failur
 builds and do not stop the tool.
 
     measuretool-build-against-build.py OUT --build LABEL=TEST_BINARY... [--examples N] [--kinds FAMILY]...
+                                           [--kind-part N]
 
 prints, for every pair of builds (the first against each later one), per family, the table of verdicts of the
 one against the other (rows the earlier build, columns the later one: read across, a verdict before and what it
@@ -53,7 +54,15 @@ def run(label, binary, out, files):
     return reports
 
 
-def compare(base_label, base, label, other, out, examples, kinds):
+def kind_of(kind, part):
+    """The generator's kind, or only its part `part` (counted from 0 among its comma-separated parts)."""
+    if part is None:
+        return kind
+    parts = kind.split(", ")
+    return parts[part] if part < len(parts) else ""
+
+
+def compare(base_label, base, label, other, out, examples, kinds, part):
     print("## %s against %s\n" % (label, base_label))
     for family in sorted(set(base) & set(other)):
         a, b = base[family], other[family]
@@ -90,7 +99,7 @@ def compare(base_label, base, label, other, out, examples, kinds):
                 continue
             print("%s: %d\n" % (title, len(picked)))
             if family in kinds or len(picked) <= 40:
-                by_kind = Counter((a[i]["kind"], a[i]["verdict"], b[i]["verdict"]) for i in picked)
+                by_kind = Counter((kind_of(a[i]["kind"], part), a[i]["verdict"], b[i]["verdict"]) for i in picked)
                 for (kind, va, vb), n in sorted(by_kind.items(), key=lambda x: -x[1]):
                     print("- %d %s: %s -> %s" % (n, kind, va, vb))
             for i in picked[:examples]:
@@ -106,6 +115,8 @@ def main():
     parser.add_argument("--examples", type=int, default=3)
     parser.add_argument("--kinds", action="append", default=[], metavar="FAMILY",
                         help="count every transition of this family by kind, however many")
+    parser.add_argument("--kind-part", type=int, default=None, metavar="N",
+                        help="count by the Nth comma-separated part of the kind alone (1: the ink charts' keys)")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     builds = []
@@ -126,7 +137,7 @@ def main():
     print()
     base_label, base = builds[0]
     for label, other in builds[1:]:
-        compare(base_label, base, label, other, args.out, args.examples, set(args.kinds))
+        compare(base_label, base, label, other, args.out, args.examples, set(args.kinds), args.kind_part)
     return 0
 
 
