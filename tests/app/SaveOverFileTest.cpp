@@ -208,16 +208,18 @@ protected:
 // What stands in the folder before a save.
 enum class Entry { File, LinkToNowhere, Folder };
 
-TEST_F(SaveOverFile, SaveAsAndExportAskOnceAboutTheFileWrittenAndNeverAboutTheNameAsTyped)
+TEST_F(SaveOverFile, ASaveAsksOnceAboutTheFileWrittenAndNeverAboutTheNameAsTyped)
 {
     WinExport::SetHooks({{}, {}, [this] { return window.get(); }});
     struct Placed {
         const char* name;
         Entry entry;
     };
+    enum class Command { SaveAs, ExportText, SaveGraph };
+    constexpr Command saveAs = Command::SaveAs, exportText = Command::ExportText, saveGraph = Command::SaveGraph;
     struct Case {
         const char* what;
-        bool exportText; // File > Export (Text) rather than Save As
+        Command command;
         std::vector<Placed> placed;
         const char* typed;
         std::vector<Reply> replies;
@@ -227,27 +229,29 @@ TEST_F(SaveOverFile, SaveAsAndExportAskOnceAboutTheFileWrittenAndNeverAboutTheNa
         bool folderRefused = false;
     };
     const Case cases[] = {
-        {"a bare name beside a file of that name", false, {{"x", Entry::File}}, "x", {}, {}, "x.kelvandrite", {}},
-        {"Export: a bare name beside a file of that name", true, {{"notes", Entry::File}}, "notes", {}, {},
+        {"a bare name beside a file of that name", saveAs, {{"x", Entry::File}}, "x", {}, {}, "x.kelvandrite", {}},
+        {"Export: a bare name beside a file of that name", exportText, {{"notes", Entry::File}}, "notes", {}, {},
          "notes.txt", {}},
-        {"Export: beside both, one question, about the file written", true,
+        {"Export: beside both, one question, about the file written", exportText,
          {{"notes", Entry::File}, {"notes.txt", Entry::File}}, "notes", {Reply::Yes}, {"notes.txt"}, "notes.txt", {}},
-        {"Export: a name typed whole that exists, Return keeps it", true, {{"notes.txt", Entry::File}}, "notes.txt",
+        {"Export: a name typed whole that exists, Return keeps it", exportText, {{"notes.txt", Entry::File}}, "notes.txt",
          {Reply::Return}, {"notes.txt"}, nullptr, {"notes.txt"}},
-        {"another type's extension is not asked about", false, {{"x.txt", Entry::File}}, "x.txt", {}, {},
+        {"another type's extension is not asked about", saveAs, {{"x.txt", Entry::File}}, "x.txt", {}, {},
          "x.txt.kelvandrite", {}},
-        {"another type's extension, the completed name exists", false,
+        {"Save Graph: another type's extension is not asked about", saveGraph, {{"x.txt", Entry::File}}, "x.txt", {},
+         {}, "x.txt.png", {}},
+        {"another type's extension, the completed name exists", saveAs,
          {{"x.txt", Entry::File}, {"x.txt.kelvandrite", Entry::File}}, "x.txt", {Reply::Escape},
          {"x.txt.kelvandrite"}, nullptr, {"x.txt.kelvandrite"}},
-        {"the completed name exists, Return keeps it", false, {{"other.kelvandrite", Entry::File}}, "other",
+        {"the completed name exists, Return keeps it", saveAs, {{"other.kelvandrite", Entry::File}}, "other",
          {Reply::Return}, {"other.kelvandrite"}, nullptr, {"other.kelvandrite"}},
-        {"a name typed whole that exists, answered Yes", false, {{"other.kelvandrite", Entry::File}},
+        {"a name typed whole that exists, answered Yes", saveAs, {{"other.kelvandrite", Entry::File}},
          "other.kelvandrite", {Reply::Yes}, {"other.kelvandrite"}, "other.kelvandrite", {}},
-        {"a link to nowhere typed whole, Return keeps it", false, {{"gone.kelvandrite", Entry::LinkToNowhere}},
+        {"a link to nowhere typed whole, Return keeps it", saveAs, {{"gone.kelvandrite", Entry::LinkToNowhere}},
          "gone.kelvandrite", {Reply::Return}, {"gone.kelvandrite"}, nullptr, {"gone.kelvandrite"}},
-        {"completed to a link to nowhere, answered No", false, {{"gone.kelvandrite", Entry::LinkToNowhere}}, "gone",
+        {"completed to a link to nowhere, answered No", saveAs, {{"gone.kelvandrite", Entry::LinkToNowhere}}, "gone",
          {Reply::No}, {"gone.kelvandrite"}, nullptr, {"gone.kelvandrite"}},
-        {"completed to a folder's name: refused, the dialog back on the name typed", false,
+        {"completed to a folder's name: refused, the dialog back on the name typed", saveAs,
          {{"notes.kelvandrite", Entry::Folder}}, "notes", {}, {}, nullptr, {"notes"}, true},
     };
     for (const Case& c : cases) {
@@ -274,9 +278,11 @@ TEST_F(SaveOverFile, SaveAsAndExportAskOnceAboutTheFileWrittenAndNeverAboutTheNa
 
         const SaveAnswered answered = AnswerSave(
             [&] {
-                if (c.exportText) {
+                if (c.command == exportText) {
                     WinExportInstance()->showFor(window.get());
                     WinExportInstance()->exportNow();
+                } else if (c.command == saveGraph) {
+                    window->fileSaveGraph();
                 } else {
                     window->saveAs();
                 }
