@@ -355,6 +355,14 @@ bool WeighedElsewhere(std::string_view field)
     return MeasureToolRuleOf(field).name != AsName::None;
 }
 
+// Whether a text is an ink's name, in any letter case: Cyan, Magenta, Yellow or Black. A chart keyed by its inks holds
+// them as its keys.
+bool InkName(std::string_view field)
+{
+    return EqualsIgnoreCase(field, "Cyan") || EqualsIgnoreCase(field, "Magenta") || EqualsIgnoreCase(field, "Yellow") ||
+           EqualsIgnoreCase(field, "Black");
+}
+
 // The texts a survey of rows meets, each once as written, by number (its place in the order met), found by open
 // addressing, so that a text met in every row costs a look-up, not a string made for it.
 class SurveyTexts {
@@ -557,7 +565,7 @@ private:
         std::string refuseMoved;    // else, refused where the tables stop at a row whose layout takes another's name
         bool refuseDoubt = false;   // else, refused where two whole tables read the row otherwise
     };
-    enum class Pass { Groups, Survey, Count, Read };
+    enum class Pass { Groups, RuledOut, Survey, Count, Read };
     Pass pass_ = Pass::Read;
     bool anyField_ = false; // tables of any text in a colorant and any sample number (holds)
     bool collecting_ = false; // a survey that only gathers the texts the colorants hold (inColorants_)
@@ -594,7 +602,27 @@ private:
     void leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved, bool elsewhere,
                       std::array<bool, 6>& shifted);
     std::size_t nameTaken(const std::vector<Layout>& offered, std::size_t j);
-    bool writersRow(const Layout& m);
+    bool writersRow(const Layout& m, std::size_t layout);
+    bool keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const;
+    bool namesItsOwnText(const Layout& l) const;
+    bool takesName(const Layout& m, const Layout& l) const;
+    bool keyedBack(const Layout& m, const Layout& l) const;
+    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8;
+    bool ruledOut(std::size_t layout, unsigned kind) const;
+    void markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out);
+    // For each format line (by its place), the layouts of each group (by its TABs) that another row of the group
+    // rules out (ruledOut), as bits in the order the group offers them, and the readings that some group rules out
+    // whole; found where a name was taken only from a layout holding the row as a writer writes it (protectedTake_),
+    // and the rows weighed again with them known.
+    std::vector<std::unordered_map<std::size_t, std::uint16_t>> ruledOut_;
+    std::vector<std::array<bool, 2>> readingOut_;
+    bool readingRuledOut(bool numberColumn) const
+    {
+        return ruledOutKnown_ && section_ < readingOut_.size() && readingOut_[section_][numberColumn];
+    }
+    bool ruledOutKnown_ = false;
+    bool protectedTake_ = false;
+    std::size_t rowTabs_ = 0; // the present row's TABs, in a survey
     std::array<signed char, 6> writers_{}; // the present row's layouts as a writer writes them: 1, 0, or -1 not yet asked
     bool letOff(std::string_view column, std::string_view text);
     // The texts that a layout takes from another as a name, each by its format line, column and text, and under each
@@ -779,6 +807,29 @@ TextImportResult MeasureToolReader::run()
             }
         };
         looks();
+        // A name taken only from a layout that holds the row as a writer writes it is not taken from one that another
+        // row of its group rules out: those are found, and the rows weighed again.
+        if (protectedTake_) {
+            pass_ = Pass::RuledOut;
+            ruledOut_.clear();
+            runPass();
+            // A reading is ruled out where some group has no layout of it left.
+            readingOut_.assign(sections_.size(), {false, false});
+            for (std::size_t k = 0; k < sections_.size() && k < ruledOut_.size(); ++k)
+                for (const auto& [tabs, g] : sections_[k].groups) {
+                    const auto at = ruledOut_[k].find(tabs);
+                    const std::uint16_t out = at == ruledOut_[k].end() ? 0 : at->second;
+                    std::array<bool, 2> left{};
+                    for (std::size_t j = 0; j < g.offered.size(); ++j)
+                        if ((out >> (kEndsShort + j) & 1u) == 0 && (out >> (kTextInColorant + j) & 1u) == 0)
+                            left[g.offered[j].numberColumn] = true;
+                    for (const bool r : {false, true})
+                        if (!left[r] && (r ? sections_[k].numberColumn : sections_[k].indented))
+                            readingOut_[k][r] = true;
+                }
+            ruledOutKnown_ = true;
+            looks();
+        }
         // A layout that takes another's name where the same text stands in the same column of every other row (a
         // column of one text) is let off: the rows are counted for those texts, and looked at again where one is.
         if (!candidates_.empty()) {
@@ -1134,10 +1185,14 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
 // Where a layout takes another layout's name: it reads, in one of MeasureTool's own colorant columns RGB_R to CMYK_K,
 // a patch's name, or as the row's sample number or a key before its name a patch's name of neither a writer's form
 // nor a key's (the table of words says which), while another layout of the row's group reads the same field as the
-// row's name and holds the row as a writer writes it (writersRow). A name taken for the sample number or a key counts
-// only against a layout whose reading has a sample-number column. The one let-off: the same text in the same column
-// of every other row under the format line (a column of one text, such as "100" in every RGB_R; letOff). The
-// column of the layout's that holds the name (else 0). A table whose layout takes a name so in any row is not whole.
+// row's name. A text in a colorant (no placeholder: Paper, A1, P-1, a date) is taken from any layout that reads the
+// row's spectrum whole, whatever it reads before its name or beyond, unless that text is this layout's own name too.
+// Any other name is taken only from a layout that holds the row as a writer writes it (writersRow), and not from one
+// that reads a value beyond the last name where this one reads the row to its last field and has its name taken back
+// (takesName). A name taken for the sample number or a key counts only against a layout whose reading has a
+// sample-number column. The one let-off: the same text in the same column of every other row under the format line
+// (a column of one text, such as "100" in every RGB_R; letOff). The column of the layout's that holds the name (else
+// 0). A table whose layout takes a name so in any row is not whole.
 std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std::size_t j)
 {
     const Layout& l = offered[j];
@@ -1163,9 +1218,28 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         // A key equal to the layout's own name takes no name: the row is keyed by its name.
         if (!inColorant && FieldAt(fields_, l.indent + t.nameColumn) == name)
             continue;
-        if (writers_[i] < 0)
-            writers_[i] = writersRow(m) ? 1 : 0;
-        if (writers_[i] == 0 || letOff(t.names[c - 1], name))
+        const bool beyond = spectrumEnd(m) < fields_.size() && spectrumEnd(l) == fields_.size();
+        // A text that is also this layout's own name stays its name: only the weaker rule below asks about it.
+        const bool text = inColorant && rule.colorant == InColorant::Text &&
+                          FieldAt(fields_, l.indent + t.nameColumn) != name;
+        // Where the names change places both ways (keyedBack), the text is weighed as any other name, and the other's
+        // key, this one's name, keeps that name only where a writer's key would.
+        const bool swapped = text && keyedBack(m, l);
+        if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
+            continue;
+        if (text && !swapped) {
+            if (std::size_t bad = 0; !spectrumWhole(m, bad) || namesItsOwnText(m))
+                continue;
+        } else {
+            if (writers_[i] < 0)
+                writers_[i] = writersRow(m, i) ? 1 : 0;
+            if (writers_[i] == 0 || (beyond && takesName(m, l)) ||
+                (!inColorant && ruledOut(i, kTextInColorant) && MeasureToolWordOf(name) == MeasureToolWord::Text &&
+                 InkName(name)))
+                continue;
+            protectedTake_ = true;
+        }
+        if (letOff(t.names[c - 1], name))
             continue;
         if (!candidate(section_, t.names[c - 1], name)) {
             candidateAt_.emplace(CandidateHash(section_, t.names[c - 1], name), candidates_.size());
@@ -1176,10 +1250,72 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
     return 0;
 }
 
+// Whether a layout reads the row's name as another reads it, a patch's name, before its own name: in a colorant, as
+// its sample number or a key, or in another column before its name.
+bool MeasureToolReader::takesName(const Layout& m, const Layout& l) const
+{
+    const Table& tm = table(m.numberColumn);
+    const std::size_t name = l.indent + table(l.numberColumn).nameColumn;
+    if (name <= m.indent || name - m.indent >= tm.grid.first || name - m.indent == tm.nameColumn)
+        return false;
+    const std::size_t c = name - m.indent;
+    return PatchName(FieldAt(fields_, name)) &&
+           (c < tm.nameColumn || std::find(tm.colorants.begin(), tm.colorants.end(), c) != tm.colorants.end());
+}
+
+// Whether the names change places both ways, the other layout reading the row to its last field: a layout that
+// reads a value beyond the last name, where the other reads this one's name, a patch's name, as its sample number or
+// key. Such a row rules neither out for another row.
+bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
+{
+    const std::size_t name = l.indent + table(l.numberColumn).nameColumn;
+    return spectrumEnd(l) < fields_.size() && spectrumEnd(m) == fields_.size() && name > m.indent &&
+           keyColumn(m, name - m.indent) && PatchName(FieldAt(fields_, name)) &&
+           !(m.numberColumn && name - m.indent == 1 && InkName(FieldAt(fields_, name)));
+}
+
+// Whether another row of the present row's group rules a layout of the group out (found before the rows are weighed
+// again, where a name was taken only from a layout holding the row as a writer writes it: ruledOutKnown_): a row
+// that ends before the layout's spectrum does (kEndsShort), or one whose text the layout holds in a colorant where
+// another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant).
+bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
+{
+    if (!ruledOutKnown_ || section_ >= ruledOut_.size())
+        return false;
+    const auto at = ruledOut_[section_].find(rowTabs_);
+    return at != ruledOut_[section_].end() && (at->second >> (kind + layout) & 1u) != 0;
+}
+
+// The layouts of the present row's group that it rules out (ruledOut), marked in the group's bits.
+void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out)
+{
+    for (std::size_t j = 0; j < offered.size(); ++j) {
+        const Layout& l = offered[j];
+        if (spectrumEnd(l) > fields_.size())
+            out |= static_cast<std::uint16_t>(1u << (kEndsShort + j));
+        if ((out >> (kTextInColorant + j) & 1u) != 0)
+            continue;
+        const Table& t = table(l.numberColumn);
+        for (std::size_t i = 0; i < offered.size(); ++i) {
+            const Layout& m = offered[i];
+            const std::size_t nameField = m.indent + table(m.numberColumn).nameColumn;
+            if (i == j || nameField <= l.indent ||
+                std::find(t.colorants.begin(), t.colorants.end(), nameField - l.indent) == t.colorants.end() ||
+                MeasureToolRuleOf(FieldAt(fields_, nameField)).colorant != InColorant::Text ||
+                FieldAt(fields_, nameField) == FieldAt(fields_, l.indent + t.nameColumn))
+                continue;
+            if (std::size_t bad = 0; spectrumWhole(m, bad) && !namesItsOwnText(m) && !keyedBack(m, l)) {
+                out |= static_cast<std::uint16_t>(1u << (kTextInColorant + j));
+                break;
+            }
+        }
+    }
+}
+
 // Whether a layout holds the present row as a writer writes it: every spectral value a number; each of RGB_R to
-// CMYK_K a number, nothing, a placeholder or TBD, N.A. or none; the sample number, and any key before the name,
-// nothing, of a writer's form, or the row's name itself (keys equal to names).
-bool MeasureToolReader::writersRow(const Layout& m)
+// CMYK_K a number, nothing, a placeholder or TBD, N.A. or none. Whatever it reads as the sample number or a key (2,
+// P-1, TBD, 1.5, "0.5", Cyan), that does not leave its name to be read in another layout's colorant.
+bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout)
 {
     const Table& tm = table(m.numberColumn);
     std::size_t bad = 0;
@@ -1191,10 +1327,40 @@ bool MeasureToolReader::writersRow(const Layout& m)
     const std::string_view name = FieldAt(fields_, m.indent + tm.nameColumn);
     for (std::size_t k = 1; k < tm.nameColumn; ++k)
         if (std::find(tm.colorants.begin(), tm.colorants.end(), k) == tm.colorants.end())
-            if (const std::string_view f = FieldAt(fields_, m.indent + k);
-                MeasureToolRuleOf(f).number != AsNumber::Writers && f != name)
+            if (const std::string_view f = FieldAt(fields_, m.indent + k); f != name && !keyKeepsName(m, k, f, layout))
                 return false;
     return true;
+}
+
+// Whether a field that a layout reads before the row's name, as its sample number or a key, leaves the name as a
+// writer writes it, as a writer's 2 does. In a column the format line names (SampleID, Key, STATUS): TBD, N.A.,
+// none, a placeholder, a fraction (1.5, "0.5"), a key's form (P-1, #3, Row 1) and a writer's form do; an ink's name
+// (Cyan, keying a chart by its inks) does where every row of the group is long enough for the layout (ruledOut);
+// any other patch's name (Paper, "Paper", 100%) does not. In the column with no name that a format line's last TAB
+// may stand for, only a writer's form does, or an ink's name where the format line's own reading is ruled out.
+bool MeasureToolReader::keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const
+{
+    const MeasureToolWordRule& rule = MeasureToolRuleOf(f);
+    const bool ink = rule.word == MeasureToolWord::Text && InkName(f);
+    if (m.numberColumn && column == 1)
+        return (rule.number != AsNumber::Patch && rule.number != AsNumber::Key) ||
+               (ink && (!ruledOutKnown_ || readingRuledOut(false)));
+    if (ink)
+        return !ruledOut(layout, kEndsShort);
+    return rule.number != AsNumber::Patch || rule.word == MeasureToolWord::QuotedOther;
+}
+
+
+// Whether a layout reads as the row's name or sample number a text that it holds in a colorant of the same row.
+bool MeasureToolReader::namesItsOwnText(const Layout& l) const
+{
+    const Table& t = table(l.numberColumn);
+    for (const std::size_t n : {std::size_t{1}, t.nameColumn})
+        if (const std::string_view f = FieldAt(fields_, l.indent + n); HoldsText(f))
+            for (const std::size_t c : t.colorants)
+                if (FieldAt(fields_, l.indent + c) == f)
+                    return true;
+    return false;
 }
 
 // Whether a text stands in a column (by its name in the format line) of every other row under the present format
@@ -1221,15 +1387,6 @@ void MeasureToolReader::leastShifted(const std::vector<Layout>& offered, const s
     std::array<std::size_t, 6> by{};
     // A layout that reads as the name or the sample number a text it holds in a colorant of the same row stands in
     // no whole table: it holds the row in none, and is weighed against by none.
-    const auto namesItsOwnText = [&](const Layout& l) {
-        const Table& t = table(l.numberColumn);
-        for (const std::size_t n : {std::size_t{1}, t.nameColumn})
-            if (const std::string_view f = FieldAt(fields_, l.indent + n); HoldsText(f))
-                for (const std::size_t c : t.colorants)
-                    if (FieldAt(fields_, l.indent + c) == f)
-                        return true;
-        return false;
-    };
     for (std::size_t j = 0; j < offered.size(); ++j) {
         std::size_t bad = 0;
         whole[j] = spectrumWhole(offered[j], bad) && !namesItsOwnText(offered[j]);
@@ -1311,8 +1468,15 @@ void MeasureToolReader::surveyRow()
     }
     if (pass_ == Pass::Groups)
         return;
-    s.rowTabs.push_back(tabs);
+    rowTabs_ = tabs;
     newRow();
+    if (pass_ == Pass::RuledOut) {
+        if (ruledOut_.size() <= section_)
+            ruledOut_.resize(section_ + 1);
+        markRuledOut(g.offered, ruledOut_[section_][tabs]);
+        return;
+    }
+    s.rowTabs.push_back(tabs);
     fileRowNow_ = fileRow_++;
     if (collecting_) {
         // The texts of the layouts that read the row least shifted by its own fields alone.

@@ -862,11 +862,11 @@ TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
          TableFile("\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B" + nm,
                    {"A1-a\tRed\t10\t20\t30\t0.3\t0.2\t0.4", "A1-b\tGreen\t40\t50\t60\t0.5\t0.6\t0.7"}),
          {"Red", "Green"}, {{0.3, 0.2, 0.4}, {0.5, 0.6, 0.7}}},
-        // ... a value beyond the last name on each row: the nameless column's table holds them too, reading the
-        // keys as sample numbers of any form, and the rows are refused in doubt.
+        // ... a value beyond the last name on each row: the nameless column's table would take Red and Green for
+        // its Key, the names of rows keyed P-1 and P-2, which keep their names as rows keyed 1 and 2 do.
         {"... a value beyond the last name",
-         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4\t0.9", "P-2\tGreen\t0.5\t0.6\t0.7\t0.9"}), {},
-         {}, conversion + "7."},
+         TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4\t0.9", "P-2\tGreen\t0.5\t0.6\t0.7\t0.9"}),
+         {"Red", "Green"}, {{0.3, 0.2, 0.4}, {0.5, 0.6, 0.7}}},
         // ... the last row a value short: refused at that row, where the table asked again stops.
         {"... the last row a value short",
          TableFile("\tKey\tSAMPLE_NAME" + nm, {"P-1\tRed\t0.3\t0.2\t0.4", "P-2\tGreen\t0.5\t0.6"}), {}, {},
@@ -1618,9 +1618,11 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          {"\tMid grey 1\tN.A.\t35\t60\t85\t0.1\t0.2\t0.3\t0.9"}, "N.A."},
         {"... without the value beyond", "SampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
          {"\tMid grey 1\tN.A.\t35\t60\t85\t0.1\t0.2\t0.3"}, "Mid grey 1"},
-        {"one field over with a value beyond: a key of no writer's form",
+        {"a key of a key's form with a value beyond keeps the name as a key of 2 does",
          "\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
-         {"P-1\tRed\tTBD\t35\t60\t85\t0.1\t0.2\t0.3\t0.9"}, "TBD"},
+         {"P-1\tRed\tTBD\t35\t60\t85\t0.1\t0.2\t0.3\t0.9"}, "Red"},
+        {"... as does a key of 2", "\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
+         {"2\tRed\tTBD\t35\t60\t85\t0.1\t0.2\t0.3\t0.9"}, "Red"},
         {"... without the value beyond", "\tKey\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
          {"P-1\tRed\tTBD\t35\t60\t85\t0.1\t0.2\t0.3"}, "Red"},
         {"one field over with a value beyond: a copy's row named by a quoted number",

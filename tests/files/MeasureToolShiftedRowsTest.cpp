@@ -564,5 +564,109 @@ TEST_F(MeasureToolShiftedRows, TheColorantsTextsAreGatheredBeforeAnyRowIsWeighed
     } while (std::next_permutation(rows.begin(), rows.end()));
 }
 
+
+// Charts keyed by their inks, by TBD, none, a fraction or a key's form, some rows a TAB deeper with their keys, each
+// in the manual's minimal file: every one is read as written (each name with its own first value), or, where the
+// table says so, refused; never with a key as a name, a name in a colorant and a colorant's value at 550 nm.
+TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
+{
+    const auto minimal = [](const std::string& format, const std::vector<std::string>& rows) {
+        std::string text = "LGOROWLENGTH\t6\nBEGIN_DATA_FORMAT\n" + Tabs(format) + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t" +
+                           std::to_string(rows.size()) + "\nBEGIN_DATA\n";
+        for (const std::string& row : rows)
+            text += Tabs(row) + "\n";
+        return text + "END_DATA\n";
+    };
+    const std::string cmyk = "<TAB>CMYK_C<TAB>CMYK_M<TAB>CMYK_Y<TAB>CMYK_K";
+    const std::string rgb = "<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B";
+    const std::string nm = "<TAB>nm550<TAB>nm560<TAB>nm570";
+    struct Case {
+        std::string what, format;
+        std::vector<std::string> rows;
+        std::vector<Read> read;  // each name with its value at 550 nm
+        bool mayRefuse = false;  // refused, saying why, as well as read so
+    };
+    std::vector<Case> cases{
+        {"a chart keyed by its inks, a value beyond on every row", "<TAB>Key<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB>Cyan<TAB>Paper<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.5",
+          "<TAB>Magenta<TAB>102<TAB>7<TAB>20<TAB>33<TAB>46<TAB>0.08<TAB>0.09<TAB>0.10<TAB>0.5",
+          "<TAB>Yellow<TAB>103<TAB>14<TAB>27<TAB>40<TAB>53<TAB>0.12<TAB>0.13<TAB>0.14<TAB>0.5"},
+         {{"Paper", {0.91}}, {"102", {0.08}}, {"103", {0.12}}}},
+        {"a tint keyed by its ink", "<TAB>Key<TAB>SAMPLE_NAME" + rgb + cmyk + nm,
+         {"<TAB><TAB>Cyan<TAB>0%<TAB>236<TAB>152<TAB>6<TAB>0<TAB>45<TAB>58<TAB>27<TAB>0.47<TAB>0.57<TAB>0.04"},
+         {{"0%", {0.47}}}},
+        {"a row a TAB deeper with its ink as its sample number", "<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"Cyan<TAB>PAPER<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93",
+          "<TAB>Magenta<TAB>5%<TAB>5<TAB>40<TAB>51<TAB>73<TAB>0.21<TAB>0.22<TAB>0.23",
+          "Yellow<TAB>10%<TAB>10<TAB>41<TAB>29<TAB>84<TAB>0.31<TAB>0.32<TAB>0.33"},
+         {{"PAPER", {0.91}}, {"5%", {0.21}}, {"10%", {0.31}}}, true},
+        {"a fraction as the sample number of a per-cent name a TAB deeper", "<TAB>SAMPLE_NAME<TAB>CMYK_K" + nm,
+         {"<TAB>4.2%<TAB>0<TAB>0.1<TAB>0.2<TAB>0.3", "2.5<TAB>8.3%<TAB>7<TAB>0.4<TAB>0.5<TAB>0.6"},
+         {{"4.2%", {0.1}}, {"8.3%", {0.4}}}, true},
+        {"a quoted fraction as the sample number", "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm,
+         {"<TAB>Red<TAB>50<TAB>0.30<TAB>0.31<TAB>0.32", "<TAB>\"0.5\"<TAB>Blue<TAB>100<TAB>0.70<TAB>0.71<TAB>0.72"},
+         {{"Red", {0.30}}, {"Blue", {0.70}}}, true},
+        {"fractions as sample numbers beside a deeper first row", "<TAB>SAMPLE_NAME" + rgb + cmyk + nm,
+         {"<TAB>Cyan<TAB>1<TAB>12<TAB>37<TAB>77<TAB>60<TAB>72.2<TAB>23<TAB>0.93<TAB>0.11<TAB>0.07",
+          "<TAB>2.5<TAB>Magenta<TAB>223<TAB>157<TAB>225<TAB>25<TAB>55<TAB>15.3<TAB>60<TAB>0.73<TAB>0.40<TAB>0.79",
+          "<TAB>3.5<TAB>Yellow<TAB>126<TAB>156<TAB>83<TAB>81<TAB>20<TAB><TAB>100<TAB>0.71<TAB>0.91<TAB>0.91"},
+         {{"Cyan", {0.93}}, {"Magenta", {0.73}}, {"Yellow", {0.71}}}, true},
+        // A text in a colorant where another layout reads it as the name, whatever that one reads as its key: the
+        // deeper paper row keyed by its name is never Paper with PAPER in CMYK_K, and the tint beside it is cut short.
+        {"a paper row keyed Paper beside a tint behind the same TABs", "SampleID<TAB>SAMPLE_NAME<TAB>CMYK_K" + nm,
+         {"<TAB><TAB>Paper<TAB>PAPER<TAB>0<TAB>0.8703<TAB>0.8638<TAB>0.8571<TAB>0.5",
+          "<TAB><TAB>0%<TAB>0<TAB>0.8704<TAB>0.8639<TAB>0.8572"},
+         {}, true},
+        {"fractions as sample numbers, a patch measured twice", "<TAB>SampleID<TAB>SAMPLE_NAME" + rgb + nm,
+         {"<TAB>1.5<TAB>Cyan<TAB>0<TAB>71<TAB>TBD<TAB>0.1<TAB>0.2<TAB>0.3",
+          "<TAB>2.5<TAB>Magenta<TAB>53<TAB>124<TAB>195<TAB>0.4<TAB>0.5<TAB>0.6",
+          "<TAB>3.5<TAB>Magenta<TAB>239<TAB>54<TAB>125<TAB>0.7<TAB>0.8<TAB>0.9"},
+         {{"Cyan", {0.1}}, {"Magenta", {0.4}}, {"Magenta", {0.7}}}},
+    };
+    // Sample numbers that name nothing, a TAB deeper than the format line, of a per-cent or quoted name: read as
+    // written. Beside a row named Blue behind the same TABs and an empty sample number, no one table holds both rows
+    // as written, and the file is refused, never read with the name TBD and 255 at 550 nm.
+    for (const std::string key : {"TBD", "none", "N.A."})
+        for (const std::string name : {"50%", "\"100\""}) {
+            const std::string row = "<TAB><TAB>" + key + "<TAB>" + name + "<TAB>255<TAB>0.1<TAB>0.2<TAB>0.3";
+            const std::string read = name == "50%" ? name : "100";
+            cases.push_back({key + " as the sample number of " + name, "<TAB>SampleID<TAB>SAMPLE_NAME<TAB>RGB_R" + nm,
+                             {row}, {{read, {0.1}}}});
+            cases.push_back({"... beside Blue", "<TAB>SampleID<TAB>SAMPLE_NAME<TAB>RGB_R" + nm,
+                             {row, "<TAB><TAB>Blue<TAB>37<TAB>0.4<TAB>0.5<TAB>0.6"}, {}, true});
+        }
+    // A tint chart keyed by keys of a chart's own, every row a TAB deeper.
+    for (const std::string key : {"P-", "#", "Row "})
+        for (const bool quoted : {false, true}) {
+            Case c{"a tint chart keyed " + key + "1 ..", "Key<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm, {}, {}, true};
+            for (int k = 0; k < 5; ++k) {
+                const std::string tint = std::to_string(25 * k);
+                const std::string name = quoted ? "\"" + tint + "\"" : tint + "%";
+                const double first = 0.1 + 0.1 * k;
+                c.rows.push_back("<TAB>" + key + std::to_string(k + 1) + "<TAB>" + name + "<TAB>" + tint + "<TAB>" +
+                                 std::to_string(first) + "<TAB>0.5<TAB>0.6");
+                c.read.push_back({quoted ? tint : name, {first}});
+            }
+            cases.push_back(c);
+        }
+    for (const Case& c : cases) {
+        const std::string text = minimal(c.format, c.rows);
+        SCOPED_TRACE(c.what + "\n" + testing::ShownText(text));
+        const Outcome o = ReadChart(text);
+        if (c.mayRefuse && o.rows.empty()) {
+            EXPECT_FALSE(o.refusal.empty());
+            continue;
+        }
+        // Each row as its name and its value at 550 nm, or the refusal.
+        const auto shown = [](const std::vector<Read>& rows) {
+            std::ostringstream out;
+            for (const Read& r : rows)
+                out << r.name << " " << r.values.front() << "; ";
+            return out.str();
+        };
+        EXPECT_EQ(o.refusal + shown(o.rows), shown(c.read));
+    }
+}
+
 } // namespace
 } // namespace kv
