@@ -606,6 +606,7 @@ private:
     bool keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const;
     bool namesItsOwnText(const Layout& l) const;
     bool takesName(const Layout& m, const Layout& l) const;
+    bool chartKey(std::string_view key, const Layout& l, std::size_t other) const;
     bool keyedBack(const Layout& m, const Layout& l) const;
     static constexpr unsigned kEndsShort = 0, kTextInColorant = 8;
     bool ruledOut(std::size_t layout, unsigned kind) const;
@@ -1233,9 +1234,7 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         } else {
             if (writers_[i] < 0)
                 writers_[i] = writersRow(m, i) ? 1 : 0;
-            if (writers_[i] == 0 || (beyond && takesName(m, l)) ||
-                (!inColorant && ruledOut(i, kTextInColorant) && MeasureToolWordOf(name) == MeasureToolWord::Text &&
-                 InkName(name)))
+            if (writers_[i] == 0 || (beyond && takesName(m, l)) || (!inColorant && chartKey(name, l, i)))
                 continue;
             protectedTake_ = true;
         }
@@ -1248,6 +1247,21 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         return c;
     }
     return 0;
+}
+
+// Whether a field that a layout reads as its key, where another layout reads it as the name, is a chart's own key all
+// the same: an ink's name keying a tint (the layout's name a per-cent or quoted number: Magenta "50"), or an ink's
+// name or a quoted fraction ("1.5") where another row of the group rules the other layout out (ruledOut).
+bool MeasureToolReader::chartKey(std::string_view key, const Layout& l, std::size_t other) const
+{
+    const MeasureToolWord w = MeasureToolWordOf(key);
+    const bool ink = w == MeasureToolWord::Text && InkName(key);
+    if (!ink && w != MeasureToolWord::QuotedOther)
+        return false;
+    const MeasureToolWord name = MeasureToolWordOf(FieldAt(fields_, l.indent + table(l.numberColumn).nameColumn));
+    return ruledOut(other, kTextInColorant) ||
+           (ink && (name == MeasureToolWord::PerCent || name == MeasureToolWord::QuotedWhole ||
+                    name == MeasureToolWord::QuotedOther));
 }
 
 // Whether a layout reads the row's name as another reads it, a patch's name, before its own name: in a colorant, as
