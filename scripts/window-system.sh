@@ -17,14 +17,17 @@
 #                            (3 s) after its SIGTERM is killed; the folder goes and DISPLAY gets back its
 #                            value from before the start, whatever signals come meanwhile (INT, TERM or HUP
 #                            is given again once it is done); the caller's traps are held in the shell, not
-#                            in a file, so that a full disk keeps them too
+#                            in a file, so that a full disk keeps them too, listed through a fifo of this
+#                            stop's own, so that no other shell's list mixes with them; where the list does
+#                            not come whole, they are left standing as they are, and that is said
 #   kv_window_system_on_exit [COMMAND [ARG...]]
 #                            the way to end a script that starts the window system: at its exit, however it
 #                            comes (its end, exit, INT, TERM or HUP, whose default ends the shell through
 #                            its exit), COMMAND runs to its end, then the stop; signals that come meanwhile
 #                            wait until both are done. A run ended by a signal (or given one while it ended)
 #                            ends by it, so that its status is 128 + the signal's number and a shell that runs
-#                            it in a loop sees the Ctrl+C too
+#                            it in a loop sees the Ctrl+C too. It runs only in the shell that called this, not
+#                            in a child that a signal finds as bash forks it
 #   kv_window_system_end PID  ends a child of this shell as the stop ends a server (for a tool's program)
 #   kv_window_system_guard "$@"
 #                            the first command of a tool that sources this: runs the script again as a child
@@ -100,6 +103,10 @@ kv_window_system_log_max=4096
 kv_window_system_exiting=""
 kv_window_system_late=""
 kv_window_system_exit_command=()
+# The shell whose exit that is, and the count of stops begun (each lists the caller's traps through a fifo of its
+# own, named by its process and this count).
+kv_window_system_exit_shell=""
+kv_window_system_stops=0
 
 # The time of day in microseconds, into kv_window_system_now: $SECONDS counts whole seconds from wherever in
 # a second the shell started, so a deadline in it ends up to a second early. Digits only, whatever the
@@ -300,18 +307,31 @@ kv_window_system_stop() {
   # still ends by it, and a Ctrl+C during a stop outside the exit is not lost. Of several, INT goes before
   # TERM before HUP, whatever order bash took them in (it takes those pending at once by number): a Ctrl+C
   # is what brought the exit that runs this, most often, and what the run's status is to say.
-  # The caller's traps, held in the shell (kv_window_system_list_traps), through the folder's fifo where there
-  # is one (its reading end opened again on its own, so that the lister's end is seen): no file is written,
-  # which a full disk would refuse. A command substitution only where the start made no fifo.
-  local traps s me="$BASHPID" fifo_fd="" reader="" writer="" ignored="" raised=""
-  if [ -p "$kv_window_system_dir/never" ] && { exec {fifo_fd}<>"$kv_window_system_dir/never"; } 2>/dev/null; then
+  # The caller's traps, held in the shell (kv_window_system_list_traps), through a fifo of this call's own in the
+  # folder, made here and named by this process and call (its reading end opened again on its own, so that the
+  # lister's end is seen): no file is written, which a full disk would refuse, and no other reader meets the
+  # bytes. A copy of this shell (a child that took a signal in its first moment, before bash had set its
+  # signals for it, and ran the traps of its parent) or a stop run by a trap amid this one lists into a fifo
+  # of its own: the folder's fifos, read a byte at a time, once shared the bytes of two lists between two
+  # readers, each giving back a piece of them as commands. A command substitution only where there is no
+  # folder. Where the list does not come whole, the traps are left standing as they are, untouched, and that
+  # is said: the stop then runs under them.
+  local traps="" s me="$BASHPID" fifo fifo_fd="" reader="" writer="" ignored="" raised="" listed=""
+  kv_window_system_stops=$((kv_window_system_stops + 1))
+  fifo="$kv_window_system_dir/traps.$me.$kv_window_system_stops"
+  if [ -n "$kv_window_system_dir" ] && [ -d "$kv_window_system_dir" ] &&
+    { [ -p "$fifo" ] || mkfifo -- "$fifo"; } 2>/dev/null && { exec {fifo_fd}<>"$fifo"; } 2>/dev/null; then
     # shellcheck disable=SC2094 # the fifo's two ends, opened apart
     exec {reader}<"/proc/$me/fd/$fifo_fd" {writer}>"/proc/$me/fd/$fifo_fd" {fifo_fd}>&-
-    kv_window_system_list_traps "$reader" "$writer"
+    kv_window_system_list_traps "$reader" "$writer" && listed=1
     exec {reader}<&-
     traps="$kv_window_system_traps" ignored="$kv_window_system_ignored"
-  else
-    traps="$(trap -p INT TERM HUP)"
+  elif traps="$(trap -p INT TERM HUP; printf .)" && [[ "$traps" == *. ]]; then
+    traps="${traps%.}" listed=1
+  fi
+  if [ -z "$listed" ]; then
+    traps="" ignored=" INT TERM HUP"
+    echo "kv_window_system_stop: the traps of INT, TERM and HUP could not be listed whole: they are left as they stand, and a signal during the stop meets them" >&2
   fi
   kv_window_system_held=""
   for s in INT TERM HUP; do
@@ -360,7 +380,7 @@ kv_window_system_stop() {
   for s in INT TERM HUP; do
     [[ "$ignored" == *" $s"* ]] || trap - "$s"
   done
-  eval "$traps"
+  [ -z "$listed" ] || eval "$traps"
   kv_window_system_remove "$kv_window_system_dir"
   kv_window_system_dir=""
   # The display that was named before, if any: what runs afterwards does not meet a server that is gone.
@@ -510,7 +530,8 @@ kv_window_system_make() {
 # would meet the end of the pipe first, the traps lost; a child that ends early ends the read too. No command
 # substitution: a second Ctrl+C ends its child, and bash (5.2) then runs the trap with its parser amid the
 # substitution, which fails to read the trap and throws the shell out of what it was doing. Job control is left
-# as it was.
+# as it was. Fails, both empty, where either list does not come whole (ended by its NUL): the lister that
+# could not be started or did not write to its end; a piece of the traps is never taken for them.
 kv_window_system_list_traps() {
   local monitor="" writer="$2"
   [[ "$-" != *m* ]] || monitor=1
@@ -529,8 +550,11 @@ kv_window_system_list_traps() {
   [ -n "$monitor" ] || set +m
   disown "$!" 2>/dev/null || true
   exec {writer}>&-
-  IFS= read -r -d '' -u "$1" kv_window_system_traps || true
-  IFS= read -r -d '' -u "$1" kv_window_system_ignored || true
+  IFS= read -r -d '' -u "$1" kv_window_system_traps &&
+    IFS= read -r -d '' -u "$1" kv_window_system_ignored && return 0
+  kv_window_system_traps=""
+  kv_window_system_ignored=""
+  return 1
 }
 
 # The beginning of kv_window_system_run and kv_window_system_at_terminal,
@@ -562,7 +586,8 @@ kv_window_system_hold() {
   # signal lost.
   exec {kv_window_system_wait_fd}< <(:)
   exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
-  kv_window_system_list_traps "$kv_window_system_wait_fd" "$kv_window_system_wait_writer"
+  kv_window_system_list_traps "$kv_window_system_wait_fd" "$kv_window_system_wait_writer" ||
+    echo "The caller's traps of INT, TERM and HUP could not be listed whole: they are not given back (all three are left at their defaults)" >&2
   exec {kv_window_system_wait_writer}>"/proc/$me/fd/$kv_window_system_wait_fd"
   # And where a command run beside the shell gives its status (kv_window_system_beside).
   exec {kv_window_system_status_fd}< <(:)
@@ -1218,7 +1243,14 @@ kv_window_system_guard() {
 # the middle, its folders left). One that came, INT before TERM before HUP, ends the shell by it once both
 # are done, where no signal began the exit (one that did ends it by itself).
 kv_window_system_exit() {
-  local status=$? s
+  # Only in the shell that set it. A child that bash has just forked (for a command, a command substitution, a
+  # server started with &) and that INT, TERM or HUP finds before bash has set its signals for it runs its
+  # parent's exit as its own: the exit would then run twice at once, the caller's command too, and two stops
+  # would end the same servers and remove the same folder side by side. The child ends by the signal once this
+  # has returned, as it would have at its default, and the shell's own exit does the rest. Bash says "wait_for:
+  # No record of process" in such a child once the first command of the trap has run: that command's standard
+  # error is /dev/null.
+  { local status=$? s; [ "$BASHPID" = "$kv_window_system_exit_shell" ]; } 2>/dev/null || return "$status"
   kv_window_system_clear_read_timer
   kv_window_system_late=""
   for s in INT TERM HUP; do
@@ -1241,6 +1273,7 @@ kv_window_system_exit() {
 
 kv_window_system_on_exit() {
   kv_window_system_exit_command=("$@")
+  kv_window_system_exit_shell="$BASHPID"
   trap kv_window_system_exit EXIT
 }
 

@@ -20,7 +20,9 @@
 # triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
 # slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
-# run at once saying why; the caller's traps are given back, one of 70,000 characters too; the guard's
+# run at once saying why; the caller's traps are given back, one of 70,000 characters too; a signal to a script's
+# group as its shell forks in the start (the child held by strace before bash has set its signals) runs the
+# script's exit once, in its shell, and a stop in each shell gives back the traps that stood there; the guard's
 # functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
@@ -2218,6 +2220,118 @@ else
   done
   on_cpu=""
   pin_to_one_cpu
+fi
+
+# A signal to the group of a script in the moment after its shell has forked a child in the start (the child
+# for the stand-in Xvfb), before bash has set the child's signals for it: the child, held there by strace's
+# delay at its first rt_sigprocmask (where its signals are still blocked, the shell's handlers still set), takes
+# the signal as its parent would and runs its parent's traps for the exit. The script's exit (through
+# kv_window_system_on_exit) runs once, in the script's shell: its command runs once, its stop gives back the
+# traps that stood before it, the script ends by the signal, nothing is said and nothing left; and a script's own
+# exit trap that runs the stop, in that child too, gives back in each shell the traps it had, HUP's of its own
+# among them. The stop listed the traps through the folder's one fifo, read a byte at a time by both shells at
+# once: 1d354c0 ran the exit twice and evaluated pieces of the traps ("ta: command not found", "unexpected EOF
+# while looking for matching `''").
+cat >"$work/exit-forked" <<'EOF'
+. "$1"
+finish() {
+  local before
+  echo "exit $BASHPID" >>"$KV_STANDIN_DIR/exits"
+  before="$(trap -p INT TERM HUP)"
+  kv_window_system_stop
+  if [ "$(trap -p INT TERM HUP)" = "$before" ]; then
+    echo "the traps stand in $BASHPID" >>"$KV_STANDIN_DIR/exits"
+  else
+    echo "the traps differ in $BASHPID: $(trap -p INT TERM HUP)" >>"$KV_STANDIN_DIR/exits"
+  fi
+}
+kv_window_system_on_exit finish
+kv_window_system_start --no-window-manager
+sleep 20
+EOF
+# The script's own exit trap: its first command's standard error is /dev/null, where bash says "wait_for: No
+# record of process" in the child once that command has run.
+cat >"$work/trap-forked" <<'EOF'
+. "$1"
+trap "echo caller HUP #$(printf '%0400d' 0)" HUP
+before="$(trap -p INT TERM HUP)"
+trap '{ echo "exit $BASHPID" >>"$KV_STANDIN_DIR/exits"; } 2>/dev/null
+  kv_window_system_stop
+  if [ "$(trap -p INT TERM HUP)" = "$before" ]; then
+    echo "the traps stand in $BASHPID" >>"$KV_STANDIN_DIR/exits"
+  else
+    echo "the traps differ in $BASHPID: $(trap -p INT TERM HUP)" >>"$KV_STANDIN_DIR/exits"
+  fi' EXIT
+kv_window_system_start --no-window-manager
+sleep 20
+EOF
+case "$(uname -m)" in
+  x86_64) sigprocmask=14 ;;
+  aarch64) sigprocmask=135 ;;
+  *) sigprocmask="" ;;
+esac
+# Once the start has made its fifos, the first child of the script's shell held at its rt_sigprocmask gets the
+# signal, with its whole group.
+forked_step() {
+  local c call children=()
+  [ "$answer" = waiting ] && [ -n "$shell" ] || return 0
+  compgen -G "$tmpdir/kv-window-system.*/never" >/dev/null || return 0
+  # The file holds no line end.
+  read -r -a children 2>/dev/null <"/proc/$shell/task/$shell/children"
+  for c in "${children[@]}"; do
+    kv_stat_state "$c" && [ "$state" = t ] || continue
+    read -r call _ 2>/dev/null <"/proc/$c/syscall" || continue
+    [ "$call" = "$sigprocmask" ] || continue
+    kill -s "$signal" -- "-$shell"
+    answer=sent held="$c"
+    return 0
+  done
+}
+# The script's shell, strace's child once it runs bash (setsid and env run in its place, setsid making the
+# shell's session and group; strace's first children are its own tests of the kernel's ptrace).
+forked_shell() {
+  local c comm
+  [ -z "$shell" ] || return 0
+  read -r c _ 2>/dev/null <"/proc/$guarded/task/$guarded/children"
+  [ -n "$c" ] && read -r comm 2>/dev/null <"/proc/$c/comm" && [ "$comm" = bash ] && shell="$c"
+}
+forked_turn() { forked_shell; forked_step; }
+if ! command -v strace >/dev/null; then
+  printf '  %-55s skipped: no strace here (Debian package strace)\n' "a signal as the start forks"
+elif [ -z "$sigprocmask" ] || [ ! -r "/proc/$$/task/$$/children" ]; then
+  printf '  %-55s skipped: no rt_sigprocmask known for %s, or no children in /proc\n' "a signal as the start forks" "$(uname -m)"
+else
+  for forked in exit-forked:INT exit-forked:TERM exit-forked:HUP trap-forked:TERM; do
+    script="${forked%:*}" signal="${forked#*:}"
+    case "$script" in
+      exit-forked) case="$signal as the start forks: the exit runs once" ;;
+      *) case="$signal as the start forks: a stop in each shell" ;;
+    esac
+    rm -rf "$work"/*.pid "$work/exits" "$tmpdir"
+    mkdir -p "$tmpdir"
+    set -m
+    PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB=whole TMPDIR="$tmpdir" \
+      strace -f -qq -o /dev/null -e trace=rt_sigprocmask -e inject=rt_sigprocmask:delay_enter=300000:when=1 \
+      setsid env --default-signal=INT,QUIT,HUP bash "$work/$script" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+    guarded=$!
+    set +m
+    answer=waiting shell="" held=""
+    await_turn_s=0.002 await_bounded "$guarded" "the script" forked_turn
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$answer" = sent ] || fail "no child of the shell was held as the start forked (status $status)"
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$expected" ] || fail "the script ended with status $status, not $expected"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the script said: $(cat "$work/out" "$work/err")"
+    exits="$(cat "$work/exits" 2>/dev/null)"
+    if [ "$script" = exit-forked ]; then
+      [ "$exits" = "exit $shell"$'\n'"the traps stand in $shell" ] ||
+        fail "the exit ran other than once in the script's shell ($shell; the child held: $held): ${exits:0:300}"
+    else
+      [[ "$exits" == *"the traps stand in $shell"* ]] && [[ "$exits" != *differ* ]] ||
+        fail "the traps were not given back as they were in each shell ($shell; the child held: $held): ${exits:0:300}"
+    fi
+    run_left_nothing
+  done
 fi
 
 # An INT to the tool alone ends it however soon a Ctrl+C to its group follows once the shell has told the keeper
