@@ -517,6 +517,8 @@ private:
     // offer; each layout is followed as long as it holds every row of the group as a writer writes one
     // (holds).
     static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kFirstRows = 4, kFirstTexts = 12; // the rows under a format line whose texts a
+                                                                   // survey keeps, and the texts of each
     struct LayoutSurvey {
         bool held = true;
         std::size_t stop = kNoRow;      // the first row (counted under the format line) it does not hold
@@ -552,6 +554,10 @@ private:
         std::vector<std::size_t> order; // the groups' TABs, in the order of their first rows
         std::unordered_map<std::size_t, GroupSurvey> groups;
         std::vector<std::size_t> rowTabs; // each row's TABs
+        // The texts of its first rows, each as the hash of its text as written: up to kFirstTexts a row, else every
+        // text counts as standing there (many: the rows are counted for it).
+        std::array<std::array<std::size_t, kFirstTexts>, kFirstRows> firstTexts{};
+        std::array<std::uint8_t, kFirstRows> firstCount{};
         SurveyTexts texts;
         bool plain = true;                // one reading, one layout for every group: read as it stands
         std::unordered_map<std::size_t, Layout> chosen;
@@ -613,8 +619,8 @@ private:
     void markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out);
     // For each format line (by its place), the layouts of each group (by its TABs) that another row of the group
     // rules out (ruledOut), as bits in the order the group offers them, and the readings that some group rules out
-    // whole; found where a name was taken only from a layout holding the row as a writer writes it (protectedTake_),
-    // and the rows weighed again with them known.
+    // whole; found where a rule asked for them before they were known (ruledOutAsked_: an ink's name or a quoted
+    // fraction as a key), and the rows weighed again with them known.
     std::vector<std::unordered_map<std::size_t, std::uint16_t>> ruledOut_;
     std::vector<std::array<bool, 2>> readingOut_;
     bool readingRuledOut(bool numberColumn) const
@@ -622,9 +628,10 @@ private:
         return ruledOutKnown_ && section_ < readingOut_.size() && readingOut_[section_][numberColumn];
     }
     bool ruledOutKnown_ = false;
-    bool protectedTake_ = false;
+    mutable bool ruledOutAsked_ = false; // a rule asked what another row rules out before it was known
     std::size_t rowTabs_ = 0; // the present row's TABs, in a survey
     std::array<signed char, 6> writers_{}; // the present row's layouts as a writer writes them: 1, 0, or -1 not yet asked
+    std::array<signed char, 6> named_{};   // ... reading its spectrum whole, and no name a text of its colorants
     bool letOff(std::string_view column, std::string_view text);
     // The texts that a layout takes from another as a name, each by its format line, column and text, and under each
     // format line the rows that hold it in that column in some layout reading the spectrum whole (countRow): the row
@@ -644,16 +651,60 @@ private:
         h ^= std::hash<std::string_view>{}(column) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
         return h ^ (section + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     }
+    // The texts taken, found by open addressing on their hash (a candidate's number + 1; 0 where free).
+    std::vector<std::uint32_t> candidateSlots_;
+    std::vector<std::size_t> candidateHashes_; // each candidate's hash, in the order of candidates_
+    void addCandidate(std::size_t section, std::string_view column, std::string_view text)
+    {
+        if (2 * (candidates_.size() + 1) > candidateSlots_.size()) {
+            std::vector<std::uint32_t> grown(std::max<std::size_t>(64, 2 * candidateSlots_.size()), 0);
+            for (std::size_t i = 0; i < candidates_.size(); ++i) {
+                std::size_t at = candidateHashes_[i] & (grown.size() - 1);
+                while (grown[at] != 0)
+                    at = (at + 1) & (grown.size() - 1);
+                grown[at] = static_cast<std::uint32_t>(i + 1);
+            }
+            candidateSlots_.swap(grown);
+        }
+        const std::size_t h = CandidateHash(section, column, text);
+        std::size_t at = h & (candidateSlots_.size() - 1);
+        while (candidateSlots_[at] != 0)
+            at = (at + 1) & (candidateSlots_.size() - 1);
+        candidateSlots_[at] = static_cast<std::uint32_t>(candidates_.size() + 1);
+        candidateHashes_.push_back(h);
+        candidates_.push_back({section, std::string(column), std::string(text)});
+    }
     Candidate* candidate(std::size_t section, std::string_view column, std::string_view text)
     {
-        const auto [from, to] = candidateAt_.equal_range(CandidateHash(section, column, text));
-        for (auto at = from; at != to; ++at)
-            if (Candidate& c = candidates_[at->second]; c.section == section && c.column == column && c.text == text)
-                return &c;
+        if (candidates_.empty())
+            return nullptr;
+        const std::size_t h = CandidateHash(section, column, text);
+        for (std::size_t at = h & (candidateSlots_.size() - 1); candidateSlots_[at] != 0;
+             at = (at + 1) & (candidateSlots_.size() - 1))
+            if (const std::size_t i = candidateSlots_[at] - 1; candidateHashes_[i] == h)
+                if (Candidate& c = candidates_[i]; c.section == section && c.column == column && c.text == text)
+                    return &c;
         return nullptr;
     }
+    // Whether a text taken may stand in every row of its format line but one: it stands in all but one of its first
+    // rows at least (the rows are counted only where one may).
+    bool mayBeLetOff(std::size_t section, std::string_view text) const
+    {
+        if (section >= sections_.size())
+            return false;
+        const Section& s = sections_[section];
+        const std::size_t first = std::min(s.rowTabs.size(), kFirstRows);
+        const std::size_t h = std::hash<std::string_view>{}(text);
+        std::size_t holding = 0;
+        for (std::size_t r = 0; r < first; ++r) {
+            const auto end = s.firstTexts[r].begin() + std::min<std::size_t>(s.firstCount[r], kFirstTexts);
+            if (s.firstCount[r] > kFirstTexts || std::find(s.firstTexts[r].begin(), end, h) != end)
+                ++holding;
+        }
+        return first >= 2 && holding + 1 >= first;
+    }
     std::vector<Candidate> candidates_;
-    std::unordered_multimap<std::size_t, std::size_t> candidateAt_;
+    bool noteTakes_ = false; // the present pass notes the texts taken (candidates_)
     bool anyLetOff_ = false;
     void countRow();
     // Whether a field is a text that some layout reading a row's spectrum whole holds in a colorant in a row of the
@@ -769,7 +820,10 @@ TextImportResult MeasureToolReader::run()
                     decide(s);
                 return;
             }
+            // The takes are the same in every pass of a look: they are noted for the count of the rows in the first.
+            noteTakes_ = true;
             runPass();
+            noteTakes_ = false;
             bool others = false;
             for (const Section& s : sections_)
                 for (std::uint32_t t = 0; t < s.texts.size(); ++t)
@@ -808,9 +862,9 @@ TextImportResult MeasureToolReader::run()
             }
         };
         looks();
-        // A name taken only from a layout that holds the row as a writer writes it is not taken from one that another
-        // row of its group rules out: those are found, and the rows weighed again.
-        if (protectedTake_) {
+        // Where an ink's name or a quoted fraction read as a key asked what the other rows of its group rule out, those
+        // are found, and the rows weighed again with them known.
+        if (ruledOutAsked_) {
             pass_ = Pass::RuledOut;
             ruledOut_.clear();
             runPass();
@@ -833,7 +887,7 @@ TextImportResult MeasureToolReader::run()
         }
         // A layout that takes another's name where the same text stands in the same column of every other row (a
         // column of one text) is let off: the rows are counted for those texts, and looked at again where one is.
-        if (!candidates_.empty()) {
+        if (std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) { return mayBeLetOff(c.section, c.text); })) {
             pass_ = Pass::Count;
             if (runPass()) {
                 for (Candidate& c : candidates_) {
@@ -1229,21 +1283,24 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
             continue;
         if (text && !swapped) {
-            if (std::size_t bad = 0; !spectrumWhole(m, bad) || namesItsOwnText(m))
+            if (named_[i] < 0) {
+                std::size_t bad = 0;
+                named_[i] = spectrumWhole(m, bad) && !namesItsOwnText(m) ? 1 : 0;
+            }
+            if (named_[i] == 0)
                 continue;
         } else {
             if (writers_[i] < 0)
                 writers_[i] = writersRow(m, i) ? 1 : 0;
             if (writers_[i] == 0 || (beyond && takesName(m, l)) || (!inColorant && chartKey(name, l, i)))
                 continue;
-            protectedTake_ = true;
         }
         if (letOff(t.names[c - 1], name))
             continue;
-        if (!candidate(section_, t.names[c - 1], name)) {
-            candidateAt_.emplace(CandidateHash(section_, t.names[c - 1], name), candidates_.size());
-            candidates_.push_back({section_, t.names[c - 1], std::string(name)});
-        }
+        // Noted where it may stand in every other row: past the first rows, where it stands in all but one of them.
+        if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, name)) &&
+            !candidate(section_, t.names[c - 1], name))
+            addCandidate(section_, t.names[c - 1], name);
         return c;
     }
     return 0;
@@ -1294,7 +1351,11 @@ bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
 // another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant).
 bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 {
-    if (!ruledOutKnown_ || section_ >= ruledOut_.size())
+    if (!ruledOutKnown_) {
+        ruledOutAsked_ = true;
+        return false;
+    }
+    if (section_ >= ruledOut_.size())
         return false;
     const auto at = ruledOut_[section_].find(rowTabs_);
     return at != ruledOut_[section_].end() && (at->second >> (kind + layout) & 1u) != 0;
@@ -1356,9 +1417,13 @@ bool MeasureToolReader::keyKeepsName(const Layout& m, std::size_t column, std::s
 {
     const MeasureToolWordRule& rule = MeasureToolRuleOf(f);
     const bool ink = rule.word == MeasureToolWord::Text && InkName(f);
-    if (m.numberColumn && column == 1)
-        return (rule.number != AsNumber::Patch && rule.number != AsNumber::Key) ||
-               (ink && (!ruledOutKnown_ || readingRuledOut(false)));
+    if (m.numberColumn && column == 1) {
+        if (rule.number != AsNumber::Patch && rule.number != AsNumber::Key)
+            return true;
+        if (ink && !ruledOutKnown_)
+            ruledOutAsked_ = true;
+        return ink && (!ruledOutKnown_ || readingRuledOut(false));
+    }
     if (ink)
         return !ruledOut(layout, kEndsShort);
     return rule.number != AsNumber::Patch || rule.word == MeasureToolWord::QuotedOther;
@@ -1491,11 +1556,19 @@ void MeasureToolReader::surveyRow()
         return;
     }
     s.rowTabs.push_back(tabs);
+    if (row < kFirstRows)
+        for (const std::string_view f : fields_)
+            if (HoldsText(f) && s.firstCount[row] <= kFirstTexts) {
+                if (s.firstCount[row] < kFirstTexts)
+                    s.firstTexts[row][s.firstCount[row]] = std::hash<std::string_view>{}(f);
+                ++s.firstCount[row];
+            }
     fileRowNow_ = fileRow_++;
     if (collecting_) {
         // The texts of the layouts that read the row least shifted by its own fields alone.
         std::array<std::size_t, 6> moved{};
         writers_.fill(-1);
+        named_.fill(-1);
         for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
             moved[j] = nameTaken(g.offered, j);
         std::array<bool, 6> shifted{};
@@ -1516,6 +1589,7 @@ void MeasureToolReader::surveyRow()
     // The layouts that take another's name at this row (nameTaken): they hold the row in none, in either look.
     std::array<std::size_t, 6> moved{};
     writers_.fill(-1);
+    named_.fill(-1);
     for (std::size_t j = 0; g.offered.size() > 1 && j < g.offered.size(); ++j)
         moved[j] = nameTaken(g.offered, j);
     fieldText_.assign(fields_.size() + 1, SurveyTexts::kNone);
