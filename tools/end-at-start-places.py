@@ -151,10 +151,13 @@ def one_run(i, rng):
         pid = program.pid
         err.close()
         t0 = time.monotonic()
-        while not handlers_stand(pid, sig) and time.monotonic() - t0 < 60:
+        # A program that ends before its handlers stand (one that cannot be run: env's status 127) is not
+        # waited for; and one that has ended is never signalled, as its number may be another's once reaped.
+        while not handlers_stand(pid, sig) and program.poll() is None and time.monotonic() - t0 < 60:
             time.sleep(0.00005)
-        time.sleep(delay)
-        os.kill(pid, sig)
+        if program.returncode is None:
+            time.sleep(delay)
+            program.send_signal(sig)
         status, t1 = None, time.monotonic()
         while time.monotonic() - t1 < 60:
             if program.poll() is not None:
