@@ -612,11 +612,26 @@ private:
     bool keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const;
     bool namesItsOwnText(const Layout& l) const;
     bool takesName(const Layout& m, const Layout& l) const;
+    std::size_t numberTraded(const std::vector<Layout>& offered, std::size_t j);
     bool chartKey(std::string_view key, const Layout& l, std::size_t other) const;
     bool keyedBack(const Layout& m, const Layout& l) const;
     static constexpr unsigned kEndsShort = 0, kTextInColorant = 8;
     bool ruledOut(std::size_t layout, unsigned kind) const;
-    void markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out);
+    void markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out, std::array<std::size_t, 6>& textRows);
+    // ... and for each layout, the row that rules it out for a text in a colorant (kNoRow: none; kManyRows: more).
+    static constexpr std::size_t kManyRows = kNoRow - 1;
+    std::vector<std::unordered_map<std::size_t, std::array<std::size_t, 6>>> textRows_;
+    bool ruledOutElsewhere(std::size_t layout) const
+    {
+        if (!ruledOutKnown_) {
+            ruledOutAsked_ = true;
+            return false;
+        }
+        if (section_ >= textRows_.size())
+            return false;
+        const auto at = textRows_[section_].find(rowTabs_);
+        return at != textRows_[section_].end() && at->second[layout] != kNoRow && at->second[layout] != sectionRow_ - 1;
+    }
     // For each format line (by its place), the layouts of each group (by its TABs) that another row of the group
     // rules out (ruledOut), as bits in the order the group offers them, and the readings that some group rules out
     // whole; found where a rule asked for them before they were known (ruledOutAsked_: an ink's name or a quoted
@@ -867,6 +882,7 @@ TextImportResult MeasureToolReader::run()
         if (ruledOutAsked_) {
             pass_ = Pass::RuledOut;
             ruledOut_.clear();
+            textRows_.clear();
             runPass();
             // A reading is ruled out where some group has no layout of it left.
             readingOut_.assign(sections_.size(), {false, false});
@@ -1303,7 +1319,7 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
             addCandidate(section_, t.names[c - 1], name);
         return c;
     }
-    return 0;
+    return numberTraded(offered, j);
 }
 
 // Whether a field that a layout reads as its key, where another layout reads it as the name, is a chart's own key all
@@ -1319,6 +1335,34 @@ bool MeasureToolReader::chartKey(std::string_view key, const Layout& l, std::siz
     return ruledOut(other, kTextInColorant) ||
            (ink && (name == MeasureToolWord::PerCent || name == MeasureToolWord::QuotedWhole ||
                     name == MeasureToolWord::QuotedOther));
+}
+
+// On the second look, where a layout names the row by a bare number that another reads in a colorant, and reads as its
+// sample number or key that one's name, a number in quotes, while another row of the group rules that one out for a
+// text in a colorant (ruledOutElsewhere): a tint copied with one row a TAB deeper reads so, "0" named 0 with 0.87 in
+// CMYK_K, as much as a chart keyed "3" and named 13. The row reads two ways, and the other row does not decide it:
+// the column of this layout's that holds the other's name (else 0).
+std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, std::size_t j)
+{
+    const Layout& a = offered[j];
+    const std::size_t aName = a.indent + table(a.numberColumn).nameColumn;
+    if (!anyField_ || !number(aName))
+        return 0;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const Layout& b = offered[i];
+        const Table& tb = table(b.numberColumn);
+        const std::size_t bName = b.indent + tb.nameColumn;
+        if (i == j || aName <= b.indent || bName <= a.indent ||
+            std::find(tb.colorants.begin(), tb.colorants.end(), aName - b.indent) == tb.colorants.end() ||
+            !keyColumn(a, bName - a.indent))
+            continue;
+        const MeasureToolWord w = MeasureToolWordOf(FieldAt(fields_, bName));
+        if (w != MeasureToolWord::QuotedWhole && w != MeasureToolWord::QuotedOther)
+            continue;
+        if (std::size_t bad = 0; spectrumWhole(a, bad) && spectrumWhole(b, bad) && ruledOutElsewhere(i))
+            return bName - a.indent;
+    }
+    return 0;
 }
 
 // Whether a layout reads the row's name as another reads it, a patch's name, before its own name: in a colorant, as
@@ -1362,13 +1406,15 @@ bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 }
 
 // The layouts of the present row's group that it rules out (ruledOut), marked in the group's bits.
-void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out)
+void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out,
+                                     std::array<std::size_t, 6>& textRows)
 {
+    const std::size_t row = sectionRow_ - 1;
     for (std::size_t j = 0; j < offered.size(); ++j) {
         const Layout& l = offered[j];
         if (spectrumEnd(l) > fields_.size())
             out |= static_cast<std::uint16_t>(1u << (kEndsShort + j));
-        if ((out >> (kTextInColorant + j) & 1u) != 0)
+        if (textRows[j] == kManyRows)
             continue;
         const Table& t = table(l.numberColumn);
         for (std::size_t i = 0; i < offered.size(); ++i) {
@@ -1381,6 +1427,7 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
                 continue;
             if (std::size_t bad = 0; spectrumWhole(m, bad) && !namesItsOwnText(m) && !keyedBack(m, l)) {
                 out |= static_cast<std::uint16_t>(1u << (kTextInColorant + j));
+                textRows[j] = textRows[j] == kNoRow || textRows[j] == row ? row : kManyRows;
                 break;
             }
         }
@@ -1418,7 +1465,7 @@ bool MeasureToolReader::keyKeepsName(const Layout& m, std::size_t column, std::s
     const MeasureToolWordRule& rule = MeasureToolRuleOf(f);
     const bool ink = rule.word == MeasureToolWord::Text && InkName(f);
     if (m.numberColumn && column == 1) {
-        if (rule.number != AsNumber::Patch && rule.number != AsNumber::Key)
+        if (rule.number != AsNumber::Patch)
             return true;
         if (ink && !ruledOutKnown_)
             ruledOutAsked_ = true;
@@ -1552,7 +1599,12 @@ void MeasureToolReader::surveyRow()
     if (pass_ == Pass::RuledOut) {
         if (ruledOut_.size() <= section_)
             ruledOut_.resize(section_ + 1);
-        markRuledOut(g.offered, ruledOut_[section_][tabs]);
+        if (textRows_.size() <= section_)
+            textRows_.resize(section_ + 1);
+        auto [rows, fresh] = textRows_[section_].try_emplace(tabs);
+        if (fresh)
+            rows->second.fill(kNoRow);
+        markRuledOut(g.offered, ruledOut_[section_][tabs], rows->second);
         return;
     }
     s.rowTabs.push_back(tabs);
