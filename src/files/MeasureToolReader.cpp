@@ -1337,16 +1337,16 @@ bool MeasureToolReader::chartKey(std::string_view key, const Layout& l, std::siz
                     name == MeasureToolWord::QuotedOther));
 }
 
-// On the second look, where a layout names the row by a bare number that another reads in a colorant, and reads as its
-// sample number or key that one's name, a number in quotes, while another row of the group rules that one out for a
-// text in a colorant (ruledOutElsewhere): a tint copied with one row a TAB deeper reads so, "0" named 0 with 0.87 in
-// CMYK_K, as much as a chart keyed "3" and named 13. The row reads two ways, and the other row does not decide it:
-// the column of this layout's that holds the other's name (else 0).
+// Where a layout names the row by a bare number that another reads in a colorant, and reads as its sample number or
+// key that one's name, a number in quotes (on the first look, as the key named after the nameless column), while
+// another row of the group rules that one out for a text in a colorant (ruledOutElsewhere): a tint copied with one row
+// a TAB deeper reads so, "0" named 0 with 0.87 in CMYK_K, as much as a chart keyed "3" and named 13. The row reads two
+// ways, and the other row does not decide it: the column of this layout's that holds the other's name (else 0).
 std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, std::size_t j)
 {
     const Layout& a = offered[j];
     const std::size_t aName = a.indent + table(a.numberColumn).nameColumn;
-    if (!anyField_ || !number(aName))
+    if (!number(aName))
         return 0;
     for (std::size_t i = 0; i < offered.size(); ++i) {
         const Layout& b = offered[i];
@@ -1355,6 +1355,10 @@ std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, 
         if (i == j || aName <= b.indent || bName <= a.indent ||
             std::find(tb.colorants.begin(), tb.colorants.end(), aName - b.indent) == tb.colorants.end() ||
             !keyColumn(a, bName - a.indent))
+            continue;
+        // On the first look, a sample number is of a writer's form: only the key named after the nameless column
+        // may hold any text there.
+        if (!anyField_ && !(a.numberColumn && bName - a.indent == 2))
             continue;
         const MeasureToolWord w = MeasureToolWordOf(FieldAt(fields_, bName));
         if (w != MeasureToolWord::QuotedWhole && w != MeasureToolWord::QuotedOther)
