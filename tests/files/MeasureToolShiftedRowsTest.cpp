@@ -617,6 +617,12 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
          {"<TAB><TAB>Paper<TAB>PAPER<TAB>0<TAB>0.8703<TAB>0.8638<TAB>0.8571<TAB>0.5",
           "<TAB><TAB>0%<TAB>0<TAB>0.8704<TAB>0.8639<TAB>0.8572"},
          {}, true},
+        // Quoted fractions as keys after the nameless column: the layout that reads "1.5" as the name reads a value
+        // beyond, so it keeps no name against the written one, which reads each row to its last field.
+        {"quoted fraction keys, every row a TAB deeper", "<TAB>Key<TAB>SAMPLE_NAME<TAB>RGB_R" + nm,
+         {"<TAB><TAB>\"0.5\"<TAB>0%<TAB>255<TAB>0.8703<TAB>0.8638<TAB>0.8571",
+          "<TAB><TAB>\"1.5\"<TAB>Paper<TAB>255<TAB>0.8704<TAB>0.8639<TAB>0.8572"},
+         {{"0%", {0.8703}}, {"Paper", {0.8704}}}},
         {"fractions as sample numbers, a patch measured twice", "<TAB>SampleID<TAB>SAMPLE_NAME" + rgb + nm,
          {"<TAB>1.5<TAB>Cyan<TAB>0<TAB>71<TAB>TBD<TAB>0.1<TAB>0.2<TAB>0.3",
           "<TAB>2.5<TAB>Magenta<TAB>53<TAB>124<TAB>195<TAB>0.4<TAB>0.5<TAB>0.6",
