@@ -358,7 +358,8 @@ private:
     // For each format line (by its place), the layouts of each group (by its TABs) that another row of the group
     // rules out (ruledOut), as bits in the order the group offers them, and the readings that some group rules out
     // whole; found where a rule asked for them before they were known (ruledOutAsked_: an ink's name or a quoted
-    // fraction as a key), and the rows weighed again with them known.
+    // fraction as a key, or a quoted number as the key of a row named by a bare number), and the rows weighed again
+    // with them known.
     std::vector<std::unordered_map<std::size_t, std::uint16_t>> ruledOut_;
     std::vector<std::array<bool, 2>> readingOut_;
     bool readingRuledOut(bool numberColumn) const
@@ -600,8 +601,8 @@ TextImportResult MeasureToolReader::run()
             }
         };
         looks();
-        // Where an ink's name or a quoted fraction read as a key asked what the other rows of its group rule out, those
-        // are found, and the rows weighed again with them known.
+        // Where a key (an ink's name, a quoted fraction or number) asked what the other rows of its group rule out,
+        // those are found, and the rows weighed again with them known.
         if (ruledOutAsked_) {
             pass_ = Pass::RuledOut;
             ruledOut_.clear();
