@@ -1187,13 +1187,14 @@ bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout)
 // none, a placeholder, a fraction (1.5, "0.5"), a key's form (P-1, #3, Row 1) and a writer's form do; an ink's name
 // (Cyan, keying a chart by its inks) does where every row of the group is long enough for the layout (ruledOut);
 // any other patch's name (Paper, "Paper", 100%) does not. In the column with no name that a format line's last TAB
-// may stand for, only a writer's form does, or an ink's name where the format line's own reading is ruled out.
+// may stand for, only a writer's form or a quoted fraction ("0.5", which a spreadsheet writes for a key of its own and
+// no writer for a name) does, or an ink's name where the format line's own reading is ruled out.
 bool MeasureToolReader::keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const
 {
     const MeasureToolWordRule& rule = MeasureToolRuleOf(f);
     const bool ink = rule.word == MeasureToolWord::Text && InkName(f);
     if (m.numberColumn && column == 1) {
-        if (rule.number != AsNumber::Patch)
+        if (rule.number != AsNumber::Patch || rule.word == MeasureToolWord::QuotedOther)
             return true;
         if (ink && !ruledOutKnown_)
             ruledOutAsked_ = true;
