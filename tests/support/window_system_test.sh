@@ -2327,6 +2327,15 @@ else
     # server that the signal ended (the child held) where that has ended by the time it looks.
     [ "$script" = exit-forked ] ||
       said="$(grep -vx "The virtual X server (process $held) had ended before the stop: it was not signalled" <<<"$said")"
+    # Bash's own word for the child that the signal ended, which Debian 13's bash says where it reaps it amid
+    # the stop ("line 383: 4430 Hangup  Xvfb ..."): that child alone, by the signal sent.
+    case "$signal" in
+      TERM) word=Terminated ;;
+      HUP) word=Hangup ;;
+      *) word="" ;;
+    esac
+    [ -z "$word" ] ||
+      said="$(grep -vE "^[^ ]*window-system\.sh: line [0-9]+: +$held $word +Xvfb " <<<"$said")"
     [ -z "$said" ] || fail "the script said: $said"
     exits="$(cat "$work/exits" 2>/dev/null)"
     if [ "$script" = exit-forked ]; then
