@@ -338,9 +338,9 @@ private:
     std::size_t numberTraded(const std::vector<Layout>& offered, std::size_t j);
     bool chartKey(std::string_view key, const Layout& l, std::size_t other) const;
     bool keyedBack(const Layout& m, const Layout& l) const;
-    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8;
+    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16;
     bool ruledOut(std::size_t layout, unsigned kind) const;
-    void markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out, std::array<std::size_t, 6>& textRows);
+    void markRuledOut(const std::vector<Layout>& offered, std::uint32_t& out, std::array<std::size_t, 6>& textRows);
     // ... and for each layout, the row that rules it out for a text in a colorant (kNoRow: none; kManyRows: more).
     static constexpr std::size_t kManyRows = kNoRow - 1;
     std::vector<std::unordered_map<std::size_t, std::array<std::size_t, 6>>> textRows_;
@@ -360,7 +360,7 @@ private:
     // whole; found where a rule asked for them before they were known (ruledOutAsked_: an ink's name or a quoted
     // fraction as a key, or a quoted number as the key of a row named by a bare number), and the rows weighed again
     // with them known.
-    std::vector<std::unordered_map<std::size_t, std::uint16_t>> ruledOut_;
+    std::vector<std::unordered_map<std::size_t, std::uint32_t>> ruledOut_;
     std::vector<std::array<bool, 2>> readingOut_;
     bool readingRuledOut(bool numberColumn) const
     {
@@ -613,7 +613,7 @@ TextImportResult MeasureToolReader::run()
             for (std::size_t k = 0; k < sections_.size() && k < ruledOut_.size(); ++k)
                 for (const auto& [tabs, g] : sections_[k].groups) {
                     const auto at = ruledOut_[k].find(tabs);
-                    const std::uint16_t out = at == ruledOut_[k].end() ? 0 : at->second;
+                    const std::uint32_t out = at == ruledOut_[k].end() ? 0 : at->second;
                     std::array<bool, 2> left{};
                     for (std::size_t j = 0; j < g.offered.size(); ++j)
                         if ((out >> (kEndsShort + j) & 1u) == 0 && (out >> (kTextInColorant + j) & 1u) == 0)
@@ -1019,9 +1019,14 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
                           FieldAt(fields_, l.indent + t.nameColumn) != name;
         // Where the names change places both ways (keyedBack), the text is weighed as any other name, and the other's
         // key, this one's name, keeps that name only where a writer's key would.
-        const bool swapped = text && keyedBack(m, l);
-        if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
-            continue;
+        // An ink's name so keying the row is not taken at all, unless another row of the group reads this layout to
+        // its last field: a value beyond on this row alone is no writer's, and the text is weighed as the first kind.
+        bool swapped = text && keyedBack(m, l);
+        if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn))) {
+            if (!ruledOut(j, kEndsAtLast))
+                continue;
+            swapped = false;
+        }
         if (text && !swapped) {
             if (named_[i] < 0) {
                 std::size_t bad = 0;
@@ -1120,7 +1125,8 @@ bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
 // Whether another row of the present row's group rules a layout of the group out (found before the rows are weighed
 // again, where a name was taken only from a layout holding the row as a writer writes it: ruledOutKnown_): a row
 // that ends before the layout's spectrum does (kEndsShort), or one whose text the layout holds in a colorant where
-// another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant).
+// another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant);
+// and, ruling out no layout but asked as those are, a row that the layout reads to its last field (kEndsAtLast).
 bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 {
     if (!ruledOutKnown_) {
@@ -1134,14 +1140,16 @@ bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 }
 
 // The layouts of the present row's group that it rules out (ruledOut), marked in the group's bits.
-void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint16_t& out,
+void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint32_t& out,
                                      std::array<std::size_t, 6>& textRows)
 {
     const std::size_t row = sectionRow_ - 1;
     for (std::size_t j = 0; j < offered.size(); ++j) {
         const Layout& l = offered[j];
         if (spectrumEnd(l) > fields_.size())
-            out |= static_cast<std::uint16_t>(1u << (kEndsShort + j));
+            out |= static_cast<std::uint32_t>(1u << (kEndsShort + j));
+        else if (spectrumEnd(l) == fields_.size())
+            out |= static_cast<std::uint32_t>(1u << (kEndsAtLast + j));
         if (textRows[j] == kManyRows)
             continue;
         const Table& t = table(l.numberColumn);
@@ -1154,7 +1162,7 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
                 FieldAt(fields_, nameField) == FieldAt(fields_, l.indent + t.nameColumn))
                 continue;
             if (std::size_t bad = 0; spectrumWhole(m, bad) && !namesItsOwnText(m) && !keyedBack(m, l)) {
-                out |= static_cast<std::uint16_t>(1u << (kTextInColorant + j));
+                out |= static_cast<std::uint32_t>(1u << (kTextInColorant + j));
                 textRows[j] = textRows[j] == kNoRow || textRows[j] == row ? row : kManyRows;
                 break;
             }

@@ -640,6 +640,19 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
           "<TAB>\"1.5\"<TAB>0%<TAB>255<TAB>255<TAB>255<TAB>0.8704<TAB>0.8639<TAB>0.8572<TAB>0.5",
           "<TAB>\"2.5\"<TAB>2%<TAB>250<TAB>250<TAB>250<TAB>0.8548<TAB>0.8484<TAB>0.8419"},
          {{"Paper", {0.8703}}, {"0%", {0.8704}}, {"2%", {0.8548}}}, true},
+        // The paper row a TAB deeper, keyed by an ink: the layout that names it Cyan reads a value beyond on that row
+        // alone, where the rows beside it end at the last column, so it gives way to no written key and never reads
+        // Substrate in RGB_R.
+        {"the paper row a TAB deeper keyed by an ink, beside tints behind fewer TABs", "Key<TAB>SAMPLE_NAME" + rgb + nm,
+         {"<TAB><TAB>Cyan<TAB>Substrate<TAB>255<TAB>255<TAB>255<TAB>0.8751<TAB>0.8810<TAB>0.8864",
+          "<TAB><TAB>0%<TAB>255<TAB>255<TAB>255<TAB>0.8752<TAB>0.8811<TAB>0.8865",
+          "<TAB>Cyan<TAB>20%<TAB>204<TAB>255<TAB>255<TAB>0.8754<TAB>0.8813<TAB>0.8867"},
+         {{"Substrate", {0.8751}}, {"0%", {0.8752}}, {"20%", {0.8754}}}, true},
+        {"... keyed Magenta after an indented SampleID", "<TAB>SampleID<TAB>SAMPLE_NAME<TAB>CMYK_K" + nm,
+         {"<TAB><TAB><TAB>Magenta<TAB>Paper<TAB>0<TAB>0.8703<TAB>0.8638<TAB>0.8571",
+          "<TAB><TAB><TAB>0%<TAB>0<TAB>0.8704<TAB>0.8639<TAB>0.8572",
+          "<TAB><TAB>Magenta<TAB>10%<TAB>0<TAB>0.7953<TAB>0.7977<TAB>0.8035<TAB>0.5"},
+         {{"Paper", {0.8703}}, {"0%", {0.8704}}, {"10%", {0.7953}}}, true},
         {"fractions as sample numbers, a patch measured twice", "<TAB>SampleID<TAB>SAMPLE_NAME" + rgb + nm,
          {"<TAB>1.5<TAB>Cyan<TAB>0<TAB>71<TAB>TBD<TAB>0.1<TAB>0.2<TAB>0.3",
           "<TAB>2.5<TAB>Magenta<TAB>53<TAB>124<TAB>195<TAB>0.4<TAB>0.5<TAB>0.6",
