@@ -1019,14 +1019,11 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
                           FieldAt(fields_, l.indent + t.nameColumn) != name;
         // Where the names change places both ways (keyedBack), the text is weighed as any other name, and the other's
         // key, this one's name, keeps that name only where a writer's key would.
-        // An ink's name so keying the row is not taken at all, unless another row of the group reads this layout to
-        // its last field: a value beyond on this row alone is no writer's, and the text is weighed as the first kind.
-        bool swapped = text && keyedBack(m, l);
-        if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn))) {
-            if (!ruledOut(j, kEndsAtLast))
-                continue;
-            swapped = false;
-        }
+        // Not where another row of the group reads this layout to its last field: a value beyond on this row alone is
+        // no writer's, and the text is weighed as the first kind.
+        const bool swapped = text && keyedBack(m, l) && !ruledOut(j, kEndsAtLast);
+        if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
+            continue;
         if (text && !swapped) {
             if (named_[i] < 0) {
                 std::size_t bad = 0;
