@@ -338,7 +338,7 @@ private:
     std::size_t numberTraded(const std::vector<Layout>& offered, std::size_t j);
     bool chartKey(std::string_view key, const Layout& l, std::size_t other) const;
     bool keyedBack(const Layout& m, const Layout& l) const;
-    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16;
+    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16, kInkKeyed = 24;
     bool ruledOut(std::size_t layout, unsigned kind) const;
     void markRuledOut(const std::vector<Layout>& offered, std::uint32_t& out, std::array<std::size_t, 6>& textRows);
     // ... and for each layout, the row that rules it out for a text in a colorant (kNoRow: none; kManyRows: more).
@@ -1021,9 +1021,13 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         // key, this one's name, keeps that name only where a writer's key would.
         // Not where another row of the group reads this layout to its last field: a value beyond on this row alone is
         // no writer's, and the text is weighed as the first kind.
-        const bool swapped = text && keyedBack(m, l) && !ruledOut(j, kEndsAtLast);
+        bool swapped = text && keyedBack(m, l) && !ruledOut(j, kEndsAtLast);
         if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
             continue;
+        // Nor where the other layout keys the row in the column with no name and keys another row there by an ink's
+        // name, to that row's last field: a chart keyed by its inks keys its paper row too.
+        if (swapped && m.numberColumn && l.indent + t.nameColumn == m.indent + 1 && ruledOut(i, kInkKeyed))
+            swapped = false;
         if (text && !swapped) {
             if (named_[i] < 0) {
                 std::size_t bad = 0;
@@ -1145,8 +1149,11 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
         const Layout& l = offered[j];
         if (spectrumEnd(l) > fields_.size())
             out |= static_cast<std::uint32_t>(1u << (kEndsShort + j));
-        else if (spectrumEnd(l) == fields_.size())
+        else if (spectrumEnd(l) == fields_.size()) {
             out |= static_cast<std::uint32_t>(1u << (kEndsAtLast + j));
+            if (l.numberColumn && InkName(FieldAt(fields_, l.indent + 1)))
+                out |= static_cast<std::uint32_t>(1u << (kInkKeyed + j));
+        }
         if (textRows[j] == kManyRows)
             continue;
         const Table& t = table(l.numberColumn);

@@ -657,6 +657,12 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
          {"<TAB><TAB>0%<TAB>255<TAB>255<TAB>255<TAB>0.8621<TAB>0.8687<TAB>0.8751",
           "<TAB><TAB>Paper<TAB>Substrate<TAB>255<TAB>255<TAB>255<TAB>0.8622<TAB>0.8688<TAB>0.8752"},
          {{"0%", {0.8621}}, {"Substrate", {0.8622}}}, true},
+        // Keyed by its inks in the column with no name: the paper row, keyed Paper there, is never named Paper with
+        // PAPER in CMYK_C and 0 at 550 nm.
+        {"a chart keyed by its inks in the column with no name, the paper row keyed Paper", "<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB><TAB>Black<TAB>\"0\"<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.8703<TAB>0.8638<TAB>0.8571",
+          "<TAB><TAB>Paper<TAB>PAPER<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.8704<TAB>0.8639<TAB>0.8572"},
+         {{"0", {0.8703}}, {"PAPER", {0.8704}}}, true},
         {"fractions as sample numbers, a patch measured twice", "<TAB>SampleID<TAB>SAMPLE_NAME" + rgb + nm,
          {"<TAB>1.5<TAB>Cyan<TAB>0<TAB>71<TAB>TBD<TAB>0.1<TAB>0.2<TAB>0.3",
           "<TAB>2.5<TAB>Magenta<TAB>53<TAB>124<TAB>195<TAB>0.4<TAB>0.5<TAB>0.6",
