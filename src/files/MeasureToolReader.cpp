@@ -1025,7 +1025,7 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
             continue;
         // Nor where the other layout keys the row in the column with no name and keys another row there by an ink's
-        // name, to that row's last field: a chart keyed by its inks keys its paper row too.
+        // name, whatever that row holds beyond: a chart keyed by its inks keys its paper row too.
         if (swapped && m.numberColumn && l.indent + t.nameColumn == m.indent + 1 && ruledOut(i, kInkKeyed))
             swapped = false;
         if (text && !swapped) {
@@ -1127,7 +1127,8 @@ bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
 // again, where a name was taken only from a layout holding the row as a writer writes it: ruledOutKnown_): a row
 // that ends before the layout's spectrum does (kEndsShort), or one whose text the layout holds in a colorant where
 // another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant);
-// and, ruling out no layout but asked as those are, a row that the layout reads to its last field (kEndsAtLast).
+// and, ruling out no layout but asked as those are, a row that the layout reads to its last field (kEndsAtLast), and
+// one it keys by an ink's name in the column with no name, its spectrum whole (kInkKeyed).
 bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 {
     if (!ruledOutKnown_) {
@@ -1149,8 +1150,9 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
         const Layout& l = offered[j];
         if (spectrumEnd(l) > fields_.size())
             out |= static_cast<std::uint32_t>(1u << (kEndsShort + j));
-        else if (spectrumEnd(l) == fields_.size()) {
-            out |= static_cast<std::uint32_t>(1u << (kEndsAtLast + j));
+        else {
+            if (spectrumEnd(l) == fields_.size())
+                out |= static_cast<std::uint32_t>(1u << (kEndsAtLast + j));
             if (l.numberColumn && InkName(FieldAt(fields_, l.indent + 1)))
                 out |= static_cast<std::uint32_t>(1u << (kInkKeyed + j));
         }
