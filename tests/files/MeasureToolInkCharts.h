@@ -156,7 +156,7 @@ inline InkChart GenerateInkChart(std::mt19937_64& random)
     const EmptyKeys emptyKeys = static_cast<EmptyKeys>(pick(3));
     enum Beyond { NoneBeyond, SomeBeyond, EveryBeyond };
     const Beyond beyond = static_cast<Beyond>(pick(3));
-    const bool beyondHalf = pick(2) == 0; // 0.5 as the copies have it, or the next wavelength's value
+    const bool beyondHalf = pick(2) == 0; // 0.5, as copies often end, or the next wavelength's value
 
     std::vector<std::string> rowLines;
     std::string rowsWhat;
