@@ -26,10 +26,13 @@
 // quotes is text), whatever its colorants and key hold. A way takes a name where it reads, in one of RGB_R to
 // CMYK_K, a patch's name (a text: no bare number, a field in quotes is text), or as the sample number or a key before
 // the name a patch's name of neither a writer's form (12, "12", A01) nor a key's (a digit, no quote, no number), while
-// another way of the row reads the same field as the row's name and holds the row as a writer writes it: every
-// spectral value a number, each of RGB_R to CMYK_K a number, nothing, a placeholder or TBD, N.A., none, and the
-// sample number and keys nothing, of a writer's form or the row's name itself; a name taken for the sample number or
-// a key counts only where that other way's reading has a sample-number column. A field is told by its place among the
+// another way of the row reads the same field as the row's name with every spectral value a number and each of
+// RGB_R to CMYK_K a number, nothing, a placeholder or TBD, N.A., none: for a text in a colorant (Paper, Cyan, A1,
+// a date), whatever that way reads as the sample number, a key or beyond; for a placeholder there ("100", 50%),
+// where that way's sample number and keys protect the name (ProtectingKey: a key of TBD, a fraction, P-1 or an
+// ink's name as a key of 2 does); for a name taken for the sample number or a key, where that way also holds the
+// sample number and keys as a writer writes them (nothing, of a writer's form or the row's name itself), and has a
+// sample-number column. A field is told by its place among the
 // row's fields after its leading TABs. TBD, N.A. and none and a placeholder's word (n/a, #N/A, -, --, ?, x, ff, na),
 // in any letter case, name no patch. Nor does a name that stands in the same column of every other row of the
 // reading: there it is a column's one text.
@@ -114,12 +117,39 @@ inline bool PatchNameText(std::string_view f)
     return RowText(f) && !NamesNoPatch(f);
 }
 
-// Whether a field taken for a sample number or key is a patch's name: of neither a writer's form nor a key's.
+// Whether a field is an ink's name, as a chart keyed by its inks has it: Cyan, Magenta, Yellow, Black, in any case.
+inline bool InkKey(std::string_view f)
+{
+    static const std::array<std::string_view, 4> inks{"cyan", "magenta", "yellow", "black"};
+    std::string lower(f);
+    for (char& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return std::find(inks.begin(), inks.end(), lower) != inks.end();
+}
+
+// Whether a field taken for a sample number or key is a patch's name: of neither a writer's form nor a key's, no
+// number in quotes ("1.5" keys a chart as 1.5 does) and no ink's name (a chart keyed by its inks).
 inline bool PatchNameAsKey(std::string_view f)
 {
     const bool keyForm = f.find('"') == std::string_view::npos && !RowPlaceholder(f) &&
                          std::any_of(f.begin(), f.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
-    return PatchNameText(f) && !RowSampleNumber(f) && !keyForm;
+    const bool quotedNumber = f.size() > 2 && f.front() == '"' && f.back() == '"' &&
+                              CgatsStrictNumber(f.substr(1, f.size() - 2)).has_value();
+    return PatchNameText(f) && !RowSampleNumber(f) && !keyForm && !quotedNumber && !InkKey(f);
+}
+
+// Whether a field read as the sample number or a key before the name leaves the name no way into a colorant, as
+// the manual's table of words has it: nothing or a writer's form, the row's name itself, TBD, N.A., none or a
+// placeholder, a number bare or in quotes (1.5, "0.5"), a key's form (P-1, #3, Row 1, a date), or an ink's name
+// keying a chart by its inks.
+inline bool ProtectingKey(std::string_view f, std::string_view name)
+{
+    const bool keyForm = f.find('"') == std::string_view::npos && !RowNumber(f) &&
+                         std::any_of(f.begin(), f.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+    const bool quotedNumber = f.size() > 2 && f.front() == '"' && f.back() == '"' &&
+                              CgatsStrictNumber(f.substr(1, f.size() - 2)).has_value();
+    return RowSampleNumber(f) || f == name || NamesNoPatch(f) || RowPlaceholder(f) || RowNumber(f).has_value() ||
+           quotedNumber || keyForm || InkKey(f);
 }
 
 // The rows of a document as read, and whether its grid is the one given.
@@ -177,7 +207,9 @@ inline RowWays WaysOf(const ChartColumns& chart)
         struct Taken {
             std::size_t empties = 0;
             const RowReading* reading = nullptr;
-            bool whole = false, writers = true; // every spectral value a number; held as a writer writes it
+            // Every spectral value a number; its colorants as a writer writes them; its sample number and keys
+            // too; its sample number and keys of a kind that protects the name.
+            bool whole = false, colorants = true, keys = true, protecting = true;
         };
         std::vector<Taken> taken;
         std::vector<RowWay> ways;
@@ -206,9 +238,11 @@ inline RowWays WaysOf(const ChartColumns& chart)
                                           reading.colorants.end();
                     way.before.emplace_back(c < nameless ? std::string() : chart.before[c - nameless], std::string(f));
                     if (colorant && PatchNameText(f) && !RowPlaceholder(f))
-                        t.writers = false;
+                        t.colorants = false;
                     if (!colorant && c < reading.nameColumn && !RowSampleNumber(f) && f != name)
-                        t.writers = false;
+                        t.keys = false;
+                    if (!colorant && c < reading.nameColumn && !ProtectingKey(f, name))
+                        t.protecting = false;
                     if (colorant && RowText(f))
                         way.colorantTexts.emplace_back(f);
                 }
@@ -229,13 +263,19 @@ inline RowWays WaysOf(const ChartColumns& chart)
                 const std::string_view f = field(taken[a].empties, c);
                 if (colorant ? !PatchNameText(f) : !PatchNameAsKey(f) || f == field(taken[a].empties, ra.nameColumn))
                     continue;
-                for (std::size_t b = 0; b < ways.size(); ++b)
-                    if (b != a && taken[b].whole && taken[b].writers && (colorant || taken[b].reading->nameColumn != 0) &&
+                for (std::size_t b = 0; b < ways.size(); ++b) {
+                    // A text moved into a colorant: whatever the way that reads it as the name reads as the sample
+                    // number or a key; a placeholder ("100", 50%): where that way's keys protect the name. A name
+                    // taken for a key: where that way holds the row as a writer writes it.
+                    const bool keysHold = colorant ? !RowPlaceholder(f) || taken[b].protecting : taken[b].keys;
+                    if (b != a && taken[b].whole && taken[b].colorants && keysHold &&
+                        (colorant || taken[b].reading->nameColumn != 0) &&
                         taken[b].reading->nameColumn + taken[a].empties == c + taken[b].empties) {
                         ways[a].moved = std::string(f);
                         ways[a].into = ways[a].before[c].first;
                         break;
                     }
+                }
             }
         }
         w.rows.push_back(std::move(ways));
@@ -457,25 +497,40 @@ inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
 // The tables of a chart's bytes, judged by what its generator wrote. A table is one reading of the format line
 // with one number of indentation TABs for each group of rows (those that begin with the same TABs); it holds a row
 // as a writer writes it where every spectral value is a number, each of RGB_R to CMYK_K a number, nothing, a
-// placeholder or TBD, N.A., none, and the sample number and any key before the name nothing, of a writer's form or
-// the row's name itself. The written table is the generator's own layout of every row, where one table has it (a
-// spreadsheet copy's TAB group stands in two layouts, so none has).
+// placeholder or TBD, N.A., none, and the sample number and any key before the name nothing, of a writer's form,
+// TBD, N.A., none or a placeholder, a fraction (1.5, "0.5") or the row's name itself. The written table is the
+// generator's own layout of every row, where one table has it (a spreadsheet copy's TAB group stands in two
+// layouts, so none has); it is a writer's where it holds every row so, or, for a family whose keys are the chart's
+// own (`chartsOwnKeys`: P-1, Row 1, an ink's name, a date), where its colorants are, whatever its keys.
 struct WritersTables {
     // Every table that reads each row's spectrum whole, whatever its other fields hold: its reading, each row's
-    // name read so many fields further on than written, and whether it holds every row as a writer writes it.
+    // name read so many fields further on than written, the fields it reads beyond each row's last name, and
+    // whether it holds every row as a writer writes it.
     struct Whole {
         std::vector<RowRead> read;
         std::vector<long> nameShift;
+        std::vector<long> beyond;
         bool writers = false;
     };
     std::vector<Whole> whole;
     bool writtenIsWriters = false; // the written table is a writer's
+    RowWays ways;                  // the ways of each row's TABs
 };
 
-inline WritersTables WritersTablesOf(const TextRowChart& c)
+// Whether a field taken for a sample number or a key before the name is one as a writer writes it.
+inline bool WritersKey(std::string_view f, std::string_view name)
+{
+    const bool quotedNumber = f.size() > 2 && f.front() == '"' && f.back() == '"' &&
+                              CgatsStrictNumber(f.substr(1, f.size() - 2)).has_value();
+    return RowSampleNumber(f) || f == name || NamesNoPatch(f) || RowPlaceholder(f) || RowNumber(f).has_value() ||
+           quotedNumber;
+}
+
+inline WritersTables WritersTablesOf(const TextRowChart& c, bool chartsOwnKeys = false)
 {
     WritersTables w;
-    const RowWays ways = WaysOf(c.columns);
+    w.ways = WaysOf(c.columns);
+    const RowWays& ways = w.ways;
     const TakenLine format = TakeLine(c.columns.formatLine);
     std::vector<std::size_t> tabs, groupTabs, groupOf;
     for (const std::string& line : c.columns.rows) {
@@ -500,14 +555,15 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
     if (const auto r = ReadingOf(format.tabs, c.columns.before, c.namelessWritten))
         for (std::size_t i = 0; i < tabs.size(); ++i)
             writtenName[i] = static_cast<long>(r->nameColumn) - static_cast<long>(tabs[i] - c.writtenTabs[i]);
-    // Whether a way holds its row as a writer writes it, by the fields it reads before the spectrum.
-    const auto writers = [](const RowReading& reading, const RowWay& way) {
+    // Whether a way holds its row as a writer writes it, by the fields it reads before the spectrum: its colorants
+    // alone, or its keys too.
+    const auto writers = [](const RowReading& reading, const RowWay& way, bool keys) {
         const std::string& name = way.before[reading.nameColumn].second;
         for (std::size_t col = 0; col < way.before.size(); ++col) {
             const std::string& f = way.before[col].second;
             const bool colorant = std::find(reading.colorants.begin(), reading.colorants.end(), col) != reading.colorants.end();
             if (colorant ? RowText(f) && !RowPlaceholder(f) && !NamesNoPatch(f)
-                         : col < reading.nameColumn && !RowSampleNumber(f) && f != name)
+                         : keys && col < reading.nameColumn && !WritersKey(f, name))
                 return false;
         }
         return true;
@@ -518,7 +574,8 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
         std::vector<std::size_t> empties(groupTabs.size(), 0);
         for (bool more = true; more;) {
             WritersTables::Whole t;
-            bool whole = true, holds = true, written = reading.nameless == c.namelessWritten && writtenTable;
+            bool whole = true, holds = true, colorants = true,
+                 written = reading.nameless == c.namelessWritten && writtenTable;
             for (std::size_t i = 0; i < tabs.size() && whole; ++i) {
                 const std::size_t e = empties[groupOf[i]];
                 const auto way = std::find_if(ways.rows[i].begin(), ways.rows[i].end(), [&](const RowWay& x) {
@@ -528,13 +585,16 @@ inline WritersTables WritersTablesOf(const TextRowChart& c)
                 if (!whole)
                     break;
                 written = written && writtenK[groupOf[i]] == tabs[i] - e;
-                holds = holds && writers(reading, *way);
+                holds = holds && writers(reading, *way, true);
+                colorants = colorants && writers(reading, *way, false);
                 t.read.push_back(*way->read);
                 t.nameShift.push_back(static_cast<long>(reading.nameColumn) - static_cast<long>(e) - writtenName[i]);
+                t.beyond.push_back(static_cast<long>(TakeLine(c.columns.rows[i]).fields.size() + e) -
+                                   static_cast<long>(reading.before + c.columns.spectral));
             }
             if (whole) {
                 t.writers = holds;
-                w.writtenIsWriters = w.writtenIsWriters || (holds && written);
+                w.writtenIsWriters = w.writtenIsWriters || ((chartsOwnKeys ? colorants : holds) && written);
                 w.whole.push_back(std::move(t));
             }
             more = false;
@@ -583,31 +643,63 @@ inline bool TextRowFault(TextRowOutcome o)
     return o == TextRowOutcome::ReadOtherwise || o == TextRowOutcome::RefusedOnlyWritten;
 }
 
-// `read`: the rows read, on the chart's grid, or nothing where the file is refused.
+// `read`: the rows read, on the chart's grid, or nothing where the file is refused. `oneFieldOverBefore`: the
+// chart is one that the build before the second look weighed names moved read one field over, as this reading has
+// it; no other is excused so.
+//
+// A writer's table other than the written one excuses a reading, or a refusal, only where it moves no row's name:
+// no row of it is read only in ways that hold a text in RGB_R to CMYK_K that another way of the row reads as its
+// name (or take a patch's name for a key), whatever that way reads as the key; and, where the written table is a
+// writer's, it reads beyond the last name of no row that ends there as written.
 inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w,
-                                   const std::optional<std::vector<RowRead>>& read)
+                                   const std::optional<std::vector<RowRead>>& read, bool oneFieldOverBefore = false)
 {
-    const auto writers = [&](const auto& reading) {
-        return std::any_of(w.whole.begin(), w.whole.end(),
-                           [&](const WritersTables::Whole& t) { return t.writers && reading(t.read); });
+    const auto movesAName = [&](const std::vector<RowRead>& rows) {
+        for (std::size_t r = 0; r < rows.size() && r < w.ways.rows.size(); ++r)
+            if (WaysReading(w.ways, rows, r) == RowReadBy::OnlyWaysMovingAName)
+                return true;
+        return false;
     };
-    const bool twin = writers([&](const std::vector<RowRead>& r) { return r != c.rows; });
+    const auto runsPast = [&](const WritersTables::Whole& t) {
+        for (std::size_t r = 0; w.writtenIsWriters && r < t.beyond.size() && r < c.beyond.size(); ++r)
+            if (t.beyond[r] > 0 && !c.beyond[r])
+                return true;
+        return false;
+    };
+    // A row read one field over, as the Limits have it: its name taken for the key, the next field as the name, and
+    // its value beyond read as its last value.
+    const auto oneFieldOver = [&](const WritersTables::Whole& t) {
+        for (std::size_t r = 0; r < t.read.size() && r < c.rows.size(); ++r)
+            if (t.read[r] != c.rows[r] && t.nameShift[r] == 1 && c.beyond[r])
+                return true;
+        return false;
+    };
+    // A twin that reads a row one field over leaves a refusal sound, and excuses its own reading only where the
+    // build before read the chart so.
+    const auto writers = [&](const auto& reading, bool asRead) {
+        return std::any_of(w.whole.begin(), w.whole.end(), [&](const WritersTables::Whole& t) {
+            return t.writers && reading(t.read) && !runsPast(t) && (!asRead || oneFieldOverBefore || !oneFieldOver(t)) &&
+                   !movesAName(t.read);
+        });
+    };
+    const bool twin = writers([&](const std::vector<RowRead>& r) { return r != c.rows; }, false);
     if (!read)
         return !w.writtenIsWriters ? TextRowOutcome::RefusedSecondLook
                : twin              ? TextRowOutcome::RefusedWithTwin
                                    : TextRowOutcome::RefusedOnlyWritten;
     if (*read == c.rows)
         return TextRowOutcome::AsWritten;
-    if (writers([&](const std::vector<RowRead>& r) { return r == *read; }))
+    if (writers([&](const std::vector<RowRead>& r) { return r == *read; }, true))
         return TextRowOutcome::AsTwin;
     // The limit the manual states: on the second look, the rows that a whole table reads otherwise than written
     // may be read one field over (the name taken for the sample number or key, the next field as the name), each
     // of them with a value beyond its last name, which that table reads as the last value, where the row's key is
     // of no writer's form, or its name could be a key (a name of a key's or a writer's form, such as Mid grey 1,
     // A2 or "100", not a patch's name such as Paper, Cyan or 25%), or the written table is no writer's (it holds a
-    // text in a colorant).
+    // text in a colorant); and only where the build before read it so too, so that the limit grows no new kind,
+    // and never where a row of it moves a name.
     for (const WritersTables::Whole& t : w.whole) {
-        if (t.read != *read)
+        if (!oneFieldOverBefore || t.read != *read || movesAName(t.read))
             continue;
         bool over = true;
         for (std::size_t r = 0; r < t.read.size() && over; ++r)
@@ -618,6 +710,34 @@ inline TextRowOutcome JudgeTextRow(const TextRowChart& c, const WritersTables& w
             return TextRowOutcome::OneFieldOverBeyond;
     }
     return TextRowOutcome::ReadOtherwise;
+}
+
+// A chart's outcome in a word, for the comparison of builds: a reading otherwise than written told apart where one
+// of its rows is read only in ways that move a name.
+inline std::string TextRowVerdict(const TextRowChart& c, TextRowOutcome o, const WritersTables& w,
+                                  const std::optional<std::vector<RowRead>>& read)
+{
+    // A twin that reads a row one field over, as the Limits have it, is told as such.
+    const auto oneFieldOver = [&] {
+        for (const WritersTables::Whole& t : w.whole)
+            for (std::size_t r = 0; read && t.read == *read && r < t.read.size() && r < c.rows.size(); ++r)
+                if (t.read[r] != c.rows[r] && t.nameShift[r] == 1 && c.beyond[r])
+                    return true;
+        return false;
+    };
+    switch (o) {
+    case TextRowOutcome::AsWritten: return "as written";
+    case TextRowOutcome::AsTwin: return oneFieldOver() ? "one field over" : "as a twin";
+    case TextRowOutcome::RefusedOnlyWritten: return "refused in doubt";
+    case TextRowOutcome::RefusedWithTwin:
+    case TextRowOutcome::RefusedSecondLook: return "refused";
+    case TextRowOutcome::OneFieldOverBeyond: return "one field over";
+    default: break;
+    }
+    for (std::size_t r = 0; read && r < read->size() && r < w.ways.rows.size(); ++r)
+        if (WaysReading(w.ways, *read, r) == RowReadBy::OnlyWaysMovingAName)
+            return "a name moved";
+    return "read otherwise";
 }
 
 } // namespace kv::testing
