@@ -338,9 +338,9 @@ private:
     std::size_t numberTraded(const std::vector<Layout>& offered, std::size_t j);
     bool chartKey(std::string_view key, const Layout& l, std::size_t other) const;
     bool keyedBack(const Layout& m, const Layout& l) const;
-    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16, kInkKeyed = 24;
+    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16, kInkKeyed = 24, kNamedText = 32;
     bool ruledOut(std::size_t layout, unsigned kind) const;
-    void markRuledOut(const std::vector<Layout>& offered, std::uint32_t& out, std::array<std::size_t, 6>& textRows);
+    void markRuledOut(const std::vector<Layout>& offered, std::uint64_t& out, std::array<std::size_t, 6>& textRows);
     // ... and for each layout, the row that rules it out for a text in a colorant (kNoRow: none; kManyRows: more).
     static constexpr std::size_t kManyRows = kNoRow - 1;
     std::vector<std::unordered_map<std::size_t, std::array<std::size_t, 6>>> textRows_;
@@ -360,7 +360,7 @@ private:
     // whole; found where a rule asked for them before they were known (ruledOutAsked_: an ink's name or a quoted
     // fraction as a key, or a quoted number as the key of a row named by a bare number), and the rows weighed again
     // with them known.
-    std::vector<std::unordered_map<std::size_t, std::uint32_t>> ruledOut_;
+    std::vector<std::unordered_map<std::size_t, std::uint64_t>> ruledOut_;
     std::vector<std::array<bool, 2>> readingOut_;
     bool readingRuledOut(bool numberColumn) const
     {
@@ -613,7 +613,7 @@ TextImportResult MeasureToolReader::run()
             for (std::size_t k = 0; k < sections_.size() && k < ruledOut_.size(); ++k)
                 for (const auto& [tabs, g] : sections_[k].groups) {
                     const auto at = ruledOut_[k].find(tabs);
-                    const std::uint32_t out = at == ruledOut_[k].end() ? 0 : at->second;
+                    const std::uint64_t out = at == ruledOut_[k].end() ? 0 : at->second;
                     std::array<bool, 2> left{};
                     for (std::size_t j = 0; j < g.offered.size(); ++j)
                         if ((out >> (kEndsShort + j) & 1u) == 0 && (out >> (kTextInColorant + j) & 1u) == 0)
@@ -1088,10 +1088,15 @@ std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, 
             continue;
         // On the first look, a sample number is of a writer's form: only the key named after the nameless column
         // may hold any text there.
-        if (!anyField_ && !(a.numberColumn && bName - a.indent == 2))
+        // So may the sample number itself where the other layout reads the row at the format line's own TABs, and
+        // a row of the group names a patch that it holds in a colorant: "100" named 37 beside A02 and Paper.
+        const bool sampleNumber = a.numberColumn && bName - a.indent == 1 && b.indent == indentOf(b.numberColumn);
+        if (!anyField_ && !(a.numberColumn && bName - a.indent == 2) && !sampleNumber)
             continue;
         const MeasureToolWord w = MeasureToolWordOf(FieldAt(fields_, bName));
         if (w != MeasureToolWord::QuotedWhole && w != MeasureToolWord::QuotedOther)
+            continue;
+        if (!anyField_ && sampleNumber && !ruledOut(i, kNamedText))
             continue;
         if (std::size_t bad = 0; spectrumWhole(a, bad) && spectrumWhole(b, bad) && ruledOutElsewhere(i))
             return bName - a.indent;
@@ -1128,7 +1133,8 @@ bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
 // that ends before the layout's spectrum does (kEndsShort), or one whose text the layout holds in a colorant where
 // another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant);
 // and, ruling out no layout but asked as those are, a row that the layout reads to its last field (kEndsAtLast), and
-// one it keys by an ink's name in the column with no name, its spectrum whole (kInkKeyed).
+// one it keys by an ink's name in the column with no name, its spectrum whole (kInkKeyed); and of kTextInColorant,
+// those whose text is a patch's name other than "" (kNamedText).
 bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 {
     if (!ruledOutKnown_) {
@@ -1142,19 +1148,19 @@ bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 }
 
 // The layouts of the present row's group that it rules out (ruledOut), marked in the group's bits.
-void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint32_t& out,
+void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::uint64_t& out,
                                      std::array<std::size_t, 6>& textRows)
 {
     const std::size_t row = sectionRow_ - 1;
     for (std::size_t j = 0; j < offered.size(); ++j) {
         const Layout& l = offered[j];
         if (spectrumEnd(l) > fields_.size())
-            out |= static_cast<std::uint32_t>(1u << (kEndsShort + j));
+            out |= std::uint64_t{1} << (kEndsShort + j);
         else {
             if (spectrumEnd(l) == fields_.size())
-                out |= static_cast<std::uint32_t>(1u << (kEndsAtLast + j));
+                out |= std::uint64_t{1} << (kEndsAtLast + j);
             if (l.numberColumn && InkName(FieldAt(fields_, l.indent + 1)))
-                out |= static_cast<std::uint32_t>(1u << (kInkKeyed + j));
+                out |= std::uint64_t{1} << (kInkKeyed + j);
         }
         if (textRows[j] == kManyRows)
             continue;
@@ -1168,7 +1174,9 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
                 FieldAt(fields_, nameField) == FieldAt(fields_, l.indent + t.nameColumn))
                 continue;
             if (std::size_t bad = 0; spectrumWhole(m, bad) && !namesItsOwnText(m) && !keyedBack(m, l)) {
-                out |= static_cast<std::uint32_t>(1u << (kTextInColorant + j));
+                out |= std::uint64_t{1} << (kTextInColorant + j);
+                if (FieldAt(fields_, nameField) != "\"\"")
+                    out |= std::uint64_t{1} << (kNamedText + j);
                 textRows[j] = textRows[j] == kNoRow || textRows[j] == row ? row : kManyRows;
                 break;
             }

@@ -673,6 +673,12 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
           "<TAB>2.5<TAB>Magenta<TAB>53<TAB>124<TAB>195<TAB>0.4<TAB>0.5<TAB>0.6",
           "<TAB>3.5<TAB>Magenta<TAB>239<TAB>54<TAB>125<TAB>0.7<TAB>0.8<TAB>0.9"},
          {{"Cyan", {0.1}}, {"Magenta", {0.4}}, {"Magenta", {0.7}}}},
+        // A quoted number in the column with no name, where the row beside it rules out the layout that reads it as
+        // the name: the bare number after it is never the name, with a spectral value in CMYK_K.
+        {"a quoted number in the column with no name, Paper in RGB_R of the layout that names it", "<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>CMYK_K" + nm,
+         {"<TAB>\"100\"<TAB>37<TAB>35<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9",
+          "<TAB>A02<TAB>Paper<TAB>74<TAB>45<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
+         {{"100", {0.1}}, {"Paper", {0.4}}}, true},
     };
     // Sample numbers that name nothing, a TAB deeper than the format line, of a per-cent or quoted name: read as
     // written. Beside a row named Blue behind the same TABs and an empty sample number, no one table holds both rows
