@@ -78,3 +78,13 @@ stand_ins_ended() {
     fi
   done
 }
+
+# Nothing is left in $tmpdir, the folder the test gives what it runs as TMPDIR: each entry there is named.
+tmpdir_empty() {
+  local e
+  for e in "$tmpdir"/* "$tmpdir"/.*; do
+    [ -e "$e" ] || [ -L "$e" ] || continue
+    case "${e##*/}" in . | ..) continue ;; esac
+    fail "left in TMPDIR: $e"
+  done
+}

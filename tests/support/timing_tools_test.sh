@@ -118,13 +118,8 @@ run_tool() {
 }
 # Every stand-in that ran has gone, and nothing is left in TMPDIR.
 nothing_left() {
-  local e
   stand_ins_ended
-  for e in "$tmpdir"/* "$tmpdir"/.*; do
-    [ -e "$e" ] || [ -L "$e" ] || continue
-    case "${e##*/}" in . | ..) continue ;; esac
-    fail "left in TMPDIR: $e"
-  done
+  tmpdir_empty
   [ ! -e "/tmp/kv-time-window-$count.kelvandrite.part" ] || fail "time-window.sh's file was left half written"
 }
 # The tool ended by $signal: its status 128 + the signal's number, nothing said, nothing left.

@@ -38,16 +38,6 @@ trap cleanup EXIT
 . "$(dirname "$0")/shell_checks.sh"
 tmpdir="$work/tmp"
 
-# Nothing is left in TMPDIR.
-tmpdir_empty() {
-  local e
-  for e in "$tmpdir"/* "$tmpdir"/.*; do
-    [ -e "$e" ] || [ -L "$e" ] || continue
-    case "${e##*/}" in . | ..) continue ;; esac
-    fail "left in TMPDIR: $e"
-  done
-}
-
 # fire <when> <ms> <out> <err> <command...>: starts the command in a process group of its own, sends SIGINT
 # to the group (a Ctrl+C) <ms> ms after <when>: "start" (the fork), or once the process has been found running
 # each program of a list in turn ("python", or "python,bash": the guard's shell that the Python tool runs

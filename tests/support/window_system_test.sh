@@ -736,12 +736,7 @@ run_left_nothing() {
   list_strays
   ((${#strays[@]} == 0)) || fail "left running after the end: $(printf '%s; ' "${strays[@]}")"
   end_strays
-  local e
-  for e in "$tmpdir"/* "$tmpdir"/.*; do
-    [ -e "$e" ] || [ -L "$e" ] || continue
-    case "${e##*/}" in . | ..) continue ;; esac
-    fail "left in TMPDIR: $e"
-  done
+  tmpdir_empty
 }
 
 # Signals 0-0.3 ms apart to a guarded sleep, once the sleep runs: INT then TERM a few hundred times (bash
