@@ -1173,12 +1173,18 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
                 MeasureToolRuleOf(FieldAt(fields_, nameField)).colorant != InColorant::Text ||
                 FieldAt(fields_, nameField) == FieldAt(fields_, l.indent + t.nameColumn))
                 continue;
-            if (std::size_t bad = 0; spectrumWhole(m, bad) && !namesItsOwnText(m) && !keyedBack(m, l)) {
-                out |= std::uint64_t{1} << (kTextInColorant + j);
+            if (std::size_t bad = 0; spectrumWhole(m, bad) && !namesItsOwnText(m)) {
+                // Where the names change places both ways, the row rules the layout out for no other row, but it
+                // still holds a patch's name in a colorant: a bare number that this layout names another row by
+                // is weighed against it (numberTraded).
+                const bool back = keyedBack(m, l);
+                if (!back)
+                    out |= std::uint64_t{1} << (kTextInColorant + j);
                 if (FieldAt(fields_, nameField) != "\"\"")
                     out |= std::uint64_t{1} << (kNamedText + j);
                 textRows[j] = textRows[j] == kNoRow || textRows[j] == row ? row : kManyRows;
-                break;
+                if (!back)
+                    break;
             }
         }
     }

@@ -124,12 +124,7 @@ struct KnownFault {
 };
 const std::map<int, KnownFault>& KnownFaults()
 {
-    static const std::map<int, KnownFault> charts{
-        {501, {"read otherwise", "the rows with an empty key read one field over (\"0\" as the key, a colorant's 0 as the "
-                                 "name), where the build before refused the chart"}},
-        {697, {"read otherwise", "the rows with an empty key read one field over (\"0\" as the key, a colorant's 0 as the "
-                                 "name), where the build before refused the chart"}},
-    };
+    static const std::map<int, KnownFault> charts;
     return charts;
 }
 

@@ -461,8 +461,6 @@ const std::map<int, std::pair<testing::TextRowOutcome, std::string>>& KnownFault
     static const std::map<int, std::pair<testing::TextRowOutcome, std::string>> charts{
         {21, {ReadOtherwise, "row 1 read one field over (its empty key as its name, a colorant's 85 at the first "
                              "wavelength), where the build before refused it in doubt"}},
-        {496, {ReadOtherwise, "rows 1 and 2 read one field over (a colorant's 37 and 74 as their names, their values "
-                              "beyond as the last wavelength's), by no writer's table"}},
         {1756, {ReadOtherwise, "every row read one field over (its N.A. in a colorant as its name, its value beyond as "
                                "the last wavelength's), where the build before refused it"}},
         {2685, {ReadOtherwise, "row 1 read one field over (2024-03-07 in a colorant as its name, its value beyond as "

@@ -157,11 +157,17 @@ std::string AtRow(const std::string& message, const std::vector<std::size_t>& ro
 }
 
 // Whether a refusal says that the row it names reads two ways where the chart's bytes say so: the written reading,
-// or a whole twin's, reads that row only in ways that move a name into a colorant.
+// or a whole twin's, reads that row only in ways that move a name into a colorant; or a whole twin reads that row
+// otherwise than it was written (a copy whose rows of one TAB group stand in two layouts, read whole only by a table
+// that takes the row's name for its sample number and a colorant's value for its name).
 bool RefusedForANameMoved(const RowChart& c, const TextImportResult& r, std::optional<std::size_t> row)
 {
     if (r.document || !row || r.message.find("The row reads two ways: ") == std::string::npos)
         return false;
+    if (std::any_of(c.doubt.twins.begin(), c.doubt.twins.end(), [&](const std::vector<RowRead>& twin) {
+            return *row < twin.size() && *row < c.rows.size() && twin[*row] != c.rows[*row];
+        }))
+        return true;
     const testing::ChartLines lines = testing::LinesOf(c.text);
     const testing::RowWays ways =
         testing::WaysOf({lines.formatLine, lines.rows, testing::ColumnsBefore(lines.formatLine, c.count), c.count});

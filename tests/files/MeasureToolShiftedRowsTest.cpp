@@ -679,6 +679,18 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
          {"<TAB>\"100\"<TAB>37<TAB>35<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9",
           "<TAB>A02<TAB>Paper<TAB>74<TAB>45<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
          {{"100", {0.1}}, {"Paper", {0.4}}}, true},
+        // Rows behind the same TABs in two layouts: a tint with an empty key and a value beyond, beside the paper
+        // row a TAB deeper with its key. No one table holds both, so the file is refused, never read with "0" as
+        // the tint's key, the colorant's 0 as its name and its spectrum one field over.
+        {"an empty key and a value beyond beside a row a TAB deeper with its key", "<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm,
+         {"<TAB>\"0\"<TAB>0<TAB>0.87<TAB>0.86<TAB>0.85<TAB>0.5", "P-2<TAB>\"50\"<TAB>50<TAB>0.8<TAB>0.7<TAB>0.6",
+          "<TAB>P-3<TAB>Substrate<TAB>0<TAB>0.88<TAB>0.87<TAB>0.86"},
+         {}, true},
+        {"... keyed by an ink after an indented SampleID", "<TAB>SampleID<TAB>SAMPLE_NAME<TAB>CMYK_C" + nm,
+         {"<TAB><TAB>Magenta<TAB>Substrate<TAB>0<TAB>0.88<TAB>0.87<TAB>0.86",
+          "<TAB><TAB>\"0\"<TAB>0<TAB>0.87<TAB>0.86<TAB>0.85<TAB>0.5",
+          "<TAB><TAB>Magenta<TAB>\"10\"<TAB>10<TAB>0.8<TAB>0.7<TAB>0.6"},
+         {}, true},
     };
     // Sample numbers that name nothing, a TAB deeper than the format line, of a per-cent or quoted name: read as
     // written. Beside a row named Blue behind the same TABs and an empty sample number, no one table holds both rows
