@@ -2082,10 +2082,18 @@ void MeasureToolReader::decide(Section& s) const
         if (stopsReach != kNoRow && reach >= stopsReach)
             return;
         // A table that stops where its layout takes another's name is ruled out by that row: it stops nothing.
+        // Unless its layout there reads the same fields as the spectrum as the one taken: the two differ only in
+        // which field before the spectrum names the row, so the row rules neither out (a copy whose row lost its
+        // sample number reads so in both, one field over).
         for (std::size_t gi = 0; gi < groups; ++gi)
             if (const LayoutSurvey& ls = group(gi).layouts[layout[gi]];
-                !ls.held && ls.stop == reach && !ls.stopMoved.empty())
-                return;
+                !ls.held && ls.stop == reach && !ls.stopMoved.empty()) {
+                const Layout& stopping = group(gi).offered[layout[gi]];
+                const Layout& taken = group(gi).offered[first[gi]];
+                if (stopping.indent + table(stopping.numberColumn).grid.first !=
+                    taken.indent + table(taken.numberColumn).grid.first)
+                    return;
+            }
         if ((row < reach && rank(layout, where) < rank(first, where)) || cutOnlyThere(reach)) {
             stopsReach = reach;
             stops = layout;
