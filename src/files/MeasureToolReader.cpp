@@ -250,6 +250,7 @@ private:
         std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
         std::string stopColumn, stopText; // its name in the format line, and the text as written
         std::string stopMoved;          // there, where it takes another layout's name (nameTaken): which, and where
+        std::uint32_t stopNamedBy = 0;  // ... and the layouts of the group that read that field as the row's name
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
         bool heldAfter = true;          // every row after its stop held so
         std::size_t heldAtStop = 0;     // the rows it held before its stop
@@ -1461,6 +1462,9 @@ void MeasureToolReader::surveyRow()
             }
             if (const Table& t = table(l.numberColumn); moved[j] != 0) {
                 const std::string& column = t.names[moved[j] - 1];
+                for (std::size_t i = 0; i < g.offered.size(); ++i)
+                    if (g.offered[i].indent + table(g.offered[i].numberColumn).nameColumn == l.indent + moved[j])
+                        ls.stopNamedBy |= std::uint32_t{1} << i;
                 ls.stopMoved = std::string(FieldAt(fields_, l.indent + moved[j])) + " as its name, or " +
                                (std::find(t.colorants.begin(), t.colorants.end(), moved[j]) != t.colorants.end()
                                     ? "in " + column
@@ -2082,16 +2086,18 @@ void MeasureToolReader::decide(Section& s) const
         if (stopsReach != kNoRow && reach >= stopsReach)
             return;
         // A table that stops where its layout takes another's name is ruled out by that row: it stops nothing.
-        // Unless its layout there reads the same fields as the spectrum as the one taken: the two differ only in
-        // which field before the spectrum names the row, so the row rules neither out (a copy whose row lost its
-        // sample number reads so in both, one field over).
+        // Unless the one taken does not read that name as the row's name itself, or its layout there reads the
+        // same fields as the spectrum as the one taken: the two differ only in which field before the spectrum
+        // names the row, so the row rules neither out (a copy whose row lost its sample number reads so in both,
+        // one field over).
         for (std::size_t gi = 0; gi < groups; ++gi)
             if (const LayoutSurvey& ls = group(gi).layouts[layout[gi]];
                 !ls.held && ls.stop == reach && !ls.stopMoved.empty()) {
                 const Layout& stopping = group(gi).offered[layout[gi]];
                 const Layout& taken = group(gi).offered[first[gi]];
-                if (stopping.indent + table(stopping.numberColumn).grid.first !=
-                    taken.indent + table(taken.numberColumn).grid.first)
+                if ((ls.stopNamedBy >> first[gi] & 1u) != 0 &&
+                    stopping.indent + table(stopping.numberColumn).grid.first !=
+                        taken.indent + table(taken.numberColumn).grid.first)
                     return;
             }
         if ((row < reach && rank(layout, where) < rank(first, where)) || cutOnlyThere(reach)) {
