@@ -1069,9 +1069,10 @@ bool MeasureToolReader::chartKey(std::string_view key, const Layout& l, std::siz
 }
 
 // Where a layout names the row by a bare number that another reads in a colorant, and reads as its sample number or
-// key that one's name, a number in quotes (on the first look, as the key named after the nameless column), while
-// another row of the group rules that one out for a text in a colorant (ruledOutElsewhere): a tint copied with one row
-// a TAB deeper reads so, "0" named 0 with 0.87 in CMYK_K, as much as a chart keyed "3" and named 13. The row reads two
+// key that one's name, a number in quotes or a writer's sample number (P1, A01; on the first look, as the key named
+// after the nameless column), while another row of the group rules that one out for a text in a colorant
+// (ruledOutElsewhere): a tint copied with one row a TAB deeper reads so, "0" named 0 with 0.87 in CMYK_K, as much as a
+// chart keyed "3" and named 13, and a row P1 that lost its sample number, named 10 with 35 in CMYK_C. The row reads two
 // ways, and the other row does not decide it: the column of this layout's that holds the other's name (else 0).
 std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, std::size_t j)
 {
@@ -1095,7 +1096,8 @@ std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, 
         if (!anyField_ && !(a.numberColumn && bName - a.indent == 2) && !sampleNumber)
             continue;
         const MeasureToolWord w = MeasureToolWordOf(FieldAt(fields_, bName));
-        if (w != MeasureToolWord::QuotedWhole && w != MeasureToolWord::QuotedOther)
+        if (w != MeasureToolWord::QuotedWhole && w != MeasureToolWord::QuotedOther &&
+            w != MeasureToolWord::WritersNumber)
             continue;
         if (!anyField_ && sampleNumber && !ruledOut(i, kNamedText))
             continue;
