@@ -1069,8 +1069,8 @@ bool MeasureToolReader::chartKey(std::string_view key, const Layout& l, std::siz
 }
 
 // Where a layout names the row by a bare number that another reads in a colorant, and reads as its sample number or
-// key that one's name, a number in quotes or a writer's sample number (P1, A01; on the first look, as the key named
-// after the nameless column), while another row of the group rules that one out for a text in a colorant
+// key that one's name, a number in quotes, a bare whole number or a writer's sample number (P1, A01; on the first
+// look, as the key named after the nameless column), while another row of the group rules that one out for a text in a colorant
 // (ruledOutElsewhere): a tint copied with one row a TAB deeper reads so, "0" named 0 with 0.87 in CMYK_K, as much as a
 // chart keyed "3" and named 13, and a row P1 that lost its sample number, named 10 with 35 in CMYK_C. The row reads two
 // ways, and the other row does not decide it: the column of this layout's that holds the other's name (else 0).
@@ -1097,7 +1097,7 @@ std::size_t MeasureToolReader::numberTraded(const std::vector<Layout>& offered, 
             continue;
         const MeasureToolWord w = MeasureToolWordOf(FieldAt(fields_, bName));
         if (w != MeasureToolWord::QuotedWhole && w != MeasureToolWord::QuotedOther &&
-            w != MeasureToolWord::WritersNumber)
+            w != MeasureToolWord::WritersNumber && w != MeasureToolWord::WholeNumber)
             continue;
         if (!anyField_ && sampleNumber && !ruledOut(i, kNamedText))
             continue;
