@@ -451,7 +451,7 @@ private:
     // file other than the present one.
     bool inColorantElsewhere(std::string_view f) const
     {
-        const auto at = HoldsText(f) ? inColorants_.find(f) : inColorants_.end();
+        const auto at = ColorantText(f) ? inColorants_.find(f) : inColorants_.end();
         return at != inColorants_.end() && (at->second.more || at->second.row != fileRowNow_);
     }
     bool numberBefore(const Layout& l);

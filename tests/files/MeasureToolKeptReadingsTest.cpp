@@ -459,8 +459,6 @@ const std::map<int, std::pair<testing::TextRowOutcome, std::string>>& KnownFault
 {
     using enum testing::TextRowOutcome;
     static const std::map<int, std::pair<testing::TextRowOutcome, std::string>> charts{
-        {21, {ReadOtherwise, "row 1 read one field over (its empty key as its name, a colorant's 85 at the first "
-                             "wavelength), where the build before refused it in doubt"}},
         {1756, {ReadOtherwise, "every row read one field over (its N.A. in a colorant as its name, its value beyond as "
                                "the last wavelength's), where the build before refused it"}},
         {2685, {ReadOtherwise, "row 1 read one field over (2024-03-07 in a colorant as its name, its value beyond as "
