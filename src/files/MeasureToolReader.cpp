@@ -448,11 +448,11 @@ private:
     bool anyLetOff_ = false;
     void countRow();
     // Whether a field is a text that some layout reading a row's spectrum whole holds in a colorant in a row of the
-    // file other than the present one.
+    // file other than the present one, a text there (a quoted or per-cent number is a placeholder in a colorant).
     bool inColorantElsewhere(std::string_view f) const
     {
-        const auto at = ColorantText(f) ? inColorants_.find(f) : inColorants_.end();
-        return at != inColorants_.end() && (at->second.more || at->second.row != fileRowNow_);
+        const auto at = HoldsText(f) ? inColorants_.find(f) : inColorants_.end();
+        return at != inColorants_.end() && (at->second.more || at->second.row != fileRowNow_) && ColorantText(f);
     }
     bool numberBefore(const Layout& l);
     bool alike(const Layout& a, const Layout& b);
