@@ -347,14 +347,22 @@ private:
     std::vector<std::unordered_map<std::size_t, std::array<std::size_t, 6>>> textRows_;
     bool ruledOutElsewhere(std::size_t layout) const
     {
+        const std::array<std::size_t, 6>* rows = groupFound(textRows_);
+        return rows && (*rows)[layout] != kNoRow && (*rows)[layout] != sectionRow_ - 1;
+    }
+    // The present row's group's entry in one of the maps that the other rows of its group fill (ruledOut_,
+    // textRows_), if any; before they are known, nothing, noting that a rule asked for them.
+    template <class Entry>
+    const Entry* groupFound(const std::vector<std::unordered_map<std::size_t, Entry>>& maps) const
+    {
         if (!ruledOutKnown_) {
             ruledOutAsked_ = true;
-            return false;
+            return nullptr;
         }
-        if (section_ >= textRows_.size())
-            return false;
-        const auto at = textRows_[section_].find(rowTabs_);
-        return at != textRows_[section_].end() && at->second[layout] != kNoRow && at->second[layout] != sectionRow_ - 1;
+        if (section_ >= maps.size())
+            return nullptr;
+        const auto at = maps[section_].find(rowTabs_);
+        return at == maps[section_].end() ? nullptr : &at->second;
     }
     // For each format line (by its place), the layouts of each group (by its TABs) that another row of the group
     // rules out (ruledOut), as bits in the order the group offers them, and the readings that some group rules out
@@ -1140,14 +1148,8 @@ bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
 // those whose text is a patch's name other than "" (kNamedText).
 bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 {
-    if (!ruledOutKnown_) {
-        ruledOutAsked_ = true;
-        return false;
-    }
-    if (section_ >= ruledOut_.size())
-        return false;
-    const auto at = ruledOut_[section_].find(rowTabs_);
-    return at != ruledOut_[section_].end() && (at->second >> (kind + layout) & 1u) != 0;
+    const std::uint64_t* out = groupFound(ruledOut_);
+    return out && (*out >> (kind + layout) & 1u) != 0;
 }
 
 // The layouts of the present row's group that it rules out (ruledOut), marked in the group's bits.
