@@ -243,8 +243,13 @@ void WinDefineChartSheet::createControls()
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
-    setMinimumSize(700, 640);
-    resize(700, 640);
+    // The design size, or more where the content needs more in this font and style (a reflective sheet's
+    // surface field makes its information one row taller): a window smaller than its content would cut its
+    // foot, the buttons' row, or be made to scroll where the program places it.
+    ensurePolished();
+    const QSize opening = QSize(700, 640).expandedTo(minimumSizeHint());
+    setMinimumSize(opening);
+    resize(opening);
 
     connect(BtnAddPatches, &QPushButton::clicked, this, [this] { addPatches(); });
     connect(BtnClearAll, &QPushButton::clicked, this, [this] { eraseChart(); });
