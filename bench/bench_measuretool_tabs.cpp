@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -149,6 +151,105 @@ const Kind kTenGroupsOfRisingPerCents{"SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_
                                       },
                                       [](std::size_t i) { return 2 + i % 10; }};
 
+// Chart kinds as spreadsheet copies of instrument charts hold them.
+
+// A reflectance as a spectrophotometer's export prints it (four decimals): the paper's white pulled down in the
+// ink's band, in proportion to the tint; row `i` shifts it a little, so that no two rows are alike.
+std::string InkReflectance(std::size_t ink, int tint, int w, std::size_t i)
+{
+    static const double centres[] = {650, 540, 440, 550};
+    static const double widths[] = {70, 50, 45, 1000};
+    const double band = std::exp(-std::pow((w - centres[ink % 4]) / widths[ink % 4], 2));
+    const double paper = 0.86 + 0.04 * std::sin(w / 60.0);
+    char value[16];
+    std::snprintf(value, sizeof value, "%.4f", paper * (1 - 0.9 * band * tint / 100.0) + 0.0001 * static_cast<double>(i % 97));
+    return value;
+}
+
+const char* const kInks[] = {"Cyan", "Magenta", "Yellow", "Black"};
+
+// Row i of a tint of ink `ink`: the CMYK colorants (the ink's tint, the others 0) and 36 reflectances.
+std::string TintValues(std::size_t ink, int tint, std::size_t i)
+{
+    std::string row;
+    for (std::size_t c = 0; c < 4; ++c)
+        row.append("\t").append(std::to_string(c == ink ? tint : 0));
+    for (int w = 380; w <= 730; w += 10)
+        row.append("\t").append(InkReflectance(ink, tint, w, i));
+    return row;
+}
+
+// The same rows as `Rows` makes, as many as make the chart as large as `bytes`.
+Chart RowsOfSize(const Kind& kind, std::size_t bytes)
+{
+    std::string rows;
+    std::size_t count = 0;
+    const std::size_t header = Header(0, kind.columns, kind.from, kind.to).size();
+    while (header + rows.size() + 10 < bytes) {
+        ++count;
+        rows.append(kind.tabs(count), '\t').append(kind.row(count));
+    }
+    return {Header(count, kind.columns, kind.from, kind.to) + rows + "END_DATA\r\n", count};
+}
+
+// The papers' names a copy holds.
+const char* const kPapers[] = {"Paper", "PAPER", "Substrate", "paper white", "Media"};
+
+// Rows keyed by their inks behind two TABs, under a format line behind as many whose key's column has no name (a
+// spreadsheet's copy from its third column on), named as tints, every 7th row as the paper.
+const Kind kInkKeyedBehindTwoTabs{"\t\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K", 380, 730,
+                                  [](std::size_t i) {
+                                      const std::size_t ink = (i / 11) % 4;
+                                      const int tint = static_cast<int>(i % 11) * 10;
+                                      const bool paper = i % 7 == 0;
+                                      return std::string(kInks[ink]) + "\t" +
+                                             (paper ? std::string(kPapers[(i / 7) % std::size(kPapers)])
+                                                    : std::to_string(tint) + "%") +
+                                             TintValues(ink, paper ? 0 : tint, i) + "\r\n";
+                                  },
+                                  [](std::size_t) { return std::size_t{2}; }};
+
+// Rows behind a TAB under a Key column that cycles through every kind of key a copy holds, TBD in CMYK_K and a
+// value beyond the last name on every other row.
+const Kind kEveryKindOfKey{"Key\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K", 380, 730,
+                           [](std::size_t i) {
+                               const std::string n = std::to_string(i);
+                               const std::string keys[] = {kInks[i % 4], "TBD", "N.A.", "none", n + ".5",
+                                                           "\"" + n + ".5\"", "P-" + n, "#" + n, "Row " + n,
+                                                           "A" + n + "-a", "2024-03-07", n, "\"" + n + "\"",
+                                                           "K" + n, "Patch " + n, "A0" + n};
+                               const std::size_t ink = i % 4;
+                               const int tint = static_cast<int>(i % 21) * 5;
+                               std::string row = keys[i % std::size(keys)] + "\t" + std::to_string(tint) + "%" +
+                                                 TintValues(ink, tint, i);
+                               if (i % 2 == 0) {
+                                   // TBD in CMYK_K: the fourth colorant's field, after the key and the name.
+                                   std::size_t at = 0;
+                                   for (int f = 0; f < 5; ++f)
+                                       at = row.find('\t', at) + 1;
+                                   row.replace(at, row.find('\t', at) - at, "TBD");
+                                   row += "\t0.5";
+                               }
+                               return row + "\r\n";
+                           },
+                           [](std::size_t) { return std::size_t{1}; }};
+
+// A four-ink tint chart keyed by its inks in the column with no name, 0% to 100% by 2 (204 patches) between two
+// paper rows, again and again: the paper first and last of each chart, the first keyed by the first ink, the last
+// by Paper.
+const Kind kFourInkTintChart{"\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K", 380, 730,
+                             [](std::size_t i) {
+                                 const std::size_t at = (i - 1) % 206;
+                                 if (at == 0 || at == 205)
+                                     return std::string(at == 0 ? "Cyan" : "Paper") + "\tPaper" + TintValues(0, 0, i) +
+                                            "\r\n";
+                                 const std::size_t ink = (at - 1) / 51;
+                                 const int tint = static_cast<int>((at - 1) % 51) * 2;
+                                 return std::string(kInks[ink]) + "\t" + std::to_string(tint) + "%" +
+                                        TintValues(ink, tint, i) + "\r\n";
+                             },
+                             [](std::size_t) { return std::size_t{0}; }};
+
 struct Reading {
     double seconds = 0.0;
     long long peak = 0;
@@ -279,5 +380,30 @@ void BM_MeasureToolTenGroupsOfRisingPerCents(benchmark::State& state)
     Measure(state, kTenGroupsOfRisingPerCents, chart, "ten groups of rows with rising per-cent placeholders");
 }
 BENCHMARK(BM_MeasureToolTenGroupsOfRisingPerCents)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 1 MB of rows keyed by their inks behind two TABs, every 7th named as a paper.
+void BM_MeasureToolInkKeyedBehindTwoTabs1MB(benchmark::State& state)
+{
+    static const Chart chart = RowsOfSize(kInkKeyedBehindTwoTabs, 1'000'000);
+    Measure(state, kInkKeyedBehindTwoTabs, chart, "1 MB, rows keyed by their inks behind two TABs, every 7th a paper");
+}
+BENCHMARK(BM_MeasureToolInkKeyedBehindTwoTabs1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1 MB of rows behind a TAB under a Key column of every kind of key, TBD in CMYK_K and a value beyond on every
+// other row.
+void BM_MeasureToolEveryKindOfKey1MB(benchmark::State& state)
+{
+    static const Chart chart = RowsOfSize(kEveryKindOfKey, 1'000'000);
+    Measure(state, kEveryKindOfKey, chart, "1 MB, a Key of every kind behind a TAB, TBD in CMYK_K and a value beyond on every other row");
+}
+BENCHMARK(BM_MeasureToolEveryKindOfKey1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1 MB of four-ink tint charts keyed by their inks, the paper first and last of each.
+void BM_MeasureToolFourInkTintChart1MB(benchmark::State& state)
+{
+    static const Chart chart = RowsOfSize(kFourInkTintChart, 1'000'000);
+    Measure(state, kFourInkTintChart, chart, "1 MB, four-ink tint charts keyed by their inks, the paper first and last");
+}
+BENCHMARK(BM_MeasureToolFourInkTintChart1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
