@@ -97,9 +97,10 @@ LightingDialogs::PatchAnswer QtLightingDialogs::askPatchValues(QWidget* parent)
     return PatchAnswer::Cancel;
 }
 
-QString QtLightingDialogs::chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter)
+QString QtLightingDialogs::chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedName,
+                                          const QString& filter)
 {
-    return ChooseFileToSave(parent, QString(), proposedName, filter);
+    return ChooseFileToSave(parent, caption, proposedName, filter);
 }
 
 void QtLightingDialogs::showMessage(QWidget* parent, const QString& message)
@@ -575,8 +576,8 @@ void WinLighting::fileExport()
     if (sources_.empty()) return;
     const LightingDialogs::PatchAnswer answer = dialogs_->askPatchValues(this);
     if (answer == LightingDialogs::PatchAnswer::Cancel) return;
-    const QString path =
-        dialogs_->chooseSaveFile(this, QStringLiteral("Untitled.txt"), QStringLiteral("Text (*.txt);;All files (*)"));
+    const QString path = dialogs_->chooseSaveFile(this, QStringLiteral("Export CRI"), QStringLiteral("Untitled.txt"),
+                                                  QStringLiteral("Text (*.txt);;All files (*)"));
     if (path.isEmpty()) return;
     ExportCRI(answer == LightingDialogs::PatchAnswer::Yes, path);
 }
@@ -598,8 +599,9 @@ void WinLighting::fileCreateReport()
 {
     const int row = selectedRow();
     if (row < 0) return;
-    const QString path = dialogs_->chooseSaveFile(this, QString::fromStdString(source(row).Id1) + QStringLiteral(".pdf"),
-                                                  QStringLiteral("PDF (*.pdf)"));
+    const QString path =
+        dialogs_->chooseSaveFile(this, QStringLiteral("TM-30 Report"),
+                                 QString::fromStdString(source(row).Id1) + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
     CreateTM30ReportPDF(path);
 }

@@ -37,16 +37,18 @@ public:
     virtual ~LightingDialogs() = default;
     // "Do you want to include the individual patch values?" with Yes, No and Cancel.
     virtual PatchAnswer askPatchValues(QWidget* parent) = 0;
-    // A save dialog proposing the name, offering files of the filter ("Text (*.txt)"); the empty text
-    // when cancelled.
-    virtual QString chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter) = 0;
+    // A save dialog titled `caption` (the question before a file is replaced takes the same title), proposing
+    // the name, offering files of the filter ("Text (*.txt)"); the empty text when cancelled.
+    virtual QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedName,
+                                   const QString& filter) = 0;
     virtual void showMessage(QWidget* parent, const QString& message) = 0;
 };
 
 class QtLightingDialogs : public LightingDialogs {
 public:
     PatchAnswer askPatchValues(QWidget* parent) override;
-    QString chooseSaveFile(QWidget* parent, const QString& proposedName, const QString& filter) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposedName,
+                           const QString& filter) override;
     void showMessage(QWidget* parent, const QString& message) override;
 };
 

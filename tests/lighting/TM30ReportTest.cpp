@@ -41,7 +41,7 @@ public:
     QString file;
     std::vector<QString> proposed, messages;
     PatchAnswer askPatchValues(QWidget*) override { return PatchAnswer::Cancel; }
-    QString chooseSaveFile(QWidget*, const QString& name, const QString&) override
+    QString chooseSaveFile(QWidget*, const QString&, const QString& name, const QString&) override
     {
         proposed.push_back(name);
         return file;

@@ -30,7 +30,7 @@ class QuietDialogs : public LightingDialogs {
 public:
     std::vector<QString> messages;
     PatchAnswer askPatchValues(QWidget*) override { return PatchAnswer::Cancel; }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     void showMessage(QWidget*, const QString& message) override { messages.push_back(message); }
 };
 

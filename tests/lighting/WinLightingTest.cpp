@@ -54,7 +54,7 @@ public:
         return a;
     }
     std::vector<QString> proposed;
-    QString chooseSaveFile(QWidget*, const QString& name, const QString&) override
+    QString chooseSaveFile(QWidget*, const QString&, const QString& name, const QString&) override
     {
         ++fileDialogs;
         proposed.push_back(name);
