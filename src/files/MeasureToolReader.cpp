@@ -249,6 +249,7 @@ private:
         bool cut = false;               // there, a number in every spectral column the row has: it is cut short
         std::size_t stopColorant = 0;   // there, where the spectrum is whole: the colorant column holding a text
         std::string stopColumn, stopText; // its name in the format line, and the text as written
+        std::string stopScale;          // there, where its spectrum is off the row's scale: the value's column and text
         std::string stopMoved;          // there, where it takes another layout's name (nameTaken): which, and where
         std::uint32_t stopNamedBy = 0;  // ... and the layouts of the group that read that field as the row's name
         std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
@@ -292,6 +293,7 @@ private:
         bool overCap = false;    // more tables than the reader weighs: refused at the first row
         bool overFile = false;   // ... or more over the whole file
         std::string refuseColorant; // else, refused naming the colorant that holds a text, and the text
+        std::string refuseScale;    // else, refused naming the spectral value of another scale, and its text
         std::string refuseMoved;    // else, refused where the tables stop at a row whose layout takes another's name
         bool refuseDoubt = false;   // else, refused where two whole tables read the row otherwise
     };
@@ -322,6 +324,19 @@ private:
     void surveyRow();
     bool holds(const Layout& l, std::size_t& bad, std::size_t& colorant);
     bool spectrumWhole(const Layout& l, std::size_t& bad);
+    bool numbersWhole(const Layout& l, std::size_t& bad);
+    bool twoScales(const Layout& l);
+    bool offTheRowsScale(const Layout& l);
+    std::string offScaleValue(const Layout& l);
+    // The present row's layouts whose spectrum, in numbers, holds values of two scales (twoScales), each with whether
+    // another layout of the row reads its spectrum on one scale: worked out once a row and layout.
+    struct ScaleSeen {
+        bool numberColumn = false;
+        std::size_t indent = 0;
+        bool off = false;
+    };
+    std::array<ScaleSeen, 8> scaleSeen_{};
+    std::size_t scaleSeenCount_ = 0;
     bool writersFields(const Layout& l, std::size_t& colorant) const;
     bool writersKeyAndName(const Layout& l) const;
     bool keyColumn(const Layout& l, std::size_t c) const;
@@ -862,6 +877,7 @@ std::optional<double> MeasureToolReader::number(std::size_t field)
 // The present row's fields not yet read as numbers.
 void MeasureToolReader::newRow()
 {
+    scaleSeenCount_ = 0;
     numbers_.assign(fields_.size() + 1, std::nullopt);
     parsed_.assign(fields_.size() + 1, false);
 }
@@ -874,11 +890,25 @@ void MeasureToolReader::newRow()
 // spectrum is whole and a colorant's text is no placeholder, colorant: that column.
 bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& colorant)
 {
-    return spectrumWhole(l, bad) && (anyField_ || writersFields(l, colorant));
+    if (!numbersWhole(l, bad))
+        return false;
+    // A spectrum off the row's scale holds the row in no table; a text in its colorants still names the refusal.
+    if (offTheRowsScale(l)) {
+        colorant = colorantText(l);
+        return false;
+    }
+    return anyField_ || writersFields(l, colorant);
+}
+
+// Whether a layout reads the present row's spectrum whole: every spectral column a number (else bad: the first
+// that is not), on the scale of the row (offTheRowsScale).
+bool MeasureToolReader::spectrumWhole(const Layout& l, std::size_t& bad)
+{
+    return numbersWhole(l, bad) && !offTheRowsScale(l);
 }
 
 // Whether every spectral column of a layout holds a number in the present row (else bad: the first that does not).
-bool MeasureToolReader::spectrumWhole(const Layout& l, std::size_t& bad)
+bool MeasureToolReader::numbersWhole(const Layout& l, std::size_t& bad)
 {
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
@@ -886,6 +916,59 @@ bool MeasureToolReader::spectrumWhole(const Layout& l, std::size_t& bad)
     while (bad < t.grid.count && number(from + bad))
         ++bad;
     return bad == t.grid.count;
+}
+
+// Whether a layout's spectrum, every value a number, holds values of two scales: more than half of them reflectance
+// factors of 1.5 or less, and one over 2 and over twice each of those, as a colorant's 99.7, 96 or 189 read among
+// 0.27 and 0.30. A spectrum that rises smoothly past 2, in per cent or fluorescent, has no such gap.
+bool MeasureToolReader::twoScales(const Layout& l)
+{
+    const Table& t = table(l.numberColumn);
+    const std::size_t from = l.indent + t.grid.first;
+    std::size_t small = 0;
+    double mostSmall = 0, most = 0;
+    for (std::size_t k = 0; k < t.grid.count; ++k) {
+        const double v = *number(from + k);
+        if (v <= 1.5) {
+            ++small;
+            mostSmall = std::max(mostSmall, v);
+        }
+        most = std::max(most, v);
+    }
+    return 2 * small > t.grid.count && most > 2 && most > 2 * mostSmall;
+}
+
+// The spectral column of a layout's spectrum of two scales that holds its largest value, and the value as written.
+std::string MeasureToolReader::offScaleValue(const Layout& l)
+{
+    const Table& t = table(l.numberColumn);
+    const std::size_t from = l.indent + t.grid.first;
+    std::size_t most = 0;
+    for (std::size_t k = 1; k < t.grid.count; ++k)
+        if (*number(from + k) > *number(from + most))
+            most = k;
+    return "nm" + std::to_string(t.grid.start + t.grid.step * static_cast<std::int64_t>(most)) + ": " +
+           std::string(FieldAt(fields_, from + most));
+}
+
+// Whether a layout whose spectrum is all numbers reads it off the row's scale: of two scales (twoScales), where another
+// layout of the row reads its spectrum in numbers on one scale. Where no layout does, the values stand as they are.
+bool MeasureToolReader::offTheRowsScale(const Layout& l)
+{
+    for (std::size_t i = 0; i < scaleSeenCount_; ++i)
+        if (scaleSeen_[i].numberColumn == l.numberColumn && scaleSeen_[i].indent == l.indent)
+            return scaleSeen_[i].off;
+    bool off = twoScales(l);
+    if (off) {
+        bool oneScale = false;
+        for (const Layout& m : layoutsFor(LeadingTabs(line_)))
+            if (std::size_t bad = 0; !oneScale && (m.numberColumn != l.numberColumn || m.indent != l.indent))
+                oneScale = numbersWhole(m, bad) && !twoScales(m);
+        off = oneScale;
+    }
+    if (scaleSeenCount_ < scaleSeen_.size())
+        scaleSeen_[scaleSeenCount_++] = {l.numberColumn, l.indent, off};
+    return off;
 }
 
 // Whether the fields before a layout's spectrum are as a writer writes them: each colorant a number, nothing or
@@ -1464,6 +1547,8 @@ void MeasureToolReader::surveyRow()
                 ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
                 ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
             }
+            if (ls.stopBad == table(l.numberColumn).grid.count && offTheRowsScale(l))
+                ls.stopScale = offScaleValue(l);
             if (const Table& t = table(l.numberColumn); moved[j] != 0) {
                 const std::string& column = t.names[moved[j] - 1];
                 for (std::size_t i = 0; i < g.offered.size(); ++i)
@@ -1876,6 +1961,7 @@ void MeasureToolReader::decide(Section& s) const
         const ColumnGrid* grid = nullptr;
         const LayoutSurvey* colorant = nullptr;
         const LayoutSurvey* moved = nullptr;
+        const LayoutSurvey* scale = nullptr;
     };
     const auto refusalAt = [&](std::size_t row) {
         Refusal r;
@@ -1898,10 +1984,13 @@ void MeasureToolReader::decide(Section& s) const
             r.colorant = &ls;
         if (ls.stopBad == g.count && !ls.stopMoved.empty() && !r.moved)
             r.moved = &ls;
+        if (ls.stopBad == g.count && !ls.stopScale.empty() && !r.scale)
+            r.scale = &ls;
     };
     const auto refuseWith = [&](const Refusal& r) {
         s.refuseField.clear();
         s.refuseColorant.clear();
+        s.refuseScale.clear();
         s.refuseMoved.clear();
         if (r.moved)
             s.refuseMoved = r.moved->stopMoved;
@@ -1909,6 +1998,8 @@ void MeasureToolReader::decide(Section& s) const
             s.refuseField = "nm" + std::to_string(r.grid->start + r.grid->step * static_cast<std::int64_t>(*r.lacking));
         else if (r.colorant)
             s.refuseColorant = r.colorant->stopColumn + ": " + r.colorant->stopText;
+        else if (r.scale)
+            s.refuseScale = r.scale->stopScale;
     };
 
     s.whole = firstSeq != kNoRow;
@@ -2176,6 +2267,10 @@ bool MeasureToolReader::readRow(Specimen& s)
                       : !sec.refuseColorant.empty()
                           ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",
                                       lines_->lineNumber(), sec.refuseColorant)
+                      : !sec.refuseScale.empty()
+                          ? RefusalAt(std::string(kMeasureToolConversionError) + "the data format.",
+                                      lines_->lineNumber(), sec.refuseScale) +
+                                " The row's values stand on two scales."
                       : !sec.refuseMoved.empty() ? dataFormatAt() + " The row reads two ways: " + sec.refuseMoved + "."
                       : sec.refuseDoubt ? dataFormatAt() + " The row reads two ways, and nothing in the file tells which."
                                                  : dataFormatAt());

@@ -405,7 +405,7 @@ TEST_F(MeasureToolReader, WhereTheNamesLeaveADoubtTheFileIsRefused)
 TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
 {
     const std::string names = "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570";
-    const std::string extra = "\t\"P1\"\t0.55\t0.56\t0.57\t777";
+    const std::string extra = "\t\"P1\"\t0.55\t0.56\t0.57\t0.58";
     const std::string whole = "\t\"P1\"\t0.55\t0.56\t0.57";
     const std::string doubt = std::string(kMeasureToolConversionError) + "the data format. Line ";
     const struct {
@@ -421,6 +421,8 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
         {"a field more, blanks before its TAB", TableFile(names, {"  " + extra}), doubt + "7." + kInDoubt},
         {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra}),
          doubt + "8." + kInDoubt},
+        // ... but a field more of another scale, 777 among 0.56 and 0.57, is a value beyond.
+        {"a field more of another scale", TableFile(names, {"\t\"P1\"\t0.55\t0.56\t0.57\t777"})},
         // Under a format line behind a TAB whose first name is SAMPLE_NAME: as the indented table's row (that
         // column the sample number's and the name's), or with the TAB for the nameless sample-number column.
         {"the format line's first field empty too", TableFile("\tSAMPLE_NAME\tnm550\tnm560\tnm570", {whole})},
@@ -634,8 +636,11 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
         {"the format line and the row behind a TAB, \"\" first, a field more",
          TableFile("\t" + spectral, {"\t\"\"" + first + "\t999"}), {""}, {a}},
         {"the format line and the rows behind a TAB, \"101\" first, a field more",
-         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"0", "255"},
-         {{0.2, 0.3, 999}, {0.5, 0.6, 999}}},
+         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t0.9", "\t\"102\"" + red + "\t0.9"}), {"0", "255"},
+         {{0.2, 0.3, 0.9}, {0.5, 0.6, 0.9}}},
+        // ... but where that reads 999 among 0.2 and 0.3, values of two scales, the quoted number is the name.
+        {"the format line and the rows behind a TAB, \"101\" first, a field more of another scale",
+         TableFile("\t" + rgb, {"\t\"101\"" + blue + "\t999", "\t\"102\"" + red + "\t999"}), {"101", "102"}},
         {"the RGB format line and the row behind a TAB, a name first, under a format line of other names",
          TableFile("\tPatch\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570", {"\t\"P1\"\t255\t0\t0" + first}), {"255"}, {a}},
         // The format line's TAB for the sample number's column.
@@ -645,9 +650,15 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
         // that are numbers and colorants that are numbers: indented, or an empty sample number and a value
         // beyond the last name.
         {"CMYK, names that are numbers, the rows behind a TAB",
-         TableFile(cmyk, {"\t1\t101" + k100, "\t2\t102" + k40}), {}, {}, doubt},
+         TableFile(cmyk, {"\t1\t1.01\t0\t0\t0\t1" + first, "\t2\t1.02\t0\t0\t0\t0.4" + second}), {}, {}, doubt},
         {"spectral, names that are numbers, the rows behind a TAB",
-         TableFile(spectral, {"\t1\t101" + first, "\t2\t102" + second}), {}, {}, doubt},
+         TableFile(spectral, {"\t1\t1.01" + first, "\t2\t1.02" + second}), {}, {}, doubt},
+        // ... where the other way reads a colorant's 100 or a name's 101 among 0.1 and 0.2, values of two scales, the
+        // rows are read as written.
+        {"CMYK, names that are numbers of another scale, the rows behind a TAB",
+         TableFile(cmyk, {"\t1\t101" + k100, "\t2\t102" + k40}), {"101", "102"}},
+        {"spectral, names that are numbers of another scale, the rows behind a TAB",
+         TableFile(spectral, {"\t1\t101" + first, "\t2\t102" + second}), {"101", "102"}},
         // Rows cut short: refused, never read one column over.
         {"RGB, the rows behind a TAB, the second cut short",
          TableFile(rgb, {"\t1\tA1" + blue, "\t2\tA2\t255\t0\t0\t0.4\t0.5"}), {}, {},
@@ -849,8 +860,13 @@ TEST_F(MeasureToolReader, AChartThatOneTableAloneHoldsIsReadInIt)
         // comes first in its group, the table a field over reads no value beyond that the writer's does not: the
         // whole one is read.
         {"... the first row a value short, the second a value beyond",
-         TableFile(rgb, {"\t\t?\t64\t64\t255\t0.1\t0.2", "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}),
-         {"", ""}, {{255, 0.1, 0.2}, {255, 0.4, 0.5}}},
+         TableFile(rgb, {"\t\t?\t64\t64\t0.9\t0.1\t0.2", "\t\t--\t64\t64\t0.9\t0.4\t0.5\t0.6\t0.9"}),
+         {"", ""}, {{0.9, 0.1, 0.2}, {0.9, 0.4, 0.5}}},
+        // ... unless that reads a colorant's 255 among 0.4 and 0.5, values of two scales, in a row that the writer's
+        // reads on one: refused there.
+        {"... the first row a value short, the second a value beyond, 255 in RGB_B",
+         TableFile(rgb, {"\t\t?\t64\t64\t255\t0.1\t0.2", "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6\t0.9"}), {}, {},
+         conversion + "8, field nm550: 255. The row's values stand on two scales."},
         // Keys that are not a whole number after letters: the indented table takes them for no sample number,
         // the nameless column's reads every row a value short with them in it. No table holds the rows as a
         // writer writes them and no layout reads a row cut short as one does, so the rows are asked again with
@@ -1054,10 +1070,11 @@ TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
 TEST_F(MeasureToolReader, ARowCutShortRefusesTheFileOnlyWhereEveryConditionHolds)
 {
     const std::string rgb = "SampleID\tSample_Name\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
-    const std::string row1 = "\t\t?\t64\t64\t255\t0.1\t0.2\t0.3";
-    // Read in the table two fields over: `rows` empty names, 255 at 550 nm and the rows' first values after it.
+    const std::string row1 = "\t\t?\t64\t64\t0.9\t0.1\t0.2\t0.3";
+    // Read in the table two fields over: `rows` empty names, 0.9 at 550 nm and the rows' first values after it (a
+    // colorant of 0.9, on the scale of the spectrum, which tells nothing).
     const auto over = [](std::size_t rows) {
-        const std::vector<std::vector<double>> values{{255, 0.1, 0.2}, {255, 0.4, 0.5}, {255, 0.7, 0.8}};
+        const std::vector<std::vector<double>> values{{0.9, 0.1, 0.2}, {0.9, 0.4, 0.5}, {0.9, 0.7, 0.8}};
         return std::make_pair(std::vector<std::string>(rows),
                               std::vector<std::vector<double>>(values.begin(),
                                                                values.begin() + static_cast<std::ptrdiff_t>(rows)));
@@ -1068,37 +1085,37 @@ TEST_F(MeasureToolReader, ARowCutShortRefusesTheFileOnlyWhereEveryConditionHolds
         // Every condition, the rows behind two TABs of two groups, the row behind three between them held by the
         // same layout in both tables.
         {"a row cut short, a group between held alike",
-         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t255\t0.4\t0.5\t0.6", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t0.9\t0.4\t0.5\t0.6", "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
          {}, {}, RefusalAt(kCgatsNotANumber, 9, "nm570")},
         // Not fewer colorant texts than the one taken holds before the cut: n/a in both.
         {"as many colorant texts before the cut",
-         TableFile(rgb, {"\t\t1\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\t2\tn/a\t64\t255\t0.4\t0.5"}), two, twoValues},
+         TableFile(rgb, {"\t\t1\tn/a\t64\t0.9\t0.1\t0.2\t0.3", "\t\t2\tn/a\t64\t0.9\t0.4\t0.5"}), two, twoValues},
         // No row cut short: the last value a text.
         {"the last value a text, no row cut short",
-         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5\tx"}), two, twoValues},
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t0.9\t0.4\t0.5\tx"}), two, twoValues},
         // Not every row but that one: a later row of its group is cut short too.
         {"two rows cut short",
-         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t0.9\t0.4\t0.5", "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
          three, threeValues},
         // No row of its group before it: the row cut short first behind its three TABs.
         {"the row cut short the first of its group",
-         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t255\t0.4\t0.5", "\t\t\t?\t64\t64\t255\t0.7\t0.8\t0.9"}),
+         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t0.9\t0.4\t0.5", "\t\t\t?\t64\t64\t0.9\t0.7\t0.8\t0.9"}),
          three, threeValues},
         // A value beyond the last name in a row the table cut short holds.
         {"a value beyond in a row the other table holds",
-         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6\t0.9", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t0.9\t0.4\t0.5\t0.6\t0.9", "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
          three, threeValues},
         // A group where the table cut short ends its spectrum where the one taken does (the nameless column's
         // layout against the indented one): the one taken reads no value beyond there.
         {"a group whose spectrum ends where the one taken ends it",
          TableFile("\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
-                   {"1\tK1\t?\t64\t64\t255\t0.1\t0.2\t0.3", "\tK3\tA3\t10\t20\t30\t0.7\t0.8\t0.9",
-                    "2\tK2\t--\t64\t64\t255\t0.4\t0.5"}),
-         {"K1", "A3", "K2"}, {{255, 0.1, 0.2}, {0.7, 0.8, 0.9}, {255, 0.4, 0.5}}},
+                   {"1\tK1\t?\t64\t64\t0.9\t0.1\t0.2\t0.3", "\tK3\tA3\t10\t20\t30\t0.7\t0.8\t0.9",
+                    "2\tK2\t--\t64\t64\t0.9\t0.4\t0.5"}),
+         {"K1", "A3", "K2"}, {{0.9, 0.1, 0.2}, {0.7, 0.8, 0.9}, {0.9, 0.4, 0.5}}},
         // The table cut short stops before the cut, where a name of its own, n/a, is a text it holds in RGB_R.
         {"the table stops at a name before the row cut short",
-         TableFile(rgb, {"\t\t?\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\tn/a\t64\t64\t255\t0.4\t0.5\t0.6",
-                         "\t\tx\t64\t64\t255\t0.7\t0.8"}),
+         TableFile(rgb, {"\t\t?\tn/a\t64\t0.9\t0.1\t0.2\t0.3", "\t\tn/a\t64\t64\t0.9\t0.4\t0.5\t0.6",
+                         "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
          three, threeValues},
     };
     ExpectRowsRead(cases);
@@ -1114,10 +1131,10 @@ TEST_F(MeasureToolReader, ASecondLookTieOfAsManyTextsIsInDoubtWhicheverTableIsTa
     const std::string refused = std::string(kMeasureToolConversionError) + "the data format. Line 7, field CMYK_C: TBD.";
     const std::vector<RowsCase> cases{
         {"the TAB indentation in the one taken",
-         TableFile(format, {"\t1\t5\tTBD\tQQ\t7\t0.1\t0.2\t0.3\t0.4", "\t2\t6\tTBD\tRR\t8\t0.4\t0.5\t0.6\t0.7"}), {}, {},
+         TableFile(format, {"\t1\t5\tTBD\tQQ\t0.7\t0.1\t0.2\t0.3\t0.4", "\t2\t6\tTBD\tRR\t0.8\t0.4\t0.5\t0.6\t0.7"}), {}, {},
          refused},
         {"the TAB an empty sample number in the one taken",
-         TableFile(format, {"\t1\t5\tTBD\tRR\t7\t0.1\t0.2\t0.3\t0.4", "\t2\t6\tQQ\tRR\t8\t0.4\t0.5\t0.6\t0.7"}), {}, {},
+         TableFile(format, {"\t1\t5\tTBD\tRR\t0.7\t0.1\t0.2\t0.3\t0.4", "\t2\t6\tQQ\tRR\t0.8\t0.4\t0.5\t0.6\t0.7"}), {}, {},
          refused},
     };
     ExpectRowsRead(cases);
@@ -1158,8 +1175,8 @@ TEST_F(MeasureToolReader, TextInAColorantIsEvidenceAmongTheLayouts)
          {"A1", "Paper"}, {{0.1, 0.2, 0.3}, paper}},
         // Two layouts placing the row with the name 5: values that differ in the last, a middle or the first.
         {"agreement but the last value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t5\t0.7"}), {}, {}, doubt},
-        {"agreement but a middle value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t0.6\t0.6"}), {}, {}, doubt},
-        {"agreement but the first value", TableFile("\tPatch" + patch, {"1\t5\t5\t0.6\t0.6\t0.6"}), {}, {}, doubt},
+        {"agreement but a middle value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t2.6\t2.6"}), {}, {}, doubt},
+        {"agreement but the first value", TableFile("\tPatch" + patch, {"1\t5\t5\t2.6\t2.6\t2.6"}), {}, {}, doubt},
         {"agreement in the name and every value", TableFile("\tPatch" + patch, {"1\t5\t5\t5\t5\t5"}), {"5"}, {{5, 5, 5}}},
     };
     ExpectRowsRead(cases);
@@ -1580,7 +1597,28 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
         std::vector<std::string> rows;
         std::string outcome; // the refusal, or the names read
     };
+    const std::string sampleRgb = "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
     const std::vector<Case> cases{
+        {"one scale: 99.7 among 0.27 and 0.30",
+         "\tSampleID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
+         {"\tCyan\t101\t46\t79\t20\t99.7\t0.27\t0.30\t0.68"}, "101"},
+        {"one scale: refused naming the value", sampleRgb,
+         {"\tCyan\t0\t255\t255\t0.21\t0.52\t0.63", "\t5\tn/a\t255\t128\t177\t0.1\t0.2\t0.3"},
+         RefusalAt(format, 8, "nm550: 177") + " The row's values stand on two scales."},
+        {"one scale: a placeholder word named, colorants of one scale", sampleRgb,
+         {"\tCyan\t0\t255\t255\t0.21\t0.52\t0.63", "\t5\tn/a\t1\t0\t1\t0.1\t0.2\t0.3"}, "Cyan 5"},
+        {"refused in doubt: a bare number named", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+         {"\t1\t0.5\t0.1\t0.2\t0.3\t0.9"}, format + " Line 7. The row reads two ways, and nothing in the file tells which."},
+        {"... named 101", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\t101\t0.1\t0.2\t0.3\t0.9"}, "101"},
+        {"limits: a bare number named, no value beyond", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+         {"\t1\t0.5\t0.1\t0.2\t0.3"}, format + " Line 7. The row reads two ways, and nothing in the file tells which."},
+        {"... named 101", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\t101\t0.1\t0.2\t0.3"}, "101"},
+        {"... quoted", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\t\"0.5\"\t0.1\t0.2\t0.3\t0.9"}, "0.5"},
+        {"a key of no writer's form", "Key\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\tP-1\t0.5\t0.1\t0.2\t0.3\t0.9"}, "P-1"},
+        {"... named 101", "Key\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\tP-1\t101\t0.1\t0.2\t0.3\t0.9"}, "101"},
+        {"a patch's name in STATUS", "SampleID\tSAMPLE_NAME\tSTATUS\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
+         {"\tCyan\tOK\t0\t255\t255\t0.21\t0.52\t0.63\t0.7", "\t6\tPaper\t1\t1\t1\t1\t0.91\t0.92\t0.93\t0.94"},
+         "Cyan 6"},
         {"column names: off the grid", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm575\tnm580", {"1\tRed\t0.1\t0.2\t0.3\t0.4"},
          RefusalAt(format, 3, "nm575") + " It stands off the spectrum's grid, from nm550 by 10 nm."},
         {"column names: 380nm", "SampleID\tSAMPLE_NAME\t380nm\tnm380\tnm390\tnm560", {"1\tRed\t0.1\t0.2\t0.3\t0.4"},
@@ -1599,7 +1637,7 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          RefusalAt(kCgatsNotANumber, 8, "nm780")},
         {"... with bare numbers", cut,
          {"\t\t1\t64\t64\t255" + values(0.7694, 41), "\t\t2\t64\t64\t255" + values(0.7701, 40)},
-         " "},
+         RefusalAt(kCgatsNotANumber, 8, "nm780")},
         {"a paper row keyed by its name beside TBD, rows after it without a value beyond", red,
          {"\tRed\tRed\tTBD\t134\t200\t0.1\t0.2\t0.3\t0.9", "\t2\tGreen\t0\t255\t0\t0.4\t0.5\t0.6",
           "\t3\tBlue\t0\t0\t255\t0.7\t0.8\t0.9"},

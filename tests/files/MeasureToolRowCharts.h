@@ -225,7 +225,22 @@ struct RowTaken {
     bool cut = false; // not read: its fields run out in the spectrum, those before it as a writer writes them
     std::vector<std::string> names;
     std::vector<std::string> colorantTexts;
+    std::vector<double> spectrum; // its spectral values, where every one is a number, whatever else it holds
 };
+
+// Whether spectral values stand on two scales: their median at most 1.5 (reflectance factors), and the largest over
+// 2 and over twice every value of 1.5 or less, as a colorant's 99.7 read among 0.27 and 0.30.
+inline bool RowTwoScales(std::vector<double> values)
+{
+    if (values.empty())
+        return false;
+    std::sort(values.begin(), values.end());
+    double smallest = 0;
+    for (const double v : values)
+        if (v <= 1.5)
+            smallest = std::max(smallest, v);
+    return values[values.size() / 2] <= 1.5 && values.back() > 2 && values.back() > 2 * smallest;
+}
 
 inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowReading& way, std::size_t spectral,
                         bool anyField = false)
@@ -251,6 +266,7 @@ inline RowTaken TakeRow(const TakenLine& line, std::size_t rowTabs, const RowRea
             return t;
         r.values.push_back(*v);
     }
+    t.spectrum = r.values;
     if (!anyField && !writers)
         return t;
     for (const std::size_t c : way.colorants)
@@ -317,6 +333,15 @@ inline RowUnwriting UnwriteChart(std::string_view formatLine, const std::vector<
                     l.rows.push_back(TakeRow(rows[i], k, u.readings[w], spectral, anyField));
                 u.layouts[g].push_back(std::move(l));
             }
+        // A layout whose spectrum stands on two scales holds no row that another layout reads on one.
+        for (std::size_t i = 0; i < u.members[g].size(); ++i) {
+            const bool oneScale = std::any_of(u.layouts[g].begin(), u.layouts[g].end(), [&](const RowLayout& l) {
+                return !l.rows[i].spectrum.empty() && !RowTwoScales(l.rows[i].spectrum);
+            });
+            for (RowLayout& l : u.layouts[g])
+                if (RowTaken& taken = l.rows[i]; oneScale && RowTwoScales(taken.spectrum))
+                    taken = RowTaken{};
+        }
     }
     return u;
 }

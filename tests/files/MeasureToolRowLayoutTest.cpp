@@ -423,24 +423,32 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
                 return &l;
         return nullptr;
     };
-    // Sample number "1" and name 11, or an empty sample number, name "1" and 0.3 beyond the last name; both
+    // Sample number "1" and name 1.1, or an empty sample number, name "1" and 0.3 beyond the last name; both
     // of the first class (the format line has no TAB), and no third layout for a row of one TAB.
     const auto two = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                           {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, plain, 3);
+                                           {"\t\"1\"\t1.1\t0.1\t0.2\t0.3"}, plain, 3);
     ASSERT_EQ(two.readings.size(), 1u);
     ASSERT_EQ(two.layouts[0].size(), 2u);
     ASSERT_TRUE(layout(two, 0, false, 1) && layout(two, 0, false, 0));
     EXPECT_TRUE(layout(two, 0, false, 1)->firstClass && layout(two, 0, false, 0)->firstClass);
-    EXPECT_EQ(layout(two, 0, false, 1)->rows[0].read, (RowRead{"11", {0.1, 0.2, 0.3}}));
-    EXPECT_EQ(layout(two, 0, false, 0)->rows[0].read, (RowRead{"1", {11, 0.1, 0.2}}));
+    EXPECT_EQ(layout(two, 0, false, 1)->rows[0].read, (RowRead{"1.1", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(two, 0, false, 0)->rows[0].read, (RowRead{"1", {1.1, 0.1, 0.2}}));
+    // Named 11, the layout a field over reads 11 among 0.1 and 0.2, values of two scales, and holds the row in none.
+    const auto scales = testing::UnwriteChart("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+                                              {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, plain, 3);
+    EXPECT_EQ(layout(scales, 0, false, 1)->rows[0].read, (RowRead{"11", {0.1, 0.2, 0.3}}));
+    EXPECT_EQ(layout(scales, 0, false, 0)->rows[0].read, std::nullopt);
+    EXPECT_TRUE(testing::RowTwoScales({11, 0.1, 0.2}));
+    EXPECT_FALSE(testing::RowTwoScales({2.5, 1.9, 0.3})); // rising past 2 with no gap
+    EXPECT_FALSE(testing::RowTwoScales({11, 20, 0.2}));   // half of them on the scale of 11
     // The format line's TAB is the table's too: the row's TAB taken as an empty sample number is of the second
     // class, and holds the row one column over (A01 the name).
     const auto indented = testing::UnwriteChart("\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                                                {"\tA01\t11\t0.1\t0.2\t0.3"}, plain, 3);
+                                                {"\tA01\t1.1\t0.1\t0.2\t0.3"}, plain, 3);
     ASSERT_EQ(indented.readings.size(), 1u); // no nameless column beside SampleID
     EXPECT_TRUE(layout(indented, 0, false, 1)->firstClass);
     EXPECT_FALSE(layout(indented, 0, false, 0)->firstClass);
-    EXPECT_EQ(layout(indented, 0, false, 0)->rows[0].read, (RowRead{"A01", {11, 0.1, 0.2}}));
+    EXPECT_EQ(layout(indented, 0, false, 0)->rows[0].read, (RowRead{"A01", {1.1, 0.1, 0.2}}));
     // Rows behind fewer TABs than the format line: all of them indentation is of the first class.
     const auto shallower = testing::UnwriteChart("\t\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
                                                  {"\tA1\t11\t0.1\t0.2\t0.3"}, plain, 3);
@@ -498,15 +506,15 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
                           std::size_t spectral = 3) {
         return testing::DoubtOf(testing::UnwriteChart(format, rows, before, spectral), written);
     };
-    const RowRead a{"11", {0.1, 0.2, 0.3}}, b{"12", {0.4, 0.5, 0.6}};
-    // "1" and 11, or "" and "1": a whole twin, in doubt at the row.
-    const auto twin = doubt("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t\"1\"\t11\t0.1\t0.2\t0.3"}, {a}, plain);
-    EXPECT_EQ(twin.twins, (std::vector<std::vector<RowRead>>{{{"1", {11, 0.1, 0.2}}}}));
+    const RowRead a{"1.1", {0.1, 0.2, 0.3}}, b{"12", {0.4, 0.5, 0.6}};
+    // "1" and 1.1, or "" and "1": a whole twin, in doubt at the row.
+    const auto twin = doubt("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t\"1\"\t1.1\t0.1\t0.2\t0.3"}, {a}, plain);
+    EXPECT_EQ(twin.twins, (std::vector<std::vector<RowRead>>{{{"1", {1.1, 0.1, 0.2}}}}));
     EXPECT_EQ(twin.open, std::vector<bool>{true});
     // In doubt at the first row, though the second settles it (a quoted name where the other table needs a
     // number): no whole twin, and the second row is one table's.
     const auto inTurn = doubt("SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
-                              {"\t\"1\"\t11\t0.1\t0.2\t0.3", "\t\"2\"\t\"12\"\t0.4\t0.5\t0.6"}, {a, b}, plain);
+                              {"\t\"1\"\t1.1\t0.1\t0.2\t0.3", "\t\"2\"\t\"12\"\t0.4\t0.5\t0.6"}, {a, b}, plain);
     EXPECT_TRUE(inTurn.twins.empty());
     EXPECT_EQ(inTurn.open, (std::vector<bool>{true, false}));
     EXPECT_TRUE(inTurn.Marked());
@@ -552,9 +560,13 @@ TEST_F(MeasureToolRowLayout, TheGeneratorFindsTheTablesOfAText)
     const std::vector<std::string> rgbBefore{"SampleID", "SAMPLE_NAME", "RGB_R", "RGB_G", "RGB_B"};
     const std::vector<std::string> shiftedRows{"\t1\tPaper\t255\t255\t255\t0.91\t0.92\t0.93",
                                                "\tCyan\t0\t255\t255\t0.21\t0.52\t0.63"};
-    const auto anyText = testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3), {});
+    // With 255 in RGB_B, that layout reads 255 among 0.91 and 0.92, two scales, and holds the first row in none.
+    const std::vector<std::string> oneScaleRows{"\t1\tPaper\t255\t255\t1\t0.91\t0.92\t0.93",
+                                                "\tCyan\t0\t255\t255\t0.21\t0.52\t0.63"};
+    const auto anyText = testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, oneScaleRows, rgbBefore, 3), {});
     EXPECT_EQ(anyText.twins,
-              (std::vector<std::vector<RowRead>>{{{"1", {255, 0.91, 0.92}}, {"Cyan", {0.21, 0.52, 0.63}}}}));
+              (std::vector<std::vector<RowRead>>{{{"1", {1, 0.91, 0.92}}, {"Cyan", {0.21, 0.52, 0.63}}}}));
+    EXPECT_TRUE(testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3), {}).twins.empty());
     const auto writersFirst =
         testing::DoubtOf(testing::UnwriteAsAsked(rgbFormat, shiftedRows, rgbBefore, 3, true), {});
     EXPECT_TRUE(writersFirst.twins.empty());
@@ -640,8 +652,11 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         {"format line behind blanks and a TAB", file("  \t" + plain, {"\tA01\t11\t" + v1}), {{"11", a}}},
         // A row a TAB deeper than its format line: sample number and bare number name, or an empty sample number,
         // that number the name and the last value beyond the last name.
-        {"a row deeper, sample number \"1\", name 11", file(plain, {"\t\"1\"\t11\t" + v1}), refused},
-        {"a row deeper, sample number A01, name 11", file(plain, {"\tA01\t11\t" + v1}), refused},
+        {"a row deeper, sample number \"1\", name 1.1", file(plain, {"\t\"1\"\t1.1\t" + v1}), refused},
+        {"a row deeper, sample number A01, name 1.1", file(plain, {"\tA01\t1.1\t" + v1}), refused},
+        // ... named 11, the other way reads 11 among 0.1 and 0.2: values of two scales, so it holds no row.
+        {"a row deeper, sample number \"1\", name 11", file(plain, {"\t\"1\"\t11\t" + v1}), {{"11", a}}},
+        {"a row deeper, sample number A01, name 11", file(plain, {"\tA01\t11\t" + v1}), {{"11", a}}},
         // ... but read where a later row of the same TABs fills the table one way only: the rows are read in
         // the tables that hold them all.
         {"a row deeper in doubt before one that fills the table one way only",
@@ -687,7 +702,7 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         {"rows behind two TABs over RGB, then a sample number behind as many",
          file("SAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
-         refused},
+         refused, true},
         {"rows behind two TABs over SampleID and RGB, then a sample number behind as many",
          file("SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm,
               {"\t\tA1\t10\t20\t30\t" + v1, "\t\t2\tA2\t40\t50\t60\t" + v2}),
@@ -760,7 +775,10 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         {"a row cut short behind three TABs, x in CMYK_M",
          file("\t\t" + cmyk, {"\t\t\tTile\t43\tx\t59\t38.2\t0.2\t0.3"}), refused},
         // The README's examples. Refused in doubt: two whole tables whose layouts of the row come in the same turn.
-        {"a row deeper, a number its name, a value beyond", file(plain, {"\t1\t101\t" + v1 + "\t0.9"}), refused},
+        {"a row deeper, a number its name, a value beyond", file(plain, {"\t1\t1.01\t" + v1 + "\t0.9"}), refused},
+        // ... but 101 among 0.1 and 0.2 is of another scale: the row is 101.
+        {"a row deeper, a number of another scale its name, a value beyond",
+         file(plain, {"\t1\t101\t" + v1 + "\t0.9"}), {{"101", a}}},
         {"a row deeper, the sample number X1, a value beyond", file(plain, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), refused},
         // Read as written: the other reading takes the patch's name "Red" for its Patch.
         {"a row with fewer TABs than the format line, a value beyond",

@@ -155,11 +155,10 @@ TEST_F(MeasureToolShiftedRows, NoShiftedTwinIsReadWithAValueFromAnotherColumn)
             for (const auto& key : keys)
                 for (const auto& name : names)
                     for (const std::string text : {"", "TBD", "N.A."}) {
-                        // Names that are numbers with no text in a colorant are a writer's rows in the layout a
-                        // field over too: the rows after the deeper one settle its layout before any second look.
-                        // Beside a text in a colorant they are a documented limit: a bare number in a colorant is its
-                        // value as much as a name, and the deeper row's two readings weigh alike.
-                        if ((colorants.empty() && !text.empty()) || name[0] == "101")
+                        // Names that are numbers are a writer's rows in the layout a field over too, but there a
+                        // colorant's value or the name (5, 101) stands among the spectral values (0.1, 0.2), values
+                        // of two scales: that layout holds no such row.
+                        if (colorants.empty() && !text.empty())
                             continue;
                         std::string format = head;
                         for (const std::string& c : colorants)
@@ -286,8 +285,14 @@ TEST_F(MeasureToolShiftedRows, NoNameIsReadInAColorantAndNoValueBeyondDecidesAlo
         // A documented limit: text in STATUS tells nothing, so a patch's name may be read there.
         {"a patch's name in STATUS", "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
          {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",
+          "<TAB>6<TAB>Paper<TAB>1<TAB>1<TAB>1<TAB>1<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.94"},
+         {{"Cyan", {0.21, 0.52, 0.63}}, {"6", {1, 0.91, 0.92}}}},
+        // ... but not where that puts a colorant's 255 among 0.91 and 0.92: that layout holds the row in no table.
+        {"a patch's name in STATUS, 255 read at 550 nm", "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
+         {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",
           "<TAB>6<TAB>Paper<TAB>1<TAB>255<TAB>255<TAB>255<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.94"},
-         {{"Cyan", {0.21, 0.52, 0.63}}, {"6", {255, 0.91, 0.92}}}},
+         {},
+         kDataFormat + " Line 8, field nm550: 255. The row's values stand on two scales."},
     };
     for (const Case& c : cases) {
         const std::string text = Chart(c.format, c.rows);
@@ -442,8 +447,13 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
          "Orange Blue 2 White 2"},
         // A documented limit: a placeholder word is no patch's name, so the deeper row is read a field over.
         {"a patch named n/a on the deeper row", "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
-         {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63", "<TAB>5<TAB>n/a<TAB>255<TAB>128<TAB>177<TAB>0.1<TAB>0.2<TAB>0.3"},
+         {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63", "<TAB>5<TAB>n/a<TAB>1<TAB>0<TAB>1<TAB>0.1<TAB>0.2<TAB>0.3"},
          "Cyan 5"},
+        // ... unless it reads a colorant's 177 among 0.1 and 0.2: values of two scales.
+        {"a patch named n/a on the deeper row, 177 read at 550 nm",
+         "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
+         {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63", "<TAB>5<TAB>n/a<TAB>255<TAB>128<TAB>177<TAB>0.1<TAB>0.2<TAB>0.3"},
+         kDataFormat + " Line 8, field nm550: 177. The row's values stand on two scales."},
     };
     // The deeper row of the tint copy with TBD, n/a or - left in a colorant beside its name.
     for (const std::string word : {"TBD", "tbd", "n/a", "-"})
