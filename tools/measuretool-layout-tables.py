@@ -645,13 +645,45 @@ FAMILIES = [spreadsheet_tables, spreadsheet_hand_cases, cut_rows_tables, cut_row
 # --- Running the builds --------------------------------------------------------------------------------------
 
 
+def report_signals_at_default():
+    """In import-report's process, between its fork and its exec: the signals that the tool handles at their
+    defaults, then let through (they were held back as it was started). One that the caller ignores stays
+    ignored."""
+    for s in HELD:
+        if signal.getsignal(s) != signal.SIG_IGN:
+            signal.signal(s, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+
+
+def run_report(command, **options):
+    """Runs import-report to its end, as subprocess.run(check=True) does. INT, TERM and HUP are held back while
+    it is started, until the process is known here: one that raised out of Popen() once it had forked would
+    leave the report running on, unknown, after the tool. Let through once it is known, one ends it with
+    the tool."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, HELD)
+    try:
+        process = subprocess.Popen(command, preexec_fn=report_signals_at_default, **options)
+    except BaseException:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+        raise
+    try:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+        status = process.wait()
+    except BaseException:
+        process.kill()
+        process.wait()
+        raise
+    if status != 0:
+        raise subprocess.CalledProcessError(status, command)
+
+
 def run_build(binary, folder, files, report):
     """import-report over the files; each file's outcome: ("refused", message), ("rows", shown lines) or
     ("other", what it printed)."""
     with open(report, "w") as out:
         for at in range(0, len(files), 400):
-            subprocess.run([binary] + files[at:at + 400], cwd=folder, stdout=out, stderr=subprocess.DEVNULL,
-                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), check=True)
+            run_report([binary] + files[at:at + 400], cwd=folder, stdout=out, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     outcomes, current, body = {}, None, []
 
     def close():
@@ -839,7 +871,7 @@ def main():
 
 class EndedBy(BaseException):
     """A signal that ends the tool: raised where the tool stands, so that an import-report that runs is ended
-    with it (subprocess.run ends its child at any exception), then the tool ends by that signal itself."""
+    with it (run_report kills it at any exception), then the tool ends by that signal itself."""
 
 
 ending = None

@@ -5,7 +5,9 @@
 # found running a python program), and of the guard's shell that end-at-start-places.py runs next, 10 runs
 # each: each dies of SIGINT (as a shell sees it, status 130), saying nothing, nothing left in its TMPDIR nor
 # running; and the program that end-at-start-places.py starts has every signal at its default and none held
-# back, also where the tool was begun with HUP and USR1 ignored.
+# back, also where the tool was begun with HUP and USR1 ignored. measuretool-layout-tables.py given INT, TERM or
+# HUP, to its process alone, while its first import-report's exec is held (strace): it ends by the signal and
+# leaves no report running; the report it starts begins with every signal at its default and none held back.
 # Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
 # stage (a stand-in first on PATH that mounts the new root's /proc, /sys and a tmpfs with another inside it,
 # and unmounts them in its exit only after a second, or never): the check ends by the signal, saying
@@ -73,14 +75,33 @@ print(($status & 127) ? "signal " . ($status & 127) . "\n" : "status " . ($statu
 EOF
 
 # The program that end-at-start-places.py starts: says how its signals stand as it begins, then sleeps on.
+# A perl, as neither sh nor bash would do: dash lets every blocked signal through as it starts, and bash
+# ignores SIGQUIT.
 cat >"$work/places-program" <<'EOF'
-#!/bin/sh
-echo $$ >"$KV_STANDIN_DIR/program.pid"
-while read -r key value; do
-  case "$key" in SigIgn: | SigBlk:) echo "$key $value" ;; esac
-done </proc/$$/status >"$KV_STANDIN_DIR/program.signals.part"
-mv "$KV_STANDIN_DIR/program.signals.part" "$KV_STANDIN_DIR/program.signals"
-exec sleep 600
+#!/usr/bin/perl
+use strict; use warnings;
+# How this process's signals stood as it began, as "SigBlk: <hex>" and "SigIgn: <hex>" lines (bit n - 1 for
+# signal n). perl ignores SIGFPE of itself as it starts: that bit is left out.
+sub signals_as_begun {
+  open(my $status, '<', "/proc/$$/status") or die "status: $!";
+  my $lines = "";
+  for (<$status>) {
+    my ($key, $value) = /^(SigBlk|SigIgn):\s+([0-9a-f]+)$/ or next;
+    $value = sprintf("%016x", hex($value) & ~(1 << 7)) if $key eq "SigIgn";
+    $lines .= "$key: $value\n";
+  }
+  return $lines;
+}
+my $dir = $ENV{KV_STANDIN_DIR};
+my $signals = signals_as_begun();
+open(my $pid, '>', "$dir/program.pid") or die "program.pid: $!";
+print $pid "$$\n";
+close($pid) or die "program.pid: $!";
+open(my $out, '>', "$dir/program.signals.part") or die "program.signals: $!";
+print $out $signals;
+close($out) or die "program.signals: $!";
+rename("$dir/program.signals.part", "$dir/program.signals") or die "program.signals: $!";
+exec 'sleep', '600';
 EOF
 chmod +x "$work/places-program"
 
@@ -125,6 +146,98 @@ else
     done
   done
   rm -rf "$work/mt-out"
+
+  # measuretool-layout-tables.py given INT, TERM or HUP, to its process alone, while it starts its first
+  # import-report (a stand-in that sleeps on): the report's process is held 1 s at its exec (strace, which
+  # runs the tool, holds that one exec at its entry) and the signal comes then, once the tool's process has
+  # forked it. The tool ends by the signal, with the report: strace, which follows every process the tool
+  # made, ends only once none is left; a report that runs once the tool has ended is said and killed.
+  # With KV_STANDIN_SIGNALS set, the stand-in says how its signals stand as it begins, and fails.
+  cat >"$work/report-standin" <<'EOF'
+#!/usr/bin/perl
+use strict; use warnings;
+# How this process's signals stood as it began, as "SigBlk: <hex>" and "SigIgn: <hex>" lines (bit n - 1 for
+# signal n). perl ignores SIGFPE of itself as it starts: that bit is left out.
+sub signals_as_begun {
+  open(my $status, '<', "/proc/$$/status") or die "status: $!";
+  my $lines = "";
+  for (<$status>) {
+    my ($key, $value) = /^(SigBlk|SigIgn):\s+([0-9a-f]+)$/ or next;
+    $value = sprintf("%016x", hex($value) & ~(1 << 7)) if $key eq "SigIgn";
+    $lines .= "$key: $value\n";
+  }
+  return $lines;
+}
+my $dir = $ENV{KV_STANDIN_DIR};
+if ($ENV{KV_STANDIN_SIGNALS}) {
+  my $signals = signals_as_begun();
+  open(my $out, '>', "$dir/report.signals") or die "report.signals: $!";
+  print $out $signals;
+  close($out) or die "report.signals: $!";
+  exit 3;
+}
+open(my $pid, '>', "$dir/report.pid") or die "report.pid: $!";
+print $pid "$$\n";
+close($pid) or die "report.pid: $!";
+exec 'sleep', '600';
+EOF
+  chmod +x "$work/report-standin"
+  # The report begins with every signal at its default and none held back, though the tool holds INT, TERM
+  # and HUP as it starts it: the stand-in's failure ends the tool.
+  case="measuretool-layout-tables.py's import-report as it begins"
+  rm -rf "$work/mt-out" "$work/report.signals"
+  KV_STANDIN_DIR="$work" KV_STANDIN_SIGNALS=1 "$tools/measuretool-layout-tables.py" "$work/mt-out" \
+    --build "stand-in=$work/report-standin" </dev/null >/dev/null 2>&1
+  signals="$(cat "$work/report.signals" 2>/dev/null)"
+  [ "$signals" = $'SigBlk: 0000000000000000\nSigIgn: 0000000000000000' ] ||
+    fail "the report began with signals held back or ignored (bit n - 1 for signal n): $signals"
+  if ! command -v strace >/dev/null; then
+    printf '  %-60s skipped: no strace here (Debian package strace)\n' "measuretool-layout-tables.py at its report's exec"
+  else
+    for signal in INT TERM HUP; do
+      case="measuretool-layout-tables.py given $signal at its report's exec"
+      rm -rf "$work"/*.pid "$work/mt-out" "$tmpdir"
+      mkdir -p "$tmpdir"
+      set -m
+      KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" strace -f --seccomp-bpf -qq -o /dev/null -e signal=none \
+        -P "$work/report-standin" -e trace=execve -e inject=execve:delay_enter=1000000 \
+        "$tools/measuretool-layout-tables.py" "$work/mt-out" --build "stand-in=$work/report-standin" \
+        </dev/null >"$work/out" 2>"$work/err" &
+      tracer=$!
+      set +m
+      tool="" sent="" held="" left=""
+      report_step() {
+        local child=""
+        # The list of a process's children ends in no newline.
+        if [ -z "$tool" ]; then
+          read -r tool _ 2>/dev/null <"/proc/$tracer/task/$tracer/children"
+          # Python's once env and the python3 found on PATH have run in it, which may start programs of their own.
+          [[ "$(readlink "/proc/$tool/exe" 2>/dev/null)" =~ /python[0-9.]*$ ]] || tool=""
+        elif [ -z "$sent" ]; then
+          read -r child _ 2>/dev/null <"/proc/$tool/task/$tool/children"
+          [ -n "$child" ] || return 0
+          kill -s "$signal" "$tool"
+          sent=1
+          # Still Python's: the signal came before the report's program ran in it.
+          [[ "$(readlink "/proc/$child/exe" 2>/dev/null)" =~ /python[0-9.]*$ ]] && held=1
+        elif [ -z "$left" ] && ended "$tool" && stand_in_runs "$work/report.pid"; then
+          left=1
+          kill -KILL "$(cat "$work/report.pid")"
+        fi
+      }
+      await_turn_s=0.005 await_bounded "$tracer" "strace and the tool" report_step
+      printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+      [ -n "$sent" ] || fail "it started no report (status $status): $(cat "$work/err")"
+      [ -z "$sent" ] || [ -n "$held" ] || fail "the report's program ran before the signal came: no hold"
+      [ -z "$left" ] || fail "the tool ended, its import-report left running"
+      # strace ends as the tool did, by its signal.
+      [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "it ended with status $status: $(cat "$work/err")"
+      [ ! -s "$work/err" ] || fail "it said: $(head -n 1 "$work/err") ... $(tail -n 1 "$work/err")"
+      stand_ins_ended
+      tmpdir_empty
+    done
+    rm -rf "$work/mt-out"
+  fi
 
   # The program's signals as it begins, read from /proc; then TERM to the tool ends it and what it started.
   for begun in "as from a shell" "with HUP and USR1 ignored"; do
