@@ -1962,6 +1962,7 @@ void MeasureToolReader::decide(Section& s) const
         const LayoutSurvey* colorant = nullptr;
         const LayoutSurvey* moved = nullptr;
         const LayoutSurvey* scale = nullptr;
+        const LayoutSurvey* date = nullptr;
     };
     const auto refusalAt = [&](std::size_t row) {
         Refusal r;
@@ -1982,6 +1983,8 @@ void MeasureToolReader::decide(Section& s) const
         }
         if (ls.stopBad == g.count && ls.stopColorant != 0 && !r.colorant)
             r.colorant = &ls;
+        if (ls.stopBad == g.count && ls.stopColorant != 0 && MeasureToolDate(ls.stopText) && !r.date)
+            r.date = &ls;
         if (ls.stopBad == g.count && !ls.stopMoved.empty() && !r.moved)
             r.moved = &ls;
         if (ls.stopBad == g.count && !ls.stopScale.empty() && !r.scale)
@@ -1992,8 +1995,12 @@ void MeasureToolReader::decide(Section& s) const
         s.refuseColorant.clear();
         s.refuseScale.clear();
         s.refuseMoved.clear();
+        // A layout reading the row's spectrum whole with a date in a colorant says more than one a value short: the
+        // row holds its values, and a date was typed where a number belongs.
         if (r.moved)
             s.refuseMoved = r.moved->stopMoved;
+        else if (r.date)
+            s.refuseColorant = r.date->stopColumn + ": " + r.date->stopText;
         else if (r.grid)
             s.refuseField = "nm" + std::to_string(r.grid->start + r.grid->step * static_cast<std::int64_t>(*r.lacking));
         else if (r.colorant)

@@ -78,6 +78,28 @@ bool MeasureToolHoldsText(std::string_view field)
     return !field.empty() && !CgatsStrictNumber(field);
 }
 
+bool MeasureToolDate(std::string_view field)
+{
+    const std::size_t first = field.find_first_of("-/.");
+    if (first == std::string_view::npos)
+        return false;
+    const char separator = field[first];
+    std::size_t runs = 0, digits = 0;
+    for (const char ch : field) {
+        if (ch == separator) {
+            if (digits == 0)
+                return false;
+            ++runs;
+            digits = 0;
+        } else if (std::isdigit(static_cast<unsigned char>(ch))) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return runs == 2 && digits > 0;
+}
+
 const MeasureToolWordRule& MeasureToolRuleOf(MeasureToolWord word)
 {
     return kRules[static_cast<std::size_t>(word)];

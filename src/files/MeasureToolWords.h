@@ -58,6 +58,9 @@ MeasureToolWord MeasureToolWordOf(std::string_view field);
 // Whether a field is of a kind other than nothing and the bare numbers: the table's first three rows, told from
 // the field at the cost of reading it as a number.
 bool MeasureToolHoldsText(std::string_view field);
+// Whether a field is a date: three runs of digits parted by one kind of separator, -, / or . (2024-03-07, 3/7/2024,
+// 07.03.2024). A writer never puts one in a colorant, nor names a patch so.
+bool MeasureToolDate(std::string_view field);
 // The table's row for a kind.
 const MeasureToolWordRule& MeasureToolRuleOf(MeasureToolWord word);
 inline const MeasureToolWordRule& MeasureToolRuleOf(std::string_view field)

@@ -121,5 +121,14 @@ TEST_F(MeasureToolWords, WordsDecideInAnyLetterCase)
     }
 }
 
+// A date, which a refusal names where it stands in a colorant: three runs of digits parted by one separator.
+TEST_F(MeasureToolWords, ADateIsThreeRunsOfDigitsPartedByOneSeparator)
+{
+    for (const char* date : {"2024-03-07", "3/7/2024", "07.03.2024", "1-1-1"})
+        EXPECT_TRUE(MeasureToolDate(date)) << date;
+    for (const char* other : {"2024-03", "2024-03-07-1", "2024-03/07", "0.5", "-3", "1--3", "2024-03-", "A-1-2", "\"2024-03-07\"", ""})
+        EXPECT_FALSE(MeasureToolDate(other)) << other;
+}
+
 } // namespace
 } // namespace kv
