@@ -1611,6 +1611,18 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          "\tSampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
          {"\tA1\t2024-03-07\t20\t30\t0.1\t0.2\t0.3", "\tA2\t2024-03-07\t40\t50\t0.4\t0.5\t0.6"},
          RefusalAt(format, 7, "RGB_R: 2024-03-07")},
+        // A placeholder word keeps the name as a sample number or a key, in a column of the format line's or the
+        // nameless one.
+        {"a placeholder word as the sample number", "SampleID\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+         {"\tn/a\t\"100\"\t1\t0.1\t0.2\t0.3"}, "100"},
+        {"... as the key", "Key\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570", {"\t-\t\"100\"\t1\t0.1\t0.2\t0.3"}, "100"},
+        {"... in the nameless column", "\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570", {"n/a\t\"100\"\t1\t0.1\t0.2\t0.3"},
+         "100"},
+        // The let-off of a column of one text, the text first taken past the first rows.
+        {"a column of one text, taken first at the sixth row", "SampleID\tSAMPLE_NAME\tRGB_R\tRGB_G\tnm550\tnm560\tnm570",
+         {"1\tA1\t\"100\"\t5\t0.1\t0.2\t0.3", "2\tA2\t\"100\"\t5\t0.1\t0.2\t0.3", "3\tA3\t\"100\"\t5\t0.1\t0.2\t0.3",
+          "4\tA4\t\"100\"\t5\t0.1\t0.2\t0.3", "5\tA5\t\"100\"\t5\t0.1\t0.2\t0.3", "\tA6\t\"100\"\t5\t0.1\t0.2\t0.3\t0.9"},
+         "A1 A2 A3 A4 A5 A6"},
         {"refused in doubt: a bare number named", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
          {"\t1\t0.5\t0.1\t0.2\t0.3\t0.9"}, format + " Line 7. The row reads two ways, and nothing in the file tells which."},
         {"... named 101", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\t101\t0.1\t0.2\t0.3\t0.9"}, "101"},
