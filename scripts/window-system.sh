@@ -19,7 +19,10 @@
 #                            is given again once it is done); the caller's traps are held in the shell, not
 #                            in a file, so that a full disk keeps them too, listed through a fifo of this
 #                            stop's own, so that no other shell's list mixes with them; where the list does
-#                            not come whole, they are left standing as they are, and that is said
+#                            not come whole, they are left standing as they are, and that is said. Until the
+#                            signals are held, it runs no command in the foreground, where bash would take a
+#                            Ctrl+C for the command's: a signal then meets the caller's own handling (its
+#                            default ends the script through kv_window_system_on_exit, whose stop does this)
 #   kv_window_system_on_exit [COMMAND [ARG...]]
 #                            the way to end a script that starts the window system: at its exit, however it
 #                            comes (its end, exit, INT, TERM or HUP, whose default ends the shell through
@@ -107,6 +110,10 @@ kv_window_system_exit_command=()
 # own, named by its process and this count).
 kv_window_system_exit_shell=""
 kv_window_system_stops=0
+# The mkfifo that a stop runs beside the shell, while it runs: its number, birth and parent.
+kv_window_system_maker=()
+# Set while kv_window_system_list_traps has turned job control on for its lister, where the caller had it off.
+kv_window_system_monitor_lent=""
 
 # The time of day in microseconds, into kv_window_system_now: $SECONDS counts whole seconds from wherever in
 # a second the shell started, so a deadline in it ends up to a second early. Digits only, whatever the
@@ -299,6 +306,38 @@ kv_window_system_reap() {
   done
 }
 
+# Makes fifo $1 beside the shell, as a command of its own started in the background, and waits until it has
+# ended, sleeping on descriptor $2 (a fifo that nothing writes) or, where that is "", looking without a pause (a
+# mkfifo takes a millisecond): true where the fifo stands. The stop makes its fifo before the traps that hold
+# the signals stand, where a command in the foreground would be where a Ctrl+C finds the shell (bash takes it for
+# the command's where the command does not die of it), and a signal to the group would find the command at its
+# default: mkfifo has INT, TERM and HUP ignored, and is made again where one ended it all the same (the child
+# bash has just forked takes it at its default, until env has set it ignored). The command is no job of the
+# shell's: an interactive shell says nothing of it. Its number and birth stay in kv_window_system_maker until
+# it has ended: the one of a stop that a signal's exit cut off amid its making (the exit's own stop, amid this
+# one) is waited for first, and before the folder goes.
+kv_window_system_make_fifo() {
+  local tries=0
+  kv_window_system_await_fifo "$2"
+  while [ ! -p "$1" ] && ((tries++ < 3)); do
+    { env --ignore-signal=INT,TERM,HUP mkfifo -- "$1" 2>/dev/null & } 2>/dev/null
+    kv_window_system_maker=("$!" "" "$BASHPID")
+    disown "$!" 2>/dev/null || true
+    kv_window_system_birth "${kv_window_system_maker[0]}"
+    kv_window_system_maker[1]="$kv_window_system_born"
+    kv_window_system_await_fifo "$2"
+  done
+  [ -p "$1" ]
+}
+
+# Waits while the mkfifo of kv_window_system_make_fifo runs, sleeping on descriptor $1 (or "": no pause).
+kv_window_system_await_fifo() {
+  while [ ${#kv_window_system_maker[@]} -eq 3 ] && kv_window_system_runs "${kv_window_system_maker[@]}"; do
+    [ -z "$1" ] || read -r -t 0.001 -u "$1" || true
+  done
+  kv_window_system_maker=()
+}
+
 kv_window_system_stop() {
   kv_window_system_clear_read_timer
   # Once begun, the stop ends its servers and removes its folder whatever comes meanwhile: a second Ctrl+C
@@ -313,31 +352,49 @@ kv_window_system_stop() {
   # bytes. A copy of this shell (a child that took a signal in its first moment, before bash had set its
   # signals for it, and ran the traps of its parent) or a stop run by a trap amid this one lists into a fifo
   # of its own: the folder's fifos, read a byte at a time, once shared the bytes of two lists between two
-  # readers, each giving back a piece of them as commands. A command substitution only where there is no
-  # folder. Where the list does not come whole, the traps are left standing as they are, untouched, and that
-  # is said: the stop then runs under them.
-  local traps="" s me="$BASHPID" fifo fifo_fd="" reader="" writer="" ignored="" raised="" listed=""
+  # readers, each giving back a piece of them as commands. Where the list does not come whole, the traps are
+  # left standing as they are, untouched, and that is said: the stop then runs under them.
+  # Until the traps that hold the signals stand, nothing runs in the foreground: the fifo is made beside the
+  # shell (kv_window_system_make_fifo), and the list is read by the read builtin. Bash waiting for a command in
+  # the foreground takes a Ctrl+C that comes meanwhile for the command's where the command does not die of it
+  # (one that has just ended, or a copy of this shell that ran the caller's traps), and goes on: with INT at
+  # its default, the script went on past the stop with status 0, the Ctrl+C lost. A signal before the holds
+  # meets the caller's own handling of it: its trap, or its default, which ends the script through its exit
+  # (kv_window_system_on_exit, whose stop does all of this). A stop with no folder and no server to end has
+  # nothing to hold the signals for, and leaves the traps alone; a command substitution lists them only where
+  # the folder has gone and a server is still to be ended.
+  local traps="" s me="$BASHPID" fifo fifo_fd="" reader="" writer="" ignored="" raised="" listed="" idle=""
+  local wait_fd=""
   kv_window_system_stops=$((kv_window_system_stops + 1))
   fifo="$kv_window_system_dir/traps.$me.$kv_window_system_stops"
-  if [ -n "$kv_window_system_dir" ] && [ -d "$kv_window_system_dir" ] &&
-    { [ -p "$fifo" ] || mkfifo -- "$fifo"; } 2>/dev/null && { exec {fifo_fd}<>"$fifo"; } 2>/dev/null; then
-    # shellcheck disable=SC2094 # the fifo's two ends, opened apart
-    exec {reader}<"/proc/$me/fd/$fifo_fd" {writer}>"/proc/$me/fd/$fifo_fd" {fifo_fd}>&-
-    kv_window_system_list_traps "$reader" "$writer" && listed=1
-    exec {reader}<&-
-    traps="$kv_window_system_traps" ignored="$kv_window_system_ignored"
+  if [ -n "$kv_window_system_dir" ] && [ -d "$kv_window_system_dir" ]; then
+    # The fifo that nothing writes, to sleep on until the servers and any command beside the shell have ended;
+    # its descriptor holds it once the folder has gone.
+    if [ -p "$kv_window_system_dir/never" ]; then
+      { exec {wait_fd}<>"$kv_window_system_dir/never"; } 2>/dev/null || wait_fd=""
+    fi
+    if kv_window_system_make_fifo "$fifo" "$wait_fd" && { exec {fifo_fd}<>"$fifo"; } 2>/dev/null; then
+      # shellcheck disable=SC2094 # the fifo's two ends, opened apart
+      exec {reader}<"/proc/$me/fd/$fifo_fd" {writer}>"/proc/$me/fd/$fifo_fd" {fifo_fd}>&-
+      kv_window_system_list_traps "$reader" "$writer" && listed=1
+      exec {reader}<&-
+      traps="$kv_window_system_traps" ignored="$kv_window_system_ignored"
+    fi
+  elif [ -z "$kv_window_system_wm$kv_window_system_xvfb" ]; then
+    idle=1
   elif traps="$(trap -p INT TERM HUP; printf .)" && [[ "$traps" == *. ]]; then
     traps="${traps%.}" listed=1
   fi
   if [ -z "$listed" ]; then
     traps="" ignored=" INT TERM HUP"
-    echo "kv_window_system_stop: the traps of INT, TERM and HUP could not be listed whole: they are left as they stand, and a signal during the stop meets them" >&2
+    [ -n "$idle" ] ||
+      echo "kv_window_system_stop: the traps of INT, TERM and HUP could not be listed whole: they are left as they stand, and a signal during the stop meets them" >&2
   fi
   kv_window_system_held=""
   for s in INT TERM HUP; do
     [[ "$ignored" == *" $s"* ]] || trap "kv_window_system_held+=' $s'" "$s"
   done
-  local i p left=() wait_fd="" grace_end
+  local i p left=() grace_end
   local pids=("$kv_window_system_wm" "$kv_window_system_xvfb")
   local births=("$kv_window_system_wm_born" "$kv_window_system_xvfb_born")
   local names=("openbox" "the virtual X server") gone=()
@@ -357,13 +414,11 @@ kv_window_system_stop() {
     fi
   done
   if [ ${#left[@]} -gt 0 ]; then
-    [ -p "$kv_window_system_dir/never" ] && exec {wait_fd}<>"$kv_window_system_dir/never"
     kv_window_system_clock
     grace_end=$((kv_window_system_now + kv_window_system_grace * 1000000))
     for i in "${left[@]}"; do
       kv_window_system_reap "${pids[i]}" "${births[i]}" "$kv_window_system_parent" "$grace_end" "$wait_fd"
     done
-    [ -z "$wait_fd" ] || exec {wait_fd}<&-
   fi
   # Said once the servers are done with, when no signal came (that the servers took too, from the same
   # Ctrl+C, and that the shell has taken by now).
@@ -377,12 +432,17 @@ kv_window_system_stop() {
   kv_window_system_xvfb=""
   kv_window_system_wm_born=""
   kv_window_system_xvfb_born=""
+  # The folder goes while the signals are still held: rm runs in the foreground. A fifo that a stop cut off
+  # amid its making (the exit's stop, run at a signal that came then) is waited for first, so that it is not
+  # made in the folder as that goes.
+  kv_window_system_await_fifo "$wait_fd"
+  kv_window_system_remove "$kv_window_system_dir"
+  kv_window_system_dir=""
+  [ -z "$wait_fd" ] || exec {wait_fd}<&-
   for s in INT TERM HUP; do
     [[ "$ignored" == *" $s"* ]] || trap - "$s"
   done
   [ -z "$listed" ] || eval "$traps"
-  kv_window_system_remove "$kv_window_system_dir"
-  kv_window_system_dir=""
   # The display that was named before, if any: what runs afterwards does not meet a server that is gone.
   if [ -n "$kv_window_system_display_before" ]; then
     export DISPLAY="${kv_window_system_display_before#:set:}"
@@ -530,13 +590,15 @@ kv_window_system_make() {
 # would meet the end of the pipe first, the traps lost; a child that ends early ends the read too. No command
 # substitution: a second Ctrl+C ends its child, and bash (5.2) then runs the trap with its parser amid the
 # substitution, which fails to read the trap and throws the shell out of what it was doing. Job control is left
-# as it was. Fails, both empty, where either list does not come whole (ended by its NUL): the lister that
-# could not be started or did not write to its end; a piece of the traps is never taken for them.
+# as it was, by the exit too where a signal's exit comes meanwhile (kv_window_system_monitor_lent). Fails, both
+# empty, where either list does not come whole (ended by its NUL): the lister that could not be started or did
+# not write to its end; a piece of the traps is never taken for them.
 kv_window_system_list_traps() {
   local monitor="" writer="$2"
   [[ "$-" != *m* ]] || monitor=1
   kv_window_system_traps=""
   kv_window_system_ignored=""
+  [ -n "$monitor" ] || kv_window_system_monitor_lent=1
   set -m
   # shellcheck disable=SC2016 # the child's own expansions
   { {
@@ -548,6 +610,7 @@ kv_window_system_list_traps() {
     printf '\0'
   } >&"$writer" & } 2>/dev/null
   [ -n "$monitor" ] || set +m
+  kv_window_system_monitor_lent=""
   disown "$!" 2>/dev/null || true
   exec {writer}>&-
   IFS= read -r -d '' -u "$1" kv_window_system_traps &&
@@ -1252,6 +1315,13 @@ kv_window_system_exit() {
   # error is /dev/null.
   { local status=$? s; [ "$BASHPID" = "$kv_window_system_exit_shell" ]; } 2>/dev/null || return "$status"
   kv_window_system_clear_read_timer
+  # Job control as the caller had it, where the signal that began the exit came while the caller's traps were
+  # listed (kv_window_system_list_traps turns it on for its lister): under it, bash would say "[1]+ Terminated"
+  # of each server that the stop ends.
+  if [ -n "$kv_window_system_monitor_lent" ]; then
+    kv_window_system_monitor_lent=""
+    set +m
+  fi
   kv_window_system_late=""
   for s in INT TERM HUP; do
     trap "kv_window_system_late+=' $s'" "$s"

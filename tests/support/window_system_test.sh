@@ -22,7 +22,9 @@
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
 # run at once saying why; the caller's traps are given back, one of 70,000 characters too; a signal to a script's
 # group as its shell forks in the start (the child held by strace before bash has set its signals) runs the
-# script's exit once, in its shell, and a stop that the child runs too leaves the shell's traps as they were;
+# script's exit once, in its shell, and a stop that the child runs too leaves the shell's traps as they were; a
+# signal to its group as a stop outside the exit forks its first child, or turns job control on for its lister,
+# ends the script by it, never past the stop, nothing said;
 # the guard's functions keep their promise in the caller's shell whatever it is (IFS=: or IFS=$'\n\t', set -u, builtins
 # such as eval and source, set -m with no job left, an interactive shell with no job notice); what the
 # installation check or a run leaves behind, (sleep 30 &) or a process deaf to SIGTERM, is ended, under set -f
@@ -46,7 +48,8 @@
 # every other INT (0-100 ms after it has seen its command's end, on one processor too, in the grace of what it
 # left, after a Ctrl+C it answered, with a TERM in the same millisecond) or TERM, refuses a function or builtin,
 # and lets what it left end by its TERM handler (stopped, or slow) within the grace; the stop on a full file system
-# keeps the caller's traps and says nothing; under a terminal, the check runs as a shell runs a command: it reads a
+# keeps the caller's traps and says nothing, and where their list comes short (its lister made to fail part-way)
+# evaluates none of it and leaves them standing, saying so; under a terminal, the check runs as a shell runs a command: it reads a
 # line unstopped, a Ctrl+C during it ends the script by SIGINT (and the script's caller, unless the check answers
 # it), Ctrl+Z stops the script with it and fg continues both, a read in a job started with & stops it until fg,
 # make's other recipe reads the terminal meanwhile, and the caller of a tool killed during the check reads its own
@@ -1015,6 +1018,56 @@ else
   printf '  %-55s skipped: no tmpfs can be mounted here\n' "$case"
 fi
 namespace=""
+
+# The stop where the caller's traps do not come whole: their lister, a child of the caller's shell, made to fail
+# part-way by a function of the caller's that stands in for trap there (the shell's own trap everywhere else). It
+# writes a piece of the list and ends (cut: the traps of INT and a piece of TERM's, no NUL), the whole list but not
+# its NUL (no NUL), or the list and its NUL but a piece of the second list, of the signals the caller ignores
+# (ignored cut). The stop evaluates nothing of it and leaves the caller's traps standing as they were, untouched
+# (neither held nor reset to their defaults), says so once and nothing else, and does all it does besides: the
+# server ended, the folder gone, the display named before given back.
+cat >"$work/short-list" <<'EOF'
+set -uo pipefail
+. "$1"
+kv_window_system_grace=1
+trap 'echo caller INT' INT
+trap 'echo caller TERM' TERM
+trap 'echo caller HUP' HUP
+before="$(trap -p INT TERM HUP)"
+kv_window_system_start --no-window-manager || exit 1
+trap() {
+  if [ "$BASHPID" != "$$" ] && [ "$*" = "-p INT TERM HUP" ]; then
+    case "$KV_LISTER" in
+      cut) builtin printf '%s' "trap -- 'echo caller INT' SIGINT"$'\n'"trap -- 'echo cal" ;;
+      no-nul) builtin trap "$@" ;;
+      ignored-cut) builtin trap "$@"; builtin printf '\0 INT' ;;
+    esac
+    exit 1
+  fi
+  builtin trap "$@"
+}
+kv_window_system_stop
+unset -f trap
+after="$(trap -p INT TERM HUP)"
+if [ "$after" = "$before" ]; then echo "the traps stand"; else echo "the traps are now: $after"; fi
+echo "display ${DISPLAY-unset}"
+echo "left:$(ls -A "$TMPDIR")"
+EOF
+for lister in cut no-nul ignored-cut; do
+  case="a list of the traps that comes short: ${lister/-/ }"
+  rm -rf "$work"/*.pid "$tmpdir"
+  mkdir -p "$tmpdir"
+  PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB=whole KV_LISTER="$lister" TMPDIR="$tmpdir" DISPLAY=:before \
+    env --default-signal=INT,QUIT,HUP bash "$work/short-list" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+  await_bounded $! "the start and stop"
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  out="$(cat "$work/out")"
+  [ "$status" = 0 ] && [ "$out" = $'the traps stand\ndisplay :before\nleft:' ] ||
+    fail "the stop ended with status $status, saying $(tr '\n' ' ' <<<"$out")"
+  [ "$(cat "$work/err")" = "kv_window_system_stop: the traps of INT, TERM and HUP could not be listed whole: they are left as they stand, and a signal during the stop meets them" ] ||
+    fail "the stop did not say once, and alone, that the traps could not be listed whole: $(cat "$work/err")"
+  run_left_nothing
+done
 
 # Signals to the group of a guarded script in the first moment of its run, 0-1.5 ms after the folder of the
 # run appears in TMPDIR, while the guard makes its folders and starts its child (first_moment_runs.sh): each
@@ -2342,6 +2395,113 @@ else
     fi
     run_left_nothing
   done
+fi
+
+# A Ctrl+C (INT, TERM or HUP to the script's group) in the first moment of a stop that the script calls itself,
+# outside its exit, as a script stops the window system and goes on: the stop's first child (the first process
+# that the script's shell forks once the stop has begun), held by strace's delay at its first rt_sigprocmask, gets
+# the signal with the shell. The script ends by the signal through its exit, which runs once, in its shell; it
+# never goes on past the stop, says nothing, and leaves nothing. Where the stop's first child was a command in the
+# foreground (a45993d's mkfifo), bash took the Ctrl+C for that command's, as it does for a command that does not
+# die of it, and the script went on past the stop with status 0.
+cat >"$work/stop-forked" <<'EOF'
+. "$1"
+finish() { echo "exit $BASHPID" >>"$KV_STANDIN_DIR/exits"; }
+kv_window_system_on_exit finish
+kv_window_system_start --no-window-manager || exit 1
+echo >"$KV_STANDIN_DIR/stopping"
+kv_window_system_stop
+echo "went on past the stop in $BASHPID" >>"$KV_STANDIN_DIR/exits"
+EOF
+# Once the script's stop has begun, its shell's first child that is held at its rt_sigprocmask (the stand-in
+# Xvfb, held so as the start forked it, has gone on long since) gets the signal, with its whole group.
+stop_forked_step() {
+  local c call children=()
+  [ "$answer" = waiting ] && [ -n "$shell" ] && [ -f "$work/stopping" ] || return 0
+  read -r -a children 2>/dev/null <"/proc/$shell/task/$shell/children"
+  for c in "${children[@]}"; do
+    [ "$c" != "$(cat "$work/xvfb.pid" 2>/dev/null)" ] && kv_stat_state "$c" && [ "$state" = t ] || continue
+    read -r call _ 2>/dev/null <"/proc/$c/syscall" || continue
+    [ "$call" = "$sigprocmask" ] || continue
+    kill -s "$signal" -- "-$shell"
+    answer=sent held="$c"
+    return 0
+  done
+}
+stop_forked_turn() { forked_shell; stop_forked_step; }
+if ! command -v strace >/dev/null; then
+  printf '  %-55s skipped: no strace here (Debian package strace)\n' "a signal as the stop forks"
+elif [ -z "$sigprocmask" ] || [ ! -r "/proc/$$/task/$$/children" ]; then
+  printf '  %-55s skipped: no rt_sigprocmask known for %s, or no children in /proc\n' "a signal as the stop forks" "$(uname -m)"
+else
+  for signal in INT TERM HUP; do
+    case="$signal as a stop outside the exit forks"
+    rm -rf "$work"/*.pid "$work/exits" "$work/stopping" "$tmpdir"
+    mkdir -p "$tmpdir"
+    set -m
+    PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB=whole TMPDIR="$tmpdir" \
+      strace -f -qq -o /dev/null -e trace=rt_sigprocmask -e inject=rt_sigprocmask:delay_enter=300000:when=1 \
+      setsid env --default-signal=INT,QUIT,HUP bash "$work/stop-forked" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+    guarded=$!
+    set +m
+    answer=waiting shell="" held=""
+    await_turn_s=0.002 await_bounded "$guarded" "the script" stop_forked_turn
+    printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    [ "$answer" = sent ] || fail "no child of the shell was held as the stop forked (status $status)"
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$expected" ] || fail "the script ended with status $status, not $expected"
+    said="$(cat "$work/out" "$work/err")"
+    [ -z "$said" ] || fail "the script said: $said"
+    exits="$(cat "$work/exits" 2>/dev/null)"
+    [ "$exits" = "exit $shell" ] ||
+      fail "the exit ran other than once in the script's shell ($shell; the child held: $held), or the script went on past the stop: ${exits:0:300}"
+    run_left_nothing
+  done
+fi
+
+# The same Ctrl+C as the stop turns job control on to start the lister of the caller's traps in a group of its
+# own: the script's shell held by strace's delay as set -m asks for its process group (getpgrp, which nothing
+# else of the stop calls). The script ends by SIGINT through its exit, nothing said: the exit runs without job
+# control, under which bash said "[1]+ Terminated" of the server that the exit's stop ended.
+case "$(uname -m)" in
+  x86_64) getpgrp=111 ;;
+  *) getpgrp="" ;;
+esac
+# Once the stop has begun and the script's shell is held in getpgrp, the signal goes to its group.
+lister_forked_step() {
+  local call
+  [ "$answer" = waiting ] && [ -n "$shell" ] && [ -f "$work/stopping" ] || return 0
+  kv_stat_state "$shell" && [ "$state" = t ] && read -r call _ 2>/dev/null <"/proc/$shell/syscall" &&
+    [ "$call" = "$getpgrp" ] || return 0
+  kill -INT -- "-$shell"
+  answer=sent
+}
+lister_forked_turn() { forked_shell; lister_forked_step; }
+case="INT as a stop outside the exit turns job control on"
+if ! command -v strace >/dev/null; then
+  printf '  %-55s skipped: no strace here (Debian package strace)\n' "$case"
+elif [ -z "$getpgrp" ] || [ ! -r "/proc/$$/task/$$/children" ]; then
+  printf '  %-55s skipped: no getpgrp known for %s, or no children in /proc\n' "$case" "$(uname -m)"
+else
+  rm -rf "$work"/*.pid "$work/exits" "$work/stopping" "$tmpdir"
+  mkdir -p "$tmpdir"
+  set -m
+  PATH="$work/bin:$PATH" KV_STANDIN_DIR="$work" KV_STANDIN_XVFB=whole TMPDIR="$tmpdir" \
+    strace -f -qq -o /dev/null -e trace=getpgrp -e inject=getpgrp:delay_enter=300000 \
+    setsid env --default-signal=INT,QUIT,HUP bash "$work/stop-forked" "$window_system" </dev/null >"$work/out" 2>"$work/err" &
+  guarded=$!
+  set +m
+  answer=waiting shell=""
+  await_turn_s=0.002 await_bounded "$guarded" "the script" lister_forked_turn
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  [ "$answer" = sent ] || fail "the script's shell was not held as the stop turned job control on (status $status)"
+  [ "$status" = 130 ] || fail "the script ended with status $status, not 130"
+  said="$(cat "$work/out" "$work/err")"
+  [ -z "$said" ] || fail "the script said: $said"
+  exits="$(cat "$work/exits" 2>/dev/null)"
+  [ "$exits" = "exit $shell" ] ||
+    fail "the exit ran other than once in the script's shell ($shell), or the script went on past the stop: ${exits:0:300}"
+  run_left_nothing
 fi
 
 # An INT to the tool alone ends it however soon a Ctrl+C to its group follows once the shell has told the keeper
