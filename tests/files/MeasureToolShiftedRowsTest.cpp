@@ -597,6 +597,35 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
         bool mayRefuse = false;  // refused, saying why, as well as read so
     };
     std::vector<Case> cases{
+        // Spreadsheet copies whose other layouts read a colorant's value or a name (46, 136, 99.7, 96, 189) among
+        // reflectance factors under 1.5: values of two scales, which no table holds where the written layout reads
+        // the row on one.
+        {"keyed by its inks, no value beyond, a bare number named", "<TAB>Key<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB>Cyan<TAB>Paper<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93",
+          "<TAB>Magenta<TAB>102<TAB>7<TAB>20<TAB>33<TAB>46<TAB>0.08<TAB>0.09<TAB>0.10"},
+         {{"Paper", {0.91}}, {"102", {0.08}}}},
+        {"keyed by colour names in the column with no name, a placeholder named", "<TAB>Key<TAB>SAMPLE_NAME" + rgb + nm,
+         {"1<TAB>Red<TAB>-<TAB>87<TAB>240<TAB>136<TAB>0.86<TAB>0.87<TAB>0.88",
+          "2<TAB>Green<TAB>Patch 2<TAB>205<TAB>160<TAB>204<TAB>0.33<TAB>0.34<TAB>0.35"},
+         {{"-", {0.86}}, {"Patch 2", {0.33}}}},
+        {"colour names as sample numbers, a colorant's 99.7 a field over", "<TAB>SampleID<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB>Cyan<TAB>101<TAB>46<TAB>79<TAB>20<TAB>99.7<TAB>0.27<TAB>0.30<TAB>0.68",
+          "<TAB>Red<TAB>121<TAB>42<TAB>44<TAB>64<TAB>48<TAB>0.66<TAB>0.63<TAB>0.25"},
+         {{"101", {0.27}}, {"121", {0.66}}}},
+        {"... beside a paper row", "<TAB>SampleID<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB>Cyan<TAB>101<TAB>46<TAB>79<TAB>20<TAB>99.7<TAB>0.27<TAB>0.30<TAB>0.68",
+          "<TAB>Red<TAB>121<TAB>42<TAB>44<TAB>64<TAB>48<TAB>0.66<TAB>0.63<TAB>0.25",
+          "<TAB>W<TAB>paper white<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93"},
+         {{"101", {0.27}}, {"121", {0.66}}, {"paper white", {0.91}}}, true},
+        {"a sample number a TAB deeper beside a paper row, 96 a field over", "<TAB>SAMPLE_NAME" + rgb + nm,
+         {"<TAB>PAPER<TAB>100%<TAB>255<TAB>255<TAB>0.06<TAB>0.07<TAB>0.08",
+          "<TAB>2<TAB>102<TAB>248<TAB>137<TAB>96<TAB>0.18<TAB>0.05<TAB>0.91"},
+         {{"PAPER", {0.06}}, {"102", {0.18}}}, true},
+        {"a tint keyed by its ink in the column with no name, a row a TAB deeper, 189 a field over",
+         "<TAB>SAMPLE_NAME" + rgb + nm,
+         {"Black<TAB>\"60\"<TAB>60<TAB>90<TAB>100<TAB>0.31<TAB>0.32<TAB>0.33",
+          "<TAB>Black<TAB>\"30\"<TAB>119<TAB>187<TAB>189<TAB>0.51<TAB>0.52<TAB>0.53"},
+         {{"60", {0.31}}, {"30", {0.51}}}},
         {"a chart keyed by its inks, a value beyond on every row", "<TAB>Key<TAB>SAMPLE_NAME" + cmyk + nm,
          {"<TAB>Cyan<TAB>Paper<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.5",
           "<TAB>Magenta<TAB>102<TAB>7<TAB>20<TAB>33<TAB>46<TAB>0.08<TAB>0.09<TAB>0.10<TAB>0.5",
