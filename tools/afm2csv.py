@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/env -S --block-signal=INT,TERM,HUP python3
 """Extracts the advance widths of the 14 standard PDF fonts, code by code, from the metric-compatible
 AFM files of Debian's fonts-urw-base35 into data/reference/pdf_standard_font_widths.csv.
 
@@ -8,6 +8,20 @@ Run once by hand when the table needs to be rebuilt:
 The twelve text faces are read by glyph name at the code that WinAnsiEncoding gives the glyph; Symbol and
 ZapfDingbats by the code of their built-in encoding. Widths stay as the AFM gives them (thousandths of
 the em); the program applies its own rounding when it builds its table."""
+import signal
+
+# INT, TERM and HUP are held back (blocked) from the first instant, by env as the first line starts Python (and
+# from here where Python was started by hand), so that one that comes while Python starts is not taken as
+# KeyboardInterrupt; once each is at its default it is let through, and ends the tool by that signal, saying
+# nothing. The tool starts no process and makes no file of its own: it needs no guard. SIGPIPE, which Python
+# ignores, is at its default too: a reader that stops early (head) ends the tool as it ends any program.
+HELD = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+signal.pthread_sigmask(signal.SIG_BLOCK, HELD)
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+
 import sys
 
 WINANSI_HIGH = [

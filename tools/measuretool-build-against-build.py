@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/env -S --block-signal=INT,TERM,HUP python3
 """Compares builds' MeasureTool readers chart by chart over the tests' generated families, in both directions.
 
 Each build is a test_files binary (its reader linked in, the tests' generators and judges of this tree; an older
@@ -20,11 +20,44 @@ charts that the earlier build refused or read as written and the later one reads
 refused (and back), their counts by the generator's kind with a few files.
 """
 
+import signal
+
+# INT, TERM and HUP are held back (blocked) from the first instant, by env as the first line starts Python (and
+# from here where Python was started by hand), so that one that comes while Python starts is not taken as
+# KeyboardInterrupt: it ends the tool by its default, saying nothing, once let through.
+HELD = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+signal.pthread_sigmask(signal.SIG_BLOCK, HELD)
+
 import argparse
 import os
 import subprocess
 import sys
 from collections import Counter, defaultdict
+
+# The tool runs as every tool does, under the guard of scripts/window-system.sh (kv_window_system_run): a child
+# in a session and process group of its own with TMPDIR a folder of the run's own, where the test binaries
+# make their files. INT, TERM or HUP to the tool, alone or to its group, goes on to the child's group: the
+# tool ends by it, saying nothing more, once the binaries it started have gone (SIGTERM, SIGKILL 3 s later)
+# and the folder with them. The guard's shell begins as one started by a shell does: INT at its default
+# (where the caller does not ignore it), SIGPIPE and SIGXFSZ too (Python ignores both), none of the three
+# held back, so that one held until now ends this process by its default before the shell runs. The child
+# begins with the three held back as well.
+HERE = os.path.dirname(os.path.abspath(__file__))
+if os.environ.get("KV_WINDOW_SYSTEM_GUARD") != str(os.getppid()):
+    if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+    for s in (signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(s, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, HELD)
+    os.execvp("bash", ["bash", "-c", '. "$0" && KV_WINDOW_SYSTEM_GUARD="$BASHPID" kv_window_system_run "$@"',
+                       os.path.join(HERE, "..", "scripts", "window-system.sh"),
+                       "env", "--block-signal=INT,TERM,HUP", sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+del os.environ["KV_WINDOW_SYSTEM_GUARD"]
+# Each of the three ends the child by its default (INT where the caller does not ignore it), and the binaries
+# it runs with it. Nothing is held back from here on, in the child and in what it starts.
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_SETMASK, [])
 
 VERDICTS = ["as written", "as a twin", "refused", "refused in doubt", "one field over", "a name moved",
             "read otherwise"]

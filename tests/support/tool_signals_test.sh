@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The tools under signals at moments the other scripts do not reach. The Python tools (end-at-start-places.py,
-# measuretool-layout-tables.py), run as commands, given a Ctrl+C (SIGINT to their process group) 5 to 60 ms
-# after their start, 20 runs each, and 0 to 18 ms after the first instruction of Python (the tool's process
-# found running a python program), and of the guard's shell that end-at-start-places.py runs next, 10 runs
-# each: each dies of SIGINT (as a shell sees it, status 130), saying nothing, nothing left in its TMPDIR nor
-# running; and the program that end-at-start-places.py starts has every signal at its default and none held
-# back, also where the tool was begun with HUP and USR1 ignored. measuretool-layout-tables.py given INT, TERM or
+# measuretool-layout-tables.py, measuretool-build-against-build.py, afm2csv.py), run as commands, given a Ctrl+C
+# (SIGINT to their process group) 5 to 60 ms after their start, 20 runs each, and 0 to 18 ms after the first
+# instruction of Python (the tool's process found running a python program), and of the guard's shell that
+# the guarded two (end-at-start-places.py, measuretool-build-against-build.py) run next, 10 runs each: each
+# dies of SIGINT (as a shell sees it, status 130), saying nothing, nothing left in its TMPDIR nor running; and
+# the program that a guarded one starts (a stand-in that makes a folder in TMPDIR) has every signal at its
+# default and none held back, also where end-at-start-places.py was begun with HUP and USR1 ignored. measuretool-layout-tables.py given INT, TERM or
 # HUP, to its process alone, while its first import-report's exec is held (strace): it ends by the signal and
 # leaves no report running; the report it starts begins with every signal at its default and none held back.
 # Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
@@ -44,7 +45,8 @@ tmpdir="$work/tmp"
 # to the group (a Ctrl+C) <ms> ms after <when>: "start" (the fork), or once the process has been found running
 # each program of a list in turn ("python", or "python,bash": the guard's shell that the Python tool runs
 # next), looked for every 0.1 ms; at once where it ends first. Prints how it ended ("signal N", "status N", or
-# "hung" where it ran past the bound and was killed).
+# "hung" where it ran past the bound and was killed; "never running PROGRAM" where it was not found running
+# that program within the bound, and killed).
 cat >"$work/fire.pl" <<'EOF'
 use strict; use warnings; use POSIX ();
 use Time::HiRes qw(usleep time);
@@ -61,8 +63,12 @@ sub ended {
   $status = $? if !defined $status && waitpid($pid, POSIX::WNOHANG()) == $pid;
   return defined $status;
 }
+my $bound = time + 20;
 for my $program (grep { $_ ne "start" } split /,/, $when) {
-  usleep(100) until ended() || (readlink("/proc/$pid/exe") // "") =~ m{/\Q$program\E[0-9.]*$};
+  until (ended() || (readlink("/proc/$pid/exe") // "") =~ m{/\Q$program\E[0-9.]*$}) {
+    if (time > $bound) { kill 'KILL', -$pid; waitpid($pid, 0); print "never running $program\n"; exit 0 }
+    usleep(100);
+  }
 }
 usleep($ms * 1000) unless ended();
 kill 'INT', -$pid;
@@ -101,21 +107,29 @@ open(my $out, '>', "$dir/program.signals.part") or die "program.signals: $!";
 print $out $signals;
 close($out) or die "program.signals: $!";
 rename("$dir/program.signals.part", "$dir/program.signals") or die "program.signals: $!";
+# A folder in TMPDIR, as a test binary makes one: the run's own TMPDIR goes with it.
+mkdir("$ENV{TMPDIR}/program.$$") if defined $ENV{TMPDIR};
 exec 'sleep', '600';
 EOF
 chmod +x "$work/places-program"
+# The fonts' folder that afm2csv.py reads: its first file a fifo that nothing writes, so that the tool waits
+# there until the signal comes.
+mkdir -p "$work/afm"
+mkfifo "$work/afm/NimbusMonoPS-Regular.afm"
 
 if ! command -v python3 >/dev/null; then
   printf '  %-60s skipped: no python3 here\n' "the Python tools"
 else
-  for tool in end-at-start-places.py measuretool-layout-tables.py; do
-    if [ "$tool" = end-at-start-places.py ]; then
-      args=("$work/places-program" :0 6 2 60000)
-    else
-      args=("$work/mt-out")
-    fi
+  # measuretool-build-against-build.py runs the program as both builds' test binary.
+  for tool in end-at-start-places.py measuretool-layout-tables.py measuretool-build-against-build.py afm2csv.py; do
     whens=(start python)
-    [ "$tool" != end-at-start-places.py ] || whens+=(python,bash)
+    case "$tool" in
+      end-at-start-places.py) args=("$work/places-program" :0 6 2 60000) whens+=(python,bash) ;;
+      measuretool-layout-tables.py) args=("$work/mt-out") ;;
+      measuretool-build-against-build.py)
+        args=("$work/mt-out" --build "a=$work/places-program" --build "b=$work/places-program") whens+=(python,bash) ;;
+      afm2csv.py) args=("$work/afm") ;;
+    esac
     for when in "${whens[@]}"; do
       case "$when" in
         start) runs=20 case="$tool: Ctrl+C 5-60 ms after its start" ;;
@@ -140,6 +154,8 @@ else
             "$(head -n 1 "$work/err") ... $(tail -n 1 "$work/err")"
         stand_ins_ended
         tmpdir_empty
+        # What held this run to the bound would hold each after it.
+        case "$ended_as" in hung | never*) break ;; esac
       done
       now_us
       printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$((now - t0))" 'BEGIN { print t / 1e6 }')"
@@ -240,15 +256,22 @@ EOF
   fi
 
   # The program's signals as it begins, read from /proc; then TERM to the tool ends it and what it started.
-  for begun in "as from a shell" "with HUP and USR1 ignored"; do
-    case="end-at-start-places.py's program, the tool begun $begun"
-    rm -rf "$work"/*.pid "$work"/program.signals* "$tmpdir"
+  # measuretool-build-against-build.py keeps a signal that its caller ignores ignored in what it runs, as every
+  # guarded tool does: only begun as from a shell.
+  for tool_begun in "end-at-start-places.py:as from a shell" "end-at-start-places.py:with HUP and USR1 ignored" \
+    "measuretool-build-against-build.py:as from a shell"; do
+    tool="${tool_begun%%:*}" begun="${tool_begun#*:}"
+    case="$tool's program, the tool begun $begun"
+    args=("$work/places-program" :0 1 1 0)
+    [ "$tool" = end-at-start-places.py ] ||
+      args=("$work/mt-out" --build "a=$work/places-program" --build "b=$work/places-program")
+    rm -rf "$work"/*.pid "$work"/program.signals* "$work/mt-out" "$tmpdir"
     mkdir -p "$tmpdir"
     ignore=()
     [ "$begun" = "as from a shell" ] || ignore=("--ignore-signal=HUP,USR1")
     set -m
-    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" env "${ignore[@]}" "$tools/end-at-start-places.py" "$work/places-program" \
-      :0 1 1 0 </dev/null >"$work/out" 2>"$work/err" &
+    KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" env "${ignore[@]}" "$tools/$tool" "${args[@]}" \
+      </dev/null >"$work/out" 2>"$work/err" &
     guarded=$!
     set +m
     sent=""
