@@ -252,10 +252,6 @@ private:
         std::string stopScale;          // there, where its spectrum is off the row's scale: the value's column and text
         std::string stopMoved;          // there, where it takes another layout's name (nameTaken): which, and where
         std::uint32_t stopNamedBy = 0;  // ... and the layouts of the group that read that field as the row's name
-        std::size_t heldRows = 0;       // the rows it holds as a writer writes them, before its stop and after
-        bool heldAfter = true;          // every row after its stop held so
-        std::size_t heldAtStop = 0;     // the rows it held before its stop
-        bool heldBeyond = false;        // a field beyond the last name in some row it holds
         // The texts it holds in colorants, and its names and sample numbers that are texts some layout holds
         // so, each as written (its number in the section's texts) with the first row that holds it: each once
         // from the decision on, and before it each once in the first `kept` (the survey keeps them few).
@@ -1530,19 +1526,11 @@ void MeasureToolReader::surveyRow()
     for (std::size_t j = 0; j < g.offered.size(); ++j) {
         LayoutSurvey& ls = g.layouts[j];
         const Layout& l = g.offered[j];
-        if (!ls.held) {
-            std::size_t bad = 0, colorant = 0;
-            if (held(j, bad, colorant)) {
-                ++ls.heldRows;
-                ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
-            } else
-                ls.heldAfter = false;
+        if (!ls.held)
             continue;
-        }
         if (!held(j, ls.stopBad, ls.stopColorant)) {
             ls.held = false;
             ls.stop = row;
-            ls.heldAtStop = ls.heldRows;
             if (ls.stopColorant != 0) {
                 ls.stopColumn = table(l.numberColumn).names[ls.stopColorant - 1];
                 ls.stopText = std::string(FieldAt(fields_, l.indent + ls.stopColorant));
@@ -1569,8 +1557,6 @@ void MeasureToolReader::surveyRow()
                      writersFields(l, colorant) && moved[j] == 0 && writersKeyAndName(l);
             continue;
         }
-        ++ls.heldRows;
-        ls.heldBeyond = ls.heldBeyond || spectrumEnd(l) < fields_.size();
         const Table& t = table(l.numberColumn);
         // Texts and names as written: a bare 100 is a number, never the text "100".
         for (const std::size_t c : t.colorants)
@@ -1610,9 +1596,9 @@ void MeasureToolReader::surveyRow()
 // fewer texts in its colorants; where those left read a row otherwise, the one whose layout of that row's group
 // comes in an earlier turn is read, and where they come in the same turn the file is refused at the first such
 // row. A table of an earlier turn at the first row where it reads otherwise than the one taken, which stops
-// before the last row, refuses the file where it stops, as a row cut short does; so does a table that holds
-// every row but one it finds cut short, where the one taken reads, in the groups where they differ, a value
-// beyond the last name in the rows the other holds. Where no table is whole, the file is refused at the row
+// before the last row, refuses the file where it stops, as a row cut short does. (A table that holds every row but
+// one it finds cut short, beside one taken that reads a value beyond in the others, reads colorant values among
+// the spectral ones there: the scale of the rows rules it out.) Where no table is whole, the file is refused at the row
 // where the tables that go furthest stop, naming the value lacking in the layout whose spectrum goes furthest
 // there, or where every spectrum there is whole, the colorant holding a text (run() asks the rows again first,
 // with any text in a colorant and any sample number). Where the format line and the rows' TABs offer one table
@@ -1803,18 +1789,15 @@ void MeasureToolReader::decide(Section& s) const
     // from the last group to the first, one layout of a group at a time, which keeps what the layouts chosen so
     // far hold together: their texts, by each shared entry's count of the groups whose layout holds it, and for
     // the groups from each one to the last, the rows they hold together (and where a name or sample number one
-    // reads is a text another holds in a colorant), how many of their layouts stop, and, once the one taken is
-    // known, the first row where they read otherwise than it and where they tie with it. Each of these only
+    // reads is a text another holds in a colorant), and, once the one taken is known, the first row where they
+    // read otherwise than it and where they tie with it. Each of these only
     // falls (the texts only grow) as further groups are chosen, so a search that asks skip(group) after each
     // choice leaves out every table that shares the layouts chosen so far where none of them could change what
     // it looks for.
     std::vector<std::size_t> layout(groups, 0), first(groups, 0), below(groups + 1, 1), bestBefore(groups + 1, rows);
     std::vector<std::size_t> holding(shared.size(), 0);
-    std::vector<std::size_t> reachFrom(groups + 1, rows), notHeldFrom(groups + 1, 0), stopFrom(groups + 1, kNoRow);
+    std::vector<std::size_t> reachFrom(groups + 1, rows);
     std::vector<std::size_t> differFrom(groups + 1, kNoRow), differAt(groups + 1, 0), tiedFrom(groups + 1, kNoRow);
-    // Once the one taken is known: whether each layout may stand in a table that holds every row but one it
-    // finds cut short beside the one taken (cutOnlyThere), and whether those chosen so far all may.
-    std::vector<char> mayCut(layouts, 1), mayCutFrom(groups + 1, 1);
     std::size_t texts = 0;
     const auto enter = [&](std::size_t gi, std::size_t j) {
         const std::size_t l = base[gi] + j;
@@ -1844,8 +1827,6 @@ void MeasureToolReader::decide(Section& s) const
             }
         }
         reachFrom[k] = reach;
-        notHeldFrom[k] = notHeldFrom[k + 1] + (ls.held ? 0 : 1);
-        stopFrom[k] = std::min(stopFrom[k + 1], ls.held ? kNoRow : ls.stop);
         if (againstFirst) {
             const bool same = layout[k] == first[k];
             const std::size_t row = same ? kNoRow : group(k).differed(first[k], layout[k]);
@@ -1857,7 +1838,6 @@ void MeasureToolReader::decide(Section& s) const
                 differAt[k] = differAt[k + 1];
             }
             tiedFrom[k] = std::min(tiedFrom[k + 1], same ? kNoRow : group(k).tied(layout[k], first[k]));
-            mayCutFrom[k] = mayCutFrom[k + 1] && mayCut[base[k] + layout[k]];
         }
     };
     // The most rows that the tables sharing the layouts chosen so far (from group k) can hold: no more than those
@@ -2065,78 +2045,27 @@ void MeasureToolReader::decide(Section& s) const
         refuseWith(r);
         return;
     }
-    const auto lastValue = [&](const Layout& l) {
-        return l.indent + tableOf(l).grid.first + tableOf(l).grid.count - 1;
-    };
-    // The texts that the one taken holds in its colorants in the rows before one, each counted once (worked out
-    // once for each row asked).
-    std::unordered_map<std::size_t, std::size_t> textsBeforeRow;
-    std::vector<std::size_t> countedFor(textCount, kNoRow);
-    const auto textsBefore = [&](std::size_t row) {
-        const auto [where, made] = textsBeforeRow.try_emplace(row, 0);
-        if (made)
-            for (std::size_t gi = 0; gi < groups; ++gi)
-                for (const auto& [text, from] : group(gi).layouts[first[gi]].texts)
-                    if (from < row && countedFor[text] != row) {
-                        countedFor[text] = row;
-                        ++where->second;
-                    }
-        return where->second;
-    };
-    // Whether the present table, which stops at `reach`, holds every row but one it finds cut short, after one
-    // or more of its group at the least, each of the others to its last value with none beyond, and holds fewer
-    // texts in its colorants than the one taken does in the rows before that one, while the one taken holds the
-    // rows only by reading, in each group where they differ, a value beyond the last name in the rows that this
-    // one holds (its spectrum ending a field or more earlier).
-    const auto cutOnlyThere = [&](std::size_t reach) {
-        if (reach >= rows || notHeldFrom[0] != 1)
-            return false;
-        const std::size_t cutGroup = groupOfTabs.at(s.rowTabs[reach]);
-        bool differs = false;
-        for (std::size_t gi = 0; gi < groups; ++gi) {
-            const LayoutSurvey& ls = group(gi).layouts[layout[gi]];
-            if (gi == cutGroup ? !(!ls.held && ls.stop == reach && ls.cut && ls.heldAfter && ls.heldAtStop > 0)
-                               : !ls.held)
-                return false;
-            if (layout[gi] == first[gi])
-                continue;
-            if (ls.heldRows == 0 || ls.heldBeyond ||
-                lastValue(group(gi).offered[first[gi]]) >= lastValue(group(gi).offered[layout[gi]]))
-                return false;
-            differs = true;
-        }
-        return differs && texts < textsBefore(reach);
-    };
     // Where the whole tables left read a row otherwise than the one taken and their layouts of that row's group
     // come in the same turn or an earlier one, the rows from there are in doubt. Asked again, with any text in a
     // colorant, a whole table holding more texts leaves the rows in doubt too at a row it reads otherwise holding
     // no more texts in that row. A table of an earlier turn at the first row where it reads otherwise than the
-    // one taken, which stops before the last row, or one that holds every row but one it finds cut short beside
-    // the one taken: the rows are refused where it stops, as when a row cut short ends it (the first in turn of
-    // those that stop first).
+    // one taken, which stops before the last row: the rows are refused where it stops, as when a row cut short ends
+    // it (the first in turn of those that stop first).
     std::size_t doubt = kNoRow;
     std::size_t stopsReach = kNoRow;
     std::vector<std::size_t> stops(groups, 0);
     // The first rows where a layout of each group reads otherwise than the one taken and ties with it, the least
     // over the groups before each (so that those chosen later can bring them no lower).
     // Those of layouts in the same turn as the one taken or an earlier one (which alone leave rows in doubt), and
-    // in an earlier one (which alone stop the rows); and whether each group before has a layout that may stand
-    // in a table that holds every row but one it finds cut short.
+    // in an earlier one (which alone stop the rows).
     std::vector<std::size_t> tiedBefore(groups + 1, kNoRow);
     std::vector<std::size_t> doubtBefore(groups + 1, kNoRow), stopBefore(groups + 1, kNoRow);
-    std::vector<char> mayCutBefore(groups + 1, 1);
     for (std::size_t gi = 0; gi < groups; ++gi) {
         tiedBefore[gi + 1] = tiedBefore[gi];
         doubtBefore[gi + 1] = doubtBefore[gi];
         stopBefore[gi + 1] = stopBefore[gi];
-        bool anyMayCut = false;
         const GroupSurvey& g = group(gi);
         for (std::size_t j = 0; j < g.offered.size(); ++j) {
-            const LayoutSurvey& ls = g.layouts[j];
-            mayCut[base[gi] + j] = (ls.held || (ls.cut && ls.heldAfter && ls.heldAtStop > 0)) &&
-                                   (j == first[gi] || (ls.heldRows > 0 && !ls.heldBeyond &&
-                                                       lastValue(g.offered[first[gi]]) < lastValue(g.offered[j])));
-            anyMayCut = anyMayCut || mayCut[base[gi] + j];
             if (j != first[gi]) {
                 const std::size_t row = g.differed(first[gi], j);
                 tiedBefore[gi + 1] = std::min(tiedBefore[gi + 1], g.tied(j, first[gi]));
@@ -2146,7 +2075,6 @@ void MeasureToolReader::decide(Section& s) const
                     stopBefore[gi + 1] = std::min(stopBefore[gi + 1], row);
             }
         }
-        mayCutBefore[gi + 1] = mayCutBefore[gi] && anyMayCut;
     }
     // Left out: the tables sharing the layouts chosen so far where none whole can bring the doubt lower (none
     // whole, or each holding more texts than the fewest where the texts are not asked again, or no row where
@@ -2170,9 +2098,7 @@ void MeasureToolReader::decide(Section& s) const
         const bool stopping =
             threshold > 0 &&
             ((differs && row < threshold - 1 && row < mostRows(k) && rank(layout, where) < rank(first, where)) ||
-             (stopBefore[k] <= row && stopBefore[k] < threshold - 1 && stopBefore[k] < mostRows(k)) ||
-             (notHeldFrom[k] <= 1 && mayCutFrom[k] && mayCutBefore[k] &&
-              (notHeldFrom[k] == 0 || stopFrom[k] < threshold)));
+             (stopBefore[k] <= row && stopBefore[k] < threshold - 1 && stopBefore[k] < mostRows(k)));
         return !whole && !stopping;
     };
     forEachTable(true, skipSecond, [&](std::size_t seq, std::size_t reach) {
@@ -2202,7 +2128,7 @@ void MeasureToolReader::decide(Section& s) const
                         taken.indent + table(taken.numberColumn).grid.first)
                     return;
             }
-        if ((row < reach && rank(layout, where) < rank(first, where)) || cutOnlyThere(reach)) {
+        if (row < reach && rank(layout, where) < rank(first, where)) {
             stopsReach = reach;
             stops = layout;
         }

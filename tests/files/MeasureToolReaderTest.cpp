@@ -1064,59 +1064,42 @@ TEST_F(MeasureToolReader, RowsBehindTabsOfTheirOwnAreWeighedOverEveryTable)
     ExpectRowsRead(cases);
 }
 
-// The refusal at a row cut short beside a table that reads beyond, condition by condition: each file but the
-// first is held whole by one table alone (mostly the one two fields over, its names empty) and leaves out
-// exactly one of the rule's conditions, so it is read in that table. The first meets them all and is refused.
-TEST_F(MeasureToolReader, ARowCutShortRefusesTheFileOnlyWhereEveryConditionHolds)
+// A row cut short beside a table that holds every row by reading, two fields over, a colorant's 255 among the
+// spectral values: that table reads them on two scales, so the file is refused at the row cut short (or where the
+// scales part), never read with every name empty and 255 at 550 nm. So it is whatever the rows around the cut,
+// their texts and values beyond hold.
+TEST_F(MeasureToolReader, ARowCutShortBesideATableReadingAColorantAmongTheSpectrumIsRefused)
 {
     const std::string rgb = "SampleID\tSample_Name\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570";
-    const std::string row1 = "\t\t?\t64\t64\t0.9\t0.1\t0.2\t0.3";
-    // Read in the table two fields over: `rows` empty names, 0.9 at 550 nm and the rows' first values after it (a
-    // colorant of 0.9, on the scale of the spectrum, which tells nothing).
-    const auto over = [](std::size_t rows) {
-        const std::vector<std::vector<double>> values{{0.9, 0.1, 0.2}, {0.9, 0.4, 0.5}, {0.9, 0.7, 0.8}};
-        return std::make_pair(std::vector<std::string>(rows),
-                              std::vector<std::vector<double>>(values.begin(),
-                                                               values.begin() + static_cast<std::ptrdiff_t>(rows)));
-    };
-    const auto [two, twoValues] = over(2);
-    const auto [three, threeValues] = over(3);
+    const std::string row1 = "\t\t?\t64\t64\t255\t0.1\t0.2\t0.3";
+    const std::string scales = std::string(kMeasureToolConversionError) + "the data format. Line ";
     const std::vector<RowsCase> cases{
-        // Every condition, the rows behind two TABs of two groups, the row behind three between them held by the
-        // same layout in both tables.
         {"a row cut short, a group between held alike",
-         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t0.9\t0.4\t0.5\t0.6", "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
+         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t255\t0.4\t0.5\t0.6", "\t\tx\t64\t64\t255\t0.7\t0.8"}),
          {}, {}, RefusalAt(kCgatsNotANumber, 9, "nm570")},
-        // Not fewer colorant texts than the one taken holds before the cut: n/a in both.
         {"as many colorant texts before the cut",
-         TableFile(rgb, {"\t\t1\tn/a\t64\t0.9\t0.1\t0.2\t0.3", "\t\t2\tn/a\t64\t0.9\t0.4\t0.5"}), two, twoValues},
-        // No row cut short: the last value a text.
-        {"the last value a text, no row cut short",
-         TableFile(rgb, {row1, "\t\t--\t64\t64\t0.9\t0.4\t0.5\tx"}), two, twoValues},
-        // Not every row but that one: a later row of its group is cut short too.
+         TableFile(rgb, {"\t\t1\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\t2\tn/a\t64\t255\t0.4\t0.5"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
+        {"the last value a text", TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5\tx"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
         {"two rows cut short",
-         TableFile(rgb, {row1, "\t\t--\t64\t64\t0.9\t0.4\t0.5", "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
-         three, threeValues},
-        // No row of its group before it: the row cut short first behind its three TABs.
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5", "\t\tx\t64\t64\t255\t0.7\t0.8"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 8, "nm570")},
         {"the row cut short the first of its group",
-         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t0.9\t0.4\t0.5", "\t\t\t?\t64\t64\t0.9\t0.7\t0.8\t0.9"}),
-         three, threeValues},
-        // A value beyond the last name in a row the table cut short holds.
+         TableFile(rgb, {row1, "\t\t\t--\t64\t64\t255\t0.4\t0.5", "\t\t\t?\t64\t64\t255\t0.7\t0.8\t0.9"}), {}, {},
+         scales + "9, field nm550: 255. The row's values stand on two scales."},
         {"a value beyond in a row the other table holds",
-         TableFile(rgb, {row1, "\t\t--\t64\t64\t0.9\t0.4\t0.5\t0.6\t0.9", "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
-         three, threeValues},
-        // A group where the table cut short ends its spectrum where the one taken does (the nameless column's
-        // layout against the indented one): the one taken reads no value beyond there.
+         TableFile(rgb, {row1, "\t\t--\t64\t64\t255\t0.4\t0.5\t0.6\t0.9", "\t\tx\t64\t64\t255\t0.7\t0.8"}), {}, {},
+         RefusalAt(kCgatsNotANumber, 9, "nm570")},
         {"a group whose spectrum ends where the one taken ends it",
          TableFile("\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
-                   {"1\tK1\t?\t64\t64\t0.9\t0.1\t0.2\t0.3", "\tK3\tA3\t10\t20\t30\t0.7\t0.8\t0.9",
-                    "2\tK2\t--\t64\t64\t0.9\t0.4\t0.5"}),
-         {"K1", "A3", "K2"}, {{0.9, 0.1, 0.2}, {0.7, 0.8, 0.9}, {0.9, 0.4, 0.5}}},
-        // The table cut short stops before the cut, where a name of its own, n/a, is a text it holds in RGB_R.
+                   {"1\tK1\t?\t64\t64\t255\t0.1\t0.2\t0.3", "\tK3\tA3\t10\t20\t30\t0.7\t0.8\t0.9",
+                    "2\tK2\t--\t64\t64\t255\t0.4\t0.5"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 9, "nm570")},
         {"the table stops at a name before the row cut short",
-         TableFile(rgb, {"\t\t?\tn/a\t64\t0.9\t0.1\t0.2\t0.3", "\t\tn/a\t64\t64\t0.9\t0.4\t0.5\t0.6",
-                         "\t\tx\t64\t64\t0.9\t0.7\t0.8"}),
-         three, threeValues},
+         TableFile(rgb, {"\t\t?\tn/a\t64\t255\t0.1\t0.2\t0.3", "\t\tn/a\t64\t64\t255\t0.4\t0.5\t0.6",
+                         "\t\tx\t64\t64\t255\t0.7\t0.8"}),
+         {}, {}, scales + "8."},
     };
     ExpectRowsRead(cases);
 }
