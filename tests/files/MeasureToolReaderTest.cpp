@@ -1606,6 +1606,12 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
          {"1\tA1\t\"100\"\t5\t0.1\t0.2\t0.3", "2\tA2\t\"100\"\t5\t0.1\t0.2\t0.3", "3\tA3\t\"100\"\t5\t0.1\t0.2\t0.3",
           "4\tA4\t\"100\"\t5\t0.1\t0.2\t0.3", "5\tA5\t\"100\"\t5\t0.1\t0.2\t0.3", "\tA6\t\"100\"\t5\t0.1\t0.2\t0.3\t0.9"},
          "A1 A2 A3 A4 A5 A6"},
+        // The order of the rows: the first row a layout does not hold decides whether it reads a row cut short.
+        {"the order of the rows: the row a layout reads cut short first", "\t\tPatch\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+         {"\t\tP1\tCyan\t50%\t0.710\t0.711\t0.712", "\t\t1.5\tRed\tN.A.\t0.70\t0.71\t0.72"},
+         RefusalAt(format, 8, "RGB_R: N.A.")},
+        {"... the other way round", "\t\tPatch\tSAMPLE_NAME\tRGB_R\tnm550\tnm560\tnm570",
+         {"\t\t1.5\tRed\tN.A.\t0.70\t0.71\t0.72", "\t\tP1\tCyan\t50%\t0.710\t0.711\t0.712"}, "Red Cyan"},
         {"refused in doubt: a bare number named", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
          {"\t1\t0.5\t0.1\t0.2\t0.3\t0.9"}, format + " Line 7. The row reads two ways, and nothing in the file tells which."},
         {"... named 101", "SampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570", {"\t1\t101\t0.1\t0.2\t0.3\t0.9"}, "101"},
