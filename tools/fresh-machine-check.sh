@@ -14,6 +14,8 @@
 # The root is made by this machine's debootstrap and archive keyring: bookworm's know trixie and its keys.
 # DEBOOTSTRAP_DIR names debootstrap's folder of release scripts, as debootstrap itself takes it.
 # KV_JOBS limits the build and test jobs inside the new root, as it does for scripts/test.
+# KV_FRESH_GRACE: the seconds a step's command has to end once a signal has ended the check, and again after
+# its SIGKILL, before the check ends without it, naming it (default 10).
 # Results: <work folder>/log/*.log, <work folder>/start-window.png (or .xwd without ImageMagick).
 set -euo pipefail
 # The check as a child of this process, which ends whatever it leaves running and removes its temporary files
@@ -38,6 +40,10 @@ fi
 work="$(realpath -m "$work")"
 target="$work/root"
 
+fresh_grace="${KV_FRESH_GRACE:-10}"
+[[ "$fresh_grace" =~ ^[0-9]{1,6}$ ]] ||
+  { echo "KV_FRESH_GRACE must be a whole number of seconds, not \"$fresh_grace\"." >&2; exit 2; }
+fresh_grace=$((10#$fresh_grace))
 [ "$(id -u)" -eq 0 ] || { echo "Run as root: debootstrap and chroot need it." >&2; exit 2; }
 
 mirror="${KV_DEBIAN_MIRROR:-}"
@@ -106,13 +112,14 @@ children_running() {
 # unmounting short. So the end waits for the command first (SIGKILL after fresh_grace s; what the command
 # leaves behind is the guard's to end), and nothing, neither a signal nor the guard's second one, cuts it
 # short: INT, TERM and HUP are ignored here and in what it runs, and the shell ends by the signal that began
-# the end once it is done. Then nothing is left mounted below the new root, whoever mounted it. Bash's word
-# for a command that the SIGKILL ended ("Killed"), which it may say at any moment once it has reaped it,
-# goes nowhere.
-fresh_grace=10
+# the end once it is done. A command still there fresh_grace s after its SIGKILL cannot end (a process in
+# uninterruptible sleep, on a wedged disk or network file system, takes no signal until the kernel lets it
+# go): it is named, and the end goes on without it. Then nothing is left mounted below the new root, whoever
+# mounted it. Bash's word for a command that the SIGKILL ended ("Killed"), which it may say at any moment once
+# it has reaped it, goes nowhere.
 told=""
 end_check() {
-  local end p said
+  local end p said killed="" command state
   trap '' INT TERM HUP
   exec {said}>&2 2>/dev/null
   kv_window_system_clock
@@ -120,8 +127,17 @@ end_check() {
   children_running
   while ((${#children[@]} > 0)); do
     kv_window_system_clock
-    if ((kv_window_system_now >= end)); then
+    if ((kv_window_system_now >= end)) && [ -n "$killed" ]; then
+      for p in "${children[@]}"; do
+        command="$(tr '\0' ' ' <"/proc/$p/cmdline")" || true
+        state=gone
+        ! kv_window_system_stat "$p" || state="${kv_window_system_stat[0]}"
+        echo "The step's process $p (state $state) did not end $fresh_grace s after its SIGKILL; the check ends without it: ${command% }" >&"$said"
+      done
+      break
+    elif ((kv_window_system_now >= end)); then
       for p in "${children[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+      killed=1
       end=$((kv_window_system_now + fresh_grace * 1000000))
     fi
     sleep 0.02

@@ -11,8 +11,10 @@
 # leaves no report running; the report it starts begins with every signal at its default and none held back.
 # Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
 # stage (a stand-in first on PATH that mounts the new root's /proc, /sys and a tmpfs with another inside it,
-# and unmounts them in its exit only after a second, or never): the check ends by the signal, saying
-# nothing more, once debootstrap's exit has run to its end, and nothing is left mounted below the new root.
+# and unmounts them in its exit only after a second, or never, or leaves a process holding one busy): the
+# check ends by the signal, saying nothing more, once debootstrap's exit has run to its end, and nothing is
+# left mounted below the new root. Where a cgroup v1 freezer can hold debootstrap in uninterruptible sleep,
+# the check given TERM then ends by it all the same, naming the process that would not end.
 # Every wait is for what a process did, under a bound (20 s) that no load reaches.
 #   tool_signals_test.sh <tools folder>
 set -uo pipefail
@@ -28,8 +30,23 @@ work="$(mktemp -d)"
 mounts_below() {
   awk -v t="$1/" 'index($2 "/", t) == 1 && $2 != substr(t, 1, length(t) - 1) { print $2 }' /proc/self/mounts | tac
 }
+# The freezer's cgroup of the case that freezes a stand-in, once thawed and empty (a process thawed with a
+# SIGKILL pending ends within moments).
+cgroup=""
+remove_cgroup() {
+  local i
+  [ -n "$cgroup" ] && [ -d "$cgroup" ] || return 0
+  echo THAWED >"$cgroup/freezer.state"
+  for ((i = 0; i < 200; i++)); do
+    xargs -r kill -KILL <"$cgroup/cgroup.procs" 2>/dev/null
+    rmdir "$cgroup" 2>/dev/null && break
+    nap 0.01
+  done
+  cgroup=""
+}
 cleanup() {
   local p m
+  remove_cgroup
   for p in "$work"/*.pid; do
     [ -f "$p" ] && stand_in_runs "$p" && kill -KILL "$(cat "$p")" 2>/dev/null
   done
@@ -296,7 +313,9 @@ fi
 # fresh-machine-check.sh's debootstrap, as its second stage stands: the new root's /proc and /sys mounted, and
 # a tmpfs with another inside it (deeper, mounted after it). Its exit unmounts them (as debootstrap's does,
 # each after a chroot's readlink) a second after a signal ended it (KV_STANDIN_EXIT=slow), or never (none: an
-# exit cut short before it came to them). It says when the mounts stand, and when its exit has unmounted them.
+# exit cut short before it came to them; busy: and a process of the step, left behind and deaf to TERM and HUP,
+# holds the tmpfs busy, its folder there, so that only a detach (umount -l) takes it away at the check's end).
+# It says when the mounts stand, and when its exit has unmounted them.
 mkdir -p "$work/fresh-bin" "$work/debootstrap/scripts"
 : >"$work/debootstrap/scripts/bookworm"
 cat >"$work/fresh-bin/debootstrap" <<'EOF'
@@ -319,6 +338,12 @@ mount -t sysfs sysfs "$target/sys"
 mount -t tmpfs kv-run "$target/run"
 mkdir "$target/run/lock"
 mount -t tmpfs kv-lock "$target/run/lock"
+if [ "$KV_STANDIN_EXIT" = busy ]; then
+  # Deaf to the signal, which the guard gives on to the check's group: the guard's SIGKILL ends it, 3 s after
+  # the check.
+  (trap '' TERM HUP && cd "$target/run" && exec sleep 600) &
+  echo $! >"$KV_STANDIN_DIR/holder.pid"
+fi
 : >"$KV_STANDIN_DIR/second-stage"
 sleep 600 &
 wait
@@ -330,7 +355,7 @@ if [ "$(id -u)" != 0 ]; then
 elif ! mount -t tmpfs kv-probe "$work/probe" 2>/dev/null || ! umount "$work/probe"; then
   printf '  %-60s skipped: no file system can be mounted here\n' "fresh-machine-check.sh"
 else
-  for leaving in slow none; do
+  for leaving in slow none busy; do
     for signal in TERM HUP; do
       case="fresh-machine-check.sh given $signal in the second stage (its exit: $leaving)"
       rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$work/fresh" "$tmpdir"
@@ -361,6 +386,61 @@ else
       for m in $left; do umount -l "$m" 2>/dev/null; done
     done
   done
+
+  # A step's command that no signal ends: debootstrap's stand-in frozen once its second stage stands (the
+  # cgroup v1 freezer holds a process in uninterruptible sleep, as a wedged disk or network file system does,
+  # SIGKILL too, until it is thawed), then TERM to the check, its grace 1 s (KV_FRESH_GRACE). The check's
+  # shell names the process and ends while it is still frozen, nothing left mounted below the new root;
+  # thawed then, the process ends at its SIGKILL, and the tool by TERM.
+  case="fresh-machine-check.sh given TERM, debootstrap in uninterruptible sleep"
+  freezer="$(awk '$3 == "cgroup" && $4 ~ /(^|,)freezer(,|$)/ { print $2; exit }' /proc/self/mounts)"
+  if [ -z "$freezer" ] || ! mkdir "$freezer/kv-tool-signals.$$" 2>/dev/null; then
+    printf '  %-60s skipped: no cgroup v1 freezer here\n' "$case"
+  else
+    cgroup="$freezer/kv-tool-signals.$$"
+    rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$work/fresh" "$tmpdir"
+    mkdir -p "$tmpdir"
+    set -m
+    PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
+      KV_STANDIN_DIR="$work" KV_STANDIN_EXIT=none KV_FRESH_GRACE=1 TMPDIR="$tmpdir" \
+      "$tools/fresh-machine-check.sh" bookworm "$work/fresh" </dev/null >"$work/out" 2>"$work/err" &
+    guarded=$!
+    set +m
+    frozen="" sent="" shell="" thawed=""
+    frozen_step() {
+      if [ -z "$frozen" ]; then
+        [ -e "$work/second-stage" ] || return 0
+        cat "$work/debootstrap.pid" >"$cgroup/cgroup.procs" && echo FROZEN >"$cgroup/freezer.state"
+        frozen=1
+      elif [ -z "$sent" ]; then
+        [ "$(cat "$cgroup/freezer.state")" = FROZEN ] || return 0
+        # The check's shell: the guard's child.
+        read -r shell _ <"/proc/$guarded/task/$guarded/children"
+        kill -TERM "$guarded"
+        sent=1
+      elif [ -z "$thawed" ] && ended "$shell" && [ -s "$work/err" ]; then
+        echo THAWED >"$cgroup/freezer.state"
+        thawed=1
+      fi
+    }
+    await_bounded "$guarded" "the check" frozen_step
+    printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+    echo THAWED >"$cgroup/freezer.state"
+    [ -n "$sent" ] || fail "the second stage did not begin, or was not frozen (status $status): $(cat "$work/out" "$work/err")"
+    [ -z "$sent" ] || [ -n "$thawed" ] || fail "the check did not end while debootstrap could not: $(cat "$work/err")"
+    [ "$status" = 143 ] || fail "it ended with status $status: $(cat "$work/out" "$work/err")"
+    said="The step's process $(cat "$work/debootstrap.pid") (state D) did not end 1 s after its SIGKILL; the check ends"
+    said+=" without it: /bin/sh $work/fresh-bin/debootstrap bookworm $work/fresh/root http://stand-in.invalid/debian"
+    [ "$(cat "$work/err")" = "$said" ] || fail "it said \"$(cat "$work/err")\", not \"$said\""
+    left="$(mounts_below "$work/fresh/root")"
+    [ -z "$left" ] || fail "left mounted below the new root: $left"
+    [ "$(cat "$work/out")" = "Debian bookworm from http://stand-in.invalid/debian into $work/fresh/root"$'\n'"== debootstrap" ] ||
+      fail "it said: $(cat "$work/out")"
+    stand_ins_ended
+    tmpdir_empty
+    for m in $left; do umount -l "$m" 2>/dev/null; done
+    remove_cgroup
+  fi
 fi
 
 if ((failures > 0)); then
