@@ -349,6 +349,33 @@ sleep 600 &
 wait
 EOF
 chmod +x "$work/fresh-bin/debootstrap"
+# A grace that is no whole number of seconds is refused, naming its variable, before anything is made. The
+# check runs with the stand-ins, as every case here: one that went on would be ended at its second stage.
+case="fresh-machine-check.sh given KV_FRESH_GRACE=1.5"
+rm -rf "$work"/*.pid "$work/second-stage" "$work/fresh" "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
+  KV_STANDIN_DIR="$work" KV_STANDIN_EXIT=none KV_FRESH_GRACE=1.5 TMPDIR="$tmpdir" \
+  "$tools/fresh-machine-check.sh" bookworm "$work/fresh" </dev/null >"$work/out" 2>"$work/err" &
+guarded=$!
+set +m
+went_on=""
+refusal_step() {
+  [ -z "$went_on" ] && [ -e "$work/second-stage" ] || return 0
+  kill -TERM "$guarded"
+  went_on=1
+}
+await_bounded "$guarded" "the check" refusal_step
+[ "$status" = 2 ] && [ -z "$went_on" ] && [ ! -s "$work/out" ] &&
+  [ "$(cat "$work/err")" = 'KV_FRESH_GRACE must be a whole number of seconds, not "1.5".' ] ||
+  fail "it ended with status $status, saying: $(cat "$work/out" "$work/err")"
+[ ! -e "$work/fresh" ] || fail "it made its work folder"
+left="$(mounts_below "$work/fresh/root")"
+[ -z "$left" ] || fail "left mounted below the new root: $left"
+stand_ins_ended
+tmpdir_empty
+
 mkdir -p "$work/probe"
 if [ "$(id -u)" != 0 ]; then
   printf '  %-60s skipped: it runs as root only\n' "fresh-machine-check.sh"
