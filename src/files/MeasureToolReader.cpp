@@ -324,15 +324,19 @@ private:
     bool twoScales(const Layout& l);
     bool offTheRowsScale(const Layout& l);
     std::string offScaleValue(const Layout& l);
-    // The present row's layouts whose spectrum, in numbers, holds values of two scales (twoScales), each with whether
-    // another layout of the row reads its spectrum on one scale: worked out once a row and layout.
-    struct ScaleSeen {
+    // What the present row's spectrum is in a layout, worked out in one pass the first time a rule asks: the first
+    // spectral value that is no number (the count where all are), whether its values stand on two scales
+    // (twoScales), and, once asked, whether another layout of the row reads them on one (offTheRowsScale: -1 not yet).
+    struct SpectrumSeen {
         bool numberColumn = false;
         std::size_t indent = 0;
-        bool off = false;
+        std::size_t bad = 0;
+        bool two = false;
+        signed char off = -1;
     };
-    std::array<ScaleSeen, 8> scaleSeen_{};
-    std::size_t scaleSeenCount_ = 0;
+    std::array<SpectrumSeen, 8> spectrumSeen_{};
+    std::size_t spectrumSeenCount_ = 0;
+    SpectrumSeen& spectrumOf(const Layout& l);
     bool writersFields(const Layout& l, std::size_t& colorant) const;
     bool writersKeyAndName(const Layout& l) const;
     bool keyColumn(const Layout& l, std::size_t c) const;
@@ -476,7 +480,7 @@ private:
     bool numberBefore(const Layout& l);
     bool alike(const Layout& a, const Layout& b);
     void decide(Section& s) const;
-    std::optional<double> number(std::size_t field);
+    const std::optional<double>& number(std::size_t field);
     void newRow();
     std::vector<std::optional<double>> numbers_; // the present row's fields as numbers, from field 1
     std::vector<bool> parsed_;
@@ -859,10 +863,13 @@ std::vector<MeasureToolReader::Layout> MeasureToolReader::layoutsFor(std::size_t
     return layouts;
 }
 
-std::optional<double> MeasureToolReader::number(std::size_t field)
+// The present row's field as a number, read once (nothing past the row's end); a reference, so that the many rules
+// that ask copy nothing.
+const std::optional<double>& MeasureToolReader::number(std::size_t field)
 {
+    static const std::optional<double> none;
     if (field < 1 || field > fields_.size())
-        return std::nullopt;
+        return none;
     if (!parsed_[field]) {
         numbers_[field] = CgatsStrictNumber(fields_[field - 1]);
         parsed_[field] = true;
@@ -873,7 +880,7 @@ std::optional<double> MeasureToolReader::number(std::size_t field)
 // The present row's fields not yet read as numbers.
 void MeasureToolReader::newRow()
 {
-    scaleSeenCount_ = 0;
+    spectrumSeenCount_ = 0;
     numbers_.assign(fields_.size() + 1, std::nullopt);
     parsed_.assign(fields_.size() + 1, false);
 }
@@ -906,12 +913,8 @@ bool MeasureToolReader::spectrumWhole(const Layout& l, std::size_t& bad)
 // Whether every spectral column of a layout holds a number in the present row (else bad: the first that does not).
 bool MeasureToolReader::numbersWhole(const Layout& l, std::size_t& bad)
 {
-    const Table& t = table(l.numberColumn);
-    const std::size_t from = l.indent + t.grid.first;
-    bad = 0;
-    while (bad < t.grid.count && number(from + bad))
-        ++bad;
-    return bad == t.grid.count;
+    bad = spectrumOf(l).bad;
+    return bad == table(l.numberColumn).grid.count;
 }
 
 // Whether a layout's spectrum, every value a number, holds values of two scales: more than half of them reflectance
@@ -919,19 +922,43 @@ bool MeasureToolReader::numbersWhole(const Layout& l, std::size_t& bad)
 // 0.27 and 0.30. A spectrum that rises smoothly past 2, in per cent or fluorescent, has no such gap.
 bool MeasureToolReader::twoScales(const Layout& l)
 {
+    return spectrumOf(l).two;
+}
+
+// The present row's spectrum in a layout: its values read once, for their numbers and their scale together.
+MeasureToolReader::SpectrumSeen& MeasureToolReader::spectrumOf(const Layout& l)
+{
+    for (std::size_t i = 0; i < spectrumSeenCount_; ++i)
+        if (spectrumSeen_[i].numberColumn == l.numberColumn && spectrumSeen_[i].indent == l.indent)
+            return spectrumSeen_[i];
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
+    SpectrumSeen seen{l.numberColumn, l.indent, 0, false, -1};
     std::size_t small = 0;
     double mostSmall = 0, most = 0;
-    for (std::size_t k = 0; k < t.grid.count; ++k) {
-        const double v = *number(from + k);
+    for (; seen.bad < t.grid.count; ++seen.bad) {
+        const std::size_t field = from + seen.bad;
+        if (field > fields_.size())
+            break;
+        if (!parsed_[field]) {
+            numbers_[field] = CgatsStrictNumber(fields_[field - 1]);
+            parsed_[field] = true;
+        }
+        if (!numbers_[field])
+            break;
+        const double v = *numbers_[field];
         if (v <= 1.5) {
             ++small;
             mostSmall = std::max(mostSmall, v);
         }
         most = std::max(most, v);
     }
-    return 2 * small > t.grid.count && most > 2 && most > 2 * mostSmall;
+    seen.two = seen.bad == t.grid.count && 2 * small > t.grid.count && most > 2 && most > 2 * mostSmall;
+    // A row has at most six layouts, and a rule asks of one more (a field further on): past the room, worked out anew.
+    if (spectrumSeenCount_ == spectrumSeen_.size())
+        spectrumSeenCount_ = 0;
+    spectrumSeen_[spectrumSeenCount_] = seen;
+    return spectrumSeen_[spectrumSeenCount_++];
 }
 
 // The spectral column of a layout's spectrum of two scales that holds its largest value, and the value as written.
@@ -951,20 +978,23 @@ std::string MeasureToolReader::offScaleValue(const Layout& l)
 // layout of the row reads its spectrum in numbers on one scale. Where no layout does, the values stand as they are.
 bool MeasureToolReader::offTheRowsScale(const Layout& l)
 {
-    for (std::size_t i = 0; i < scaleSeenCount_; ++i)
-        if (scaleSeen_[i].numberColumn == l.numberColumn && scaleSeen_[i].indent == l.indent)
-            return scaleSeen_[i].off;
-    bool off = twoScales(l);
-    if (off) {
-        bool oneScale = false;
-        for (const Layout& m : layoutsFor(LeadingTabs(line_)))
-            if (std::size_t bad = 0; !oneScale && (m.numberColumn != l.numberColumn || m.indent != l.indent))
+    if (!spectrumOf(l).two)
+        return false;
+    if (const signed char off = spectrumOf(l).off; off >= 0)
+        return off != 0;
+    // The row's other layouts (as layoutsFor gives them, with no list made).
+    bool oneScale = false;
+    const std::size_t tabs = LeadingTabs(line_);
+    for (const bool numberColumn : {false, true})
+        for (std::size_t empties = 0; (numberColumn ? numberColumn_ : indented_) && !oneScale && empties <= 2 &&
+                                      empties <= tabs;
+             ++empties)
+            if (const Layout m{numberColumn, tabs - empties, 0}; m.numberColumn != l.numberColumn || m.indent != l.indent) {
+                std::size_t bad = 0;
                 oneScale = numbersWhole(m, bad) && !twoScales(m);
-        off = oneScale;
-    }
-    if (scaleSeenCount_ < scaleSeen_.size())
-        scaleSeen_[scaleSeenCount_++] = {l.numberColumn, l.indent, off};
-    return off;
+            }
+    spectrumOf(l).off = oneScale ? 1 : 0;
+    return oneScale;
 }
 
 // Whether the fields before a layout's spectrum are as a writer writes them: each colorant a number, nothing or
