@@ -48,22 +48,22 @@ for built in "$program" "$generator" "$bench" "$timer"; do
 done
 
 file="/tmp/kv-time-window-$count.kelvandrite"
-if [ ! -s "$file" ]; then
-  echo "Writing $count specimens to $file"
-  "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
-fi
 
 work="$(mktemp -d)"
 pid="" owner=""
-# At the exit, however it comes (a Ctrl+C too): the program, the clipboard's owner, the window system and
-# the work folder go.
+# At the exit, however it comes (a Ctrl+C too): the program, the clipboard's owner, the window system, the
+# work folder and a file left half written go.
 finish() {
   [ -z "$pid" ] || kv_window_system_end "$pid"
   [ -z "$owner" ] || kv_window_system_end "$owner"
   kv_window_system_stop
-  kv_window_system_remove "$work"
+  kv_window_system_remove "$work" "$file.part"
 }
 kv_window_system_on_exit finish
+if [ ! -s "$file" ]; then
+  echo "Writing $count specimens to $file"
+  "$generator" "$count" "$file.part" && mv "$file.part" "$file" || { echo "The file could not be written"; exit 1; }
+fi
 load() { uptime | sed 's/.*load average: //'; }
 
 kv_window_system_start --no-window-manager || exit 1

@@ -9,6 +9,8 @@
 # default and none held back, also where end-at-start-places.py was begun with HUP and USR1 ignored. measuretool-layout-tables.py given INT, TERM or
 # HUP, to its process alone, while its first import-report's exec is held (strace): it ends by the signal and
 # leaves no report running; the report it starts begins with every signal at its default and none held back.
+# field-menu-time.sh given a Ctrl+C as it writes the collection it keeps between runs leaves no part of it.
+# fresh-machine-check.sh refuses a KV_FRESH_GRACE that is no whole number of seconds.
 # Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
 # stage (a stand-in first on PATH that mounts the new root's /proc, /sys and a tmpfs with another inside it,
 # and unmounts them in its exit only after a second, or never, or leaves a process holding one busy): the
@@ -310,6 +312,49 @@ EOF
   done
 fi
 
+# field-menu-time.sh given a Ctrl+C as it writes the collection that it keeps in /tmp between runs (a stand-in
+# build, whose generator writes a part and sleeps on): it ends by SIGINT, the half-written file gone. The X
+# programs it looks for are stand-ins that it never reaches.
+case="field-menu-time.sh given a Ctrl+C as it writes its collection"
+mkdir -p "$work/fmt-bin" "$work/fmt-build/src/app" "$work/fmt-build/bench" "$work/fmt-build/tools"
+for f in fmt-bin/Xvfb fmt-bin/xdotool fmt-bin/xclip fmt-build/src/app/Kelvandrite fmt-build/bench/bench_field_menus \
+  fmt-build/tools/popup-time; do
+  printf '#!/bin/sh\nexit 1\n' >"$work/$f"
+done
+cat >"$work/fmt-build/bench/write_bench_collection" <<'EOF'
+#!/bin/sh
+echo $$ >"$KV_STANDIN_DIR/generator.pid"
+printf 'half' >"$2"
+exec sleep 600
+EOF
+chmod +x "$work"/fmt-bin/* "$work"/fmt-build/*/* "$work/fmt-build/src/app/Kelvandrite"
+# A number of specimens of this run's own, so that no collection of another run is touched.
+count="9$$"
+kept="/tmp/kv-time-window-$count.kelvandrite"
+rm -rf "$work"/*.pid "$kept" "$kept.part" "$tmpdir"
+mkdir -p "$tmpdir"
+set -m
+PATH="$work/fmt-bin:$PATH" KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" \
+  "$tools/field-menu-time.sh" -n "$count" -b "$work/fmt-build" </dev/null >"$work/out" 2>"$work/err" &
+guarded=$!
+set +m
+sent=""
+writing_step() {
+  [ -z "$sent" ] && [ -s "$kept.part" ] || return 0
+  kill -INT -- "-$guarded"
+  sent=1
+}
+await_bounded "$guarded" "the tool" writing_step
+printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+[ -n "$sent" ] || fail "it wrote no collection (status $status): $(cat "$work/out" "$work/err")"
+[ "$status" = 130 ] || fail "it ended with status $status: $(cat "$work/out" "$work/err")"
+[ ! -e "$kept.part" ] || fail "it left $kept.part"
+[ "$(cat "$work/out")" = "Writing $count specimens to $kept" ] && [ ! -s "$work/err" ] ||
+  fail "it said: $(cat "$work/out" "$work/err")"
+stand_ins_ended
+tmpdir_empty
+rm -f "$kept" "$kept.part"
+
 # fresh-machine-check.sh's debootstrap, as its second stage stands: the new root's /proc and /sys mounted, and
 # a tmpfs with another inside it (deeper, mounted after it). Its exit unmounts them (as debootstrap's does,
 # each after a chroot's readlink) a second after a signal ended it (KV_STANDIN_EXIT=slow), or never (none: an
@@ -349,10 +394,19 @@ sleep 600 &
 wait
 EOF
 chmod +x "$work/fresh-bin/debootstrap"
+# The check's work folder goes before each case, once whatever a failed case left mounted there has gone:
+# emptying it through a mount would reach into this machine's /proc and /sys.
+clear_fresh() {
+  local m
+  for m in $(mounts_below "$work/fresh"); do umount -l "$m" 2>/dev/null; done
+  [ -n "$(mounts_below "$work/fresh")" ] || rm -rf "$work/fresh"
+}
+
 # A grace that is no whole number of seconds is refused, naming its variable, before anything is made. The
 # check runs with the stand-ins, as every case here: one that went on would be ended at its second stage.
 case="fresh-machine-check.sh given KV_FRESH_GRACE=1.5"
-rm -rf "$work"/*.pid "$work/second-stage" "$work/fresh" "$tmpdir"
+rm -rf "$work"/*.pid "$work/second-stage" "$tmpdir"
+clear_fresh
 mkdir -p "$tmpdir"
 set -m
 PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
@@ -385,7 +439,8 @@ else
   for leaving in slow none busy; do
     for signal in TERM HUP; do
       case="fresh-machine-check.sh given $signal in the second stage (its exit: $leaving)"
-      rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$work/fresh" "$tmpdir"
+      rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$tmpdir"
+      clear_fresh
       mkdir -p "$tmpdir"
       set -m
       PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
@@ -425,7 +480,8 @@ else
     printf '  %-60s skipped: no cgroup v1 freezer here\n' "$case"
   else
     cgroup="$freezer/kv-tool-signals.$$"
-    rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$work/fresh" "$tmpdir"
+    rm -rf "$work"/*.pid "$work/second-stage" "$work/unmounted" "$tmpdir"
+    clear_fresh
     mkdir -p "$tmpdir"
     set -m
     PATH="$work/fresh-bin:$PATH" DEBOOTSTRAP_DIR="$work/debootstrap" KV_DEBIAN_MIRROR=http://stand-in.invalid/debian \
