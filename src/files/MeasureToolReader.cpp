@@ -392,6 +392,8 @@ private:
     }
     bool ruledOutKnown_ = false;
     mutable bool ruledOutAsked_ = false; // a rule asked what another row rules out before it was known
+    bool ruledOutSettled_ = false; // past the looks that stop where a rule asks (later looks weigh as they stand)
+    bool stopForRuledOut() const { return ruledOutAsked_ && !ruledOutKnown_ && !ruledOutSettled_; }
     std::size_t rowTabs_ = 0; // the present row's TABs, in a survey
     std::array<signed char, 6> writers_{}; // the present row's layouts as a writer writes them: 1, 0, or -1 not yet asked
     std::array<signed char, 6> named_{};   // ... reading its spectrum whole, and no name a text of its colorants
@@ -576,9 +578,13 @@ TextImportResult MeasureToolReader::run()
                 collecting_ = true;
                 runPass();
                 collecting_ = false;
+                if (stopForRuledOut())
+                    return;
                 for (const auto& [text, held] : inColorants_)
                     watched_.insert(text);
                 runPass();
+                if (stopForRuledOut())
+                    return;
                 for (Section& s : sections_)
                     decide(s);
                 return;
@@ -587,6 +593,8 @@ TextImportResult MeasureToolReader::run()
             noteTakes_ = true;
             runPass();
             noteTakes_ = false;
+            if (stopForRuledOut())
+                return;
             bool others = false;
             for (const Section& s : sections_)
                 for (std::uint32_t t = 0; t < s.texts.size(); ++t)
@@ -597,6 +605,8 @@ TextImportResult MeasureToolReader::run()
                         if (s.texts.held(t))
                             watched_.insert(s.texts.text(t));
                 runPass();
+                if (stopForRuledOut())
+                    return;
             }
             for (Section& s : sections_)
                 decide(s);
@@ -608,6 +618,8 @@ TextImportResult MeasureToolReader::run()
             weighed_ = {};
             mayWeigh_ = {kWeighedInAFile, kWeighedInAFile};
             survey();
+            if (stopForRuledOut())
+                return;
             // Where no table holds a section's rows as a writer writes them and no layout reads a row cut short (its
             // fields before the spectrum as a writer writes them), the rows are asked again with any text in a
             // colorant and any sample number; a section that these leave without a whole table, or in doubt, keeps
@@ -617,6 +629,8 @@ TextImportResult MeasureToolReader::run()
                 std::vector<Section> strict = std::move(sections_);
                 anyField_ = true;
                 survey();
+                if (stopForRuledOut())
+                    return;
                 for (std::size_t i = 0; i < strict.size() && i < sections_.size(); ++i)
                     if (strict[i].plain || strict[i].whole || strict[i].overCap ||
                         !((sections_[i].whole && sections_[i].refuseRow == kNoRow) ||
@@ -626,7 +640,7 @@ TextImportResult MeasureToolReader::run()
         };
         looks();
         // Where a key (an ink's name, a quoted fraction or number) asked what the other rows of its group rule out,
-        // those are found, and the rows weighed again with them known.
+        // the looks stop there; those are found, and the rows weighed with them known.
         if (ruledOutAsked_) {
             pass_ = Pass::RuledOut;
             ruledOut_.clear();
@@ -649,6 +663,7 @@ TextImportResult MeasureToolReader::run()
             ruledOutKnown_ = true;
             looks();
         }
+        ruledOutSettled_ = true;
         // A layout that takes another's name where the same text stands in the same column of every other row (a
         // column of one text) is let off: the rows are counted for those texts, and looked at again where one is.
         if (std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) { return mayBeLetOff(c.section, c.text); })) {
@@ -2317,6 +2332,9 @@ bool MeasureToolReader::dataRows()
         }
         if (pass_ != Pass::Read) {
             surveyRow();
+            // A survey asked what the other rows rule out before it was known ends, to be run again once it is.
+            if (pass_ == Pass::Survey && stopForRuledOut())
+                return false;
             // The first look ends at the first row whose TABs offer a choice of layouts.
             if (pass_ == Pass::Groups && !sections_[section_].plain)
                 return false;
