@@ -45,7 +45,11 @@ busy() { # busy: the one-minute load is above the cores' count
 failed=0
 
 summary() { # summary <json>
-  python3 - "$1" <<'EOF'
+  env --block-signal=INT,TERM,HUP python3 - "$1" <<'EOF'
+import signal  # held back by env until a Ctrl+C ends this as it ends the shell: by SIGINT, not by an exception
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
 import json, sys
 report = json.load(open(sys.argv[1]))
 skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations", "real_time",

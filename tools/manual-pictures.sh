@@ -93,7 +93,11 @@ stop_program() {
 }
 # The screen's XWD file as a PNG: 32-bit pixels as Xvfb keeps them, each row filtered against the one above.
 picture() {
-  python3 - "$frame" "$1" <<'EOF' || return 1
+  env --block-signal=INT,TERM,HUP python3 - "$frame" "$1" <<'EOF' || return 1
+import signal  # held back by env until a Ctrl+C ends this as it ends the shell: by SIGINT, not by an exception
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 fields = struct.unpack(">25I", data[:100])
@@ -114,7 +118,11 @@ def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
 png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-open(sys.argv[2], "wb").write(png)
+# Written whole: a signal meanwhile waits until the file is closed.
+signal.pthread_sigmask(signal.SIG_BLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+with open(sys.argv[2], "wb") as f:
+    f.write(png)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
 EOF
   echo "$1: $(stat -c %s "$1") bytes"
 }

@@ -49,7 +49,11 @@ trap 'rm -rf "$out"' EXIT
 : >"$out/figures" # side|step|seconds|processor
 
 summary() { # summary <json> <side>: one line a run at COUNT specimens
-  python3 - "$1" "$count" "$2" "$out/figures" <<'EOF'
+  env --block-signal=INT,TERM,HUP python3 - "$1" "$count" "$2" "$out/figures" <<'EOF'
+import signal  # held back by env until a Ctrl+C ends this as it ends the shell: by SIGINT, not by an exception
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
 import json, sys
 path, size, side, figures = sys.argv[1:]
 for b in json.load(open(path))["benchmarks"]:
@@ -110,7 +114,11 @@ for round in $(seq 1 "$rounds"); do
   fi
 done
 echo "== $count specimens, $rounds round(s), load now $(load)"
-python3 - "$out/figures" <<'EOF'
+env --block-signal=INT,TERM,HUP python3 - "$out/figures" <<'EOF'
+import signal  # held back by env until a Ctrl+C ends this as it ends the shell: by SIGINT, not by an exception
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
 import statistics, sys
 rows = [l.strip().split("|") for l in open(sys.argv[1]) if l.strip()]
 steps = sorted({r[1] for r in rows})

@@ -192,9 +192,12 @@ run_bench() {
   local out
   out="$(KV_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" TMPDIR="$work" "$bench" --benchmark_filter="BM_CgatsFileImportCommand/$index/$count/" \
     --benchmark_format=json 2>"$work/bench.log")" || { echo "The benchmark failed: $(cat "$work/bench.log")" >&2; return 1; }
-  python3 -c '
-import json, signal, sys
-signal.signal(signal.SIGINT, signal.SIG_DFL)  # a Ctrl+C ends it as it ends the shell, not by an exception
+  env --block-signal=INT,TERM,HUP python3 -c '
+import signal  # held back by env until a Ctrl+C ends this as it ends the shell: by SIGINT, not by an exception
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+import json, sys
 b = [r for r in json.loads(sys.argv[1])["benchmarks"] if r.get("run_type") == "iteration"][0]
 print("%.3f %.3f %.3f" % (b["small_file_command_s"], b["real_time"] / 1e3, b["reader_s"]))' "$out"
 }
@@ -222,9 +225,12 @@ for round in $(seq 1 "$rounds"); do
     fi
   done
 done
-python3 - "$results" "$count" <<'EOF'
-import signal, statistics, sys
-signal.signal(signal.SIGINT, signal.SIG_DFL)  # a Ctrl+C ends it as it ends the shell, not by an exception
+env --block-signal=INT,TERM,HUP python3 - "$results" "$count" <<'EOF'
+import signal  # held back by env until a Ctrl+C ends this as it ends the shell: by SIGINT, not by an exception
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+signal.pthread_sigmask(signal.SIG_UNBLOCK, (signal.SIGINT, signal.SIGTERM, signal.SIGHUP))
+import statistics, sys
 rows = [l.split() for l in open(sys.argv[1])]
 def med(side, i): return statistics.median(float(r[i]) for r in rows if r[0] == side)
 p100, b100, pn, bn = med("program", 1), med("bench", 1), med("program", 2), med("bench", 2)

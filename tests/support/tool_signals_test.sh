@@ -6,9 +6,11 @@
 # the guarded two (end-at-start-places.py, measuretool-build-against-build.py) run next, 10 runs each: each
 # dies of SIGINT (as a shell sees it, status 130), saying nothing, nothing left in its TMPDIR nor running; and
 # the program that a guarded one starts (a stand-in that makes a folder in TMPDIR) has every signal at its
-# default and none held back, also where end-at-start-places.py was begun with HUP and USR1 ignored. measuretool-layout-tables.py given INT, TERM or
-# HUP, to its process alone, while its first import-report's exec is held (strace): it ends by the signal and
-# leaves no report running; the report it starts begins with every signal at its default and none held back.
+# default and none held back, also where end-at-start-places.py was begun with HUP and USR1 ignored.
+# measuretool-layout-tables.py given INT, TERM or HUP, to its process alone, while its first import-report's
+# exec is held (strace): it ends by the signal and leaves no report running; the report it starts begins with
+# every signal at its default and none held back. bench-figures.sh given a Ctrl+C just after the python it
+# runs began ends by SIGINT with no word on standard error, as each shell tool's python begins alike; and
 # field-menu-time.sh given a Ctrl+C as it writes the collection it keeps between runs leaves no part of it.
 # fresh-machine-check.sh refuses a KV_FRESH_GRACE that is no whole number of seconds.
 # Then, as root where mounts can be made, fresh-machine-check.sh given TERM or HUP during debootstrap's second
@@ -63,7 +65,7 @@ tmpdir="$work/tmp"
 # fire <when> <ms> <out> <err> <command...>: starts the command in a process group of its own, sends SIGINT
 # to the group (a Ctrl+C) <ms> ms after <when>: "start" (the fork), or once the process has been found running
 # each program of a list in turn ("python", or "python,bash": the guard's shell that the Python tool runs
-# next), looked for every 0.1 ms; at once where it ends first. Prints how it ended ("signal N", "status N", or
+# next; "+python": a process below it runs python), looked for every 0.1 ms; at once where it ends first. Prints how it ended ("signal N", "status N", or
 # "hung" where it ran past the bound and was killed; "never running PROGRAM" where it was not found running
 # that program within the bound, and killed).
 cat >"$work/fire.pl" <<'EOF'
@@ -82,9 +84,32 @@ sub ended {
   $status = $? if !defined $status && waitpid($pid, POSIX::WNOHANG()) == $pid;
   return defined $status;
 }
+# A process below the command's (its descendant) runs the program: a shell tool's python, in the guard's child.
+sub below_runs {
+  my ($program) = @_;
+  my %parent;
+  opendir(my $proc, "/proc") or return 0;
+  for my $p (grep { /^[0-9]+$/ } readdir($proc)) {
+    open(my $stat, '<', "/proc/$p/stat") or next;
+    my $line = <$stat> // next;
+    $parent{$p} = $1 if $line =~ /\) \S+ ([0-9]+)/;
+  }
+  for my $p (keys %parent) {
+    next unless (readlink("/proc/$p/exe") // "") =~ m{/\Q$program\E[0-9.]*$};
+    my ($q, $steps) = ($parent{$p}, 0);
+    $q = $parent{$q} // 0 while $q && $q != $pid && $steps++ < 100;
+    return 1 if $q && $q == $pid;
+  }
+  return 0;
+}
+sub runs {
+  my ($program) = @_;
+  return below_runs($1) if $program =~ /^\+(.*)/;
+  return (readlink("/proc/$pid/exe") // "") =~ m{/\Q$program\E[0-9.]*$};
+}
 my $bound = time + 20;
 for my $program (grep { $_ ne "start" } split /,/, $when) {
-  until (ended() || (readlink("/proc/$pid/exe") // "") =~ m{/\Q$program\E[0-9.]*$}) {
+  until (ended() || runs($program)) {
     if (time > $bound) { kill 'KILL', -$pid; waitpid($pid, 0); print "never running $program\n"; exit 0 }
     usleep(100);
   }
@@ -310,6 +335,41 @@ EOF
     stand_ins_ended
     tmpdir_empty
   done
+fi
+
+# bench-figures.sh given a Ctrl+C 0 to 18 ms after the python that sums up a benchmark's report began (a
+# stand-in build whose one benchmark writes a large report): it ends by SIGINT, saying nothing on standard
+# error, nothing left running nor in TMPDIR. Each shell tool's python begins as this one does.
+case="bench-figures.sh: Ctrl+C 0-18 ms after its python began"
+mkdir -p "$work/bench-build/bench"
+perl -e 'print "{\"benchmarks\": [", join(",", map { "{\"name\": \"BM_$_\", \"run_name\": \"BM_$_\", \"run_type\": \"iteration\", \"real_time\": 1.5, \"time_unit\": \"ms\", \"items\": $_}" } 1 .. 40000), "]}\n"' \
+  >"$work/bench-report.json"
+cat >"$work/bench-build/bench/bench_stand_in" <<'EOF'
+#!/bin/sh
+echo $$ >"$KV_STANDIN_DIR/bench.pid"
+cp "$KV_STANDIN_DIR/bench-report.json" "${1#--benchmark_out=}"
+EOF
+chmod +x "$work/bench-build/bench/bench_stand_in"
+if ! command -v python3 >/dev/null; then
+  printf '  %-60s skipped: no python3 here\n' "$case"
+else
+  now_us
+  t0="$now"
+  for ((i = 0; i < 10; i++)); do
+    ms=$((2 * i))
+    rm -rf "$work"/*.pid "$work/bench-out" "$tmpdir"
+    mkdir -p "$tmpdir"
+    ended_as="$(KV_STANDIN_DIR="$work" TMPDIR="$tmpdir" perl "$work/fire.pl" +python "$ms" "$work/out" "$work/err" \
+      "$tools/bench-figures.sh" -s -b "$work/bench-build" -o "$work/bench-out")"
+    [ "$ended_as" = "signal 2" ] && [ ! -s "$work/err" ] ||
+      fail "at $ms ms it ended by $ended_as (SIGINT is signal 2), saying: $(head -n 1 "$work/err") ... $(tail -n 1 "$work/err")"
+    stand_ins_ended
+    tmpdir_empty
+    case "$ended_as" in hung | never*) break ;; esac
+  done
+  now_us
+  printf '  %-60s %6.2f s\n' "$case" "$(awk -v t="$((now - t0))" 'BEGIN { print t / 1e6 }')"
+  rm -rf "$work/bench-out"
 fi
 
 # field-menu-time.sh given a Ctrl+C as it writes the collection that it keeps in /tmp between runs (a stand-in
