@@ -2451,6 +2451,16 @@ else
     expected=$((128 + $(kill -l "$signal")))
     [ "$status" = "$expected" ] || fail "the script ended with status $status, not $expected"
     said="$(cat "$work/out" "$work/err")"
+    # Bash's own word for a child that TERM or HUP to the group ended, which it says now and then as the exit
+    # runs ("line 1: 4430 Hangup  Xvfb ..."): the stand-in Xvfb (it has both at their defaults, and INT
+    # ignored, as a server started beside the shell) or the child held, by the signal sent, and nothing else.
+    case "$signal" in
+      TERM) word=Terminated ;;
+      HUP) word=Hangup ;;
+      *) word="" ;;
+    esac
+    [ -z "$word" ] ||
+      said="$(grep -vE "^[^ ]*window-system\.sh: line [0-9]+: +($(cat "$work/xvfb.pid" 2>/dev/null)|$held) $word +" <<<"$said")"
     [ -z "$said" ] || fail "the script said: $said"
     exits="$(cat "$work/exits" 2>/dev/null)"
     [ "$exits" = "exit $shell" ] ||
