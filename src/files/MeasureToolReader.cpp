@@ -347,7 +347,7 @@ private:
     void leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved, bool elsewhere,
                       std::array<bool, 6>& shifted);
     std::size_t nameTaken(const std::vector<Layout>& offered, std::size_t j);
-    bool writersRow(const Layout& m, std::size_t layout);
+    bool writersRow(const Layout& m, std::size_t layout, bool oneTextLetOff = false);
     bool keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const;
     bool namesItsOwnText(const Layout& l) const;
     bool takesName(const Layout& m, const Layout& l) const;
@@ -1171,7 +1171,10 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         } else {
             if (writers_[i] < 0)
                 writers_[i] = writersRow(m, i) ? 1 : 0;
-            if (writers_[i] == 0 || (beyond && takesName(m, l)) || (!inColorant && chartKey(name, l, i)))
+            // Where the names change places, a text in the other's colorant that is a column of one text (a date
+            // typed in every row) tells nothing against it: it is weighed as a writer's row but for that text.
+            const bool writers = writers_[i] == 1 || (swapped && writersRow(m, i, true));
+            if (!writers || (beyond && takesName(m, l)) || (!inColorant && chartKey(name, l, i)))
                 continue;
         }
         if (letOff(t.names[c - 1], name))
@@ -1322,15 +1325,23 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
 // Whether a layout holds the present row as a writer writes it: every spectral value a number; each of RGB_R to
 // CMYK_K a number, nothing, a placeholder or TBD, N.A. or none. Whatever it reads as the sample number or a key (2,
 // P-1, TBD, 1.5, "0.5", Cyan), that does not leave its name to be read in another layout's colorant.
-bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout)
+bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout, bool oneTextLetOff)
 {
     const Table& tm = table(m.numberColumn);
     std::size_t bad = 0;
     if (!spectrumWhole(m, bad))
         return false;
     for (const std::size_t k : tm.colorants)
-        if (MeasureToolRuleOf(FieldAt(fields_, m.indent + k)).colorant == InColorant::Text)
-            return false;
+        if (const std::string_view f = FieldAt(fields_, m.indent + k);
+            MeasureToolRuleOf(f).colorant == InColorant::Text) {
+            if (!oneTextLetOff)
+                return false;
+            // A column of one text: noted as the texts taken are, so that the rows are counted for it.
+            if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, f)) && !candidate(section_, tm.names[k - 1], f))
+                addCandidate(section_, tm.names[k - 1], f);
+            if (!letOff(tm.names[k - 1], f))
+                return false;
+        }
     const std::string_view name = FieldAt(fields_, m.indent + tm.nameColumn);
     for (std::size_t k = 1; k < tm.nameColumn; ++k)
         if (std::find(tm.colorants.begin(), tm.colorants.end(), k) == tm.colorants.end())

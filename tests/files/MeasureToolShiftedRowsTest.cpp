@@ -626,6 +626,12 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
          {"Black<TAB>\"60\"<TAB>60<TAB>90<TAB>100<TAB>0.31<TAB>0.32<TAB>0.33",
           "<TAB>Black<TAB>\"30\"<TAB>119<TAB>187<TAB>189<TAB>0.51<TAB>0.52<TAB>0.53"},
          {{"60", {0.31}}, {"30", {0.51}}}},
+        // Quoted fraction keys in the column with no name beside a date typed in every row: the date, a column of one
+        // text, does not let the layout that reads the key as the name take C 100% into CMYK_C.
+        {"quoted fraction keys beside a column of one text", "<TAB><TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB>\"6.5\"<TAB>C 100%<TAB>100<TAB>2024-03-07<TAB>0<TAB>0<TAB>0.11<TAB>0.12<TAB>0.13",
+          "<TAB>\"7.5\"<TAB>0%<TAB>0<TAB>2024-03-07<TAB>0<TAB>0<TAB>0.21<TAB>0.22<TAB>0.23"},
+         {{"C 100%", {0.11}}, {"0%", {0.21}}}, true},
         {"a chart keyed by its inks, a value beyond on every row", "<TAB>Key<TAB>SAMPLE_NAME" + cmyk + nm,
          {"<TAB>Cyan<TAB>Paper<TAB>0<TAB>0<TAB>0<TAB>0<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.5",
           "<TAB>Magenta<TAB>102<TAB>7<TAB>20<TAB>33<TAB>46<TAB>0.08<TAB>0.09<TAB>0.10<TAB>0.5",
