@@ -479,7 +479,6 @@ private:
         const auto at = HoldsText(f) ? inColorants_.find(f) : inColorants_.end();
         return at != inColorants_.end() && (at->second.more || at->second.row != fileRowNow_) && ColorantText(f);
     }
-    bool numberBefore(const Layout& l);
     bool alike(const Layout& a, const Layout& b);
     void decide(Section& s) const;
     const std::optional<double>& number(std::size_t field);
@@ -1399,8 +1398,8 @@ bool MeasureToolReader::letOff(std::string_view column, std::string_view text)
 // Which layouts of the present row do not read it least shifted (shifted), asked again: a layout that takes another's
 // name (moved, nameTaken), and one weighed (shiftedBy, with or without the names a colorant holds elsewhere) as more
 // shifted than the lightest layout of its own reading that takes none, or of both where it puts a text into a
-// colorant, or that does so beside a sample number it has no column for (numberBefore); and a layout that reads the
-// row alike with one of those.
+// colorant; and a layout that reads the row alike with one of those. (A layout with no column for the row's sample
+// number in front reads the row's colorants among its spectral values: the scale of the row rules it out.)
 void MeasureToolReader::leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved,
                                      bool elsewhere, std::array<bool, 6>& shifted)
 {
@@ -1425,27 +1424,12 @@ void MeasureToolReader::leastShifted(const std::vector<Layout>& offered, const s
         const Layout& l = offered[j];
         shifted[j] = !whole[j] || moved[j] != 0 ||
                      (colorantText(l) == 0 ? by[j] > fewest[l.numberColumn]
-                                           : by[j] > std::min(fewest[0], fewest[1]) || numberBefore(l));
+                                           : by[j] > std::min(fewest[0], fewest[1]));
     }
     for (std::size_t j = 0; j < offered.size(); ++j)
         for (std::size_t i = 0; i < offered.size() && !shifted[j]; ++i)
             if (i != j && whole[i] && shifted[i] && alike(offered[i], offered[j]))
                 shifted[j] = true;
-}
-
-// Whether the present row holds a sample number where a layout has no column for it (its first column the
-// name): read one field further on, it is whole in its spectrum to its last field, with no text in a colorant and a
-// name that names a patch (not TBD, N.A., none or a placeholder's word), and the field passed over is a sample number
-// of a writer's form (not nothing).
-bool MeasureToolReader::numberBefore(const Layout& l)
-{
-    const std::string_view passed = FieldAt(fields_, l.indent + 1);
-    if (table(l.numberColumn).nameColumn != 1 || passed.empty() || !SampleNumber(passed))
-        return false;
-    const Layout further{l.numberColumn, l.indent + 1, l.rank};
-    std::size_t bad = 0;
-    return spectrumEnd(further) == fields_.size() && spectrumWhole(further, bad) && colorantText(further) == 0 &&
-           PatchName(FieldAt(fields_, further.indent + 1));
 }
 
 // The first of MeasureTool's own colorant columns that holds a text other than a placeholder in a layout of the
@@ -1565,9 +1549,8 @@ void MeasureToolReader::surveyRow()
     // places. A layout that puts a text into a colorant is weighed against the layouts of both readings, any other
     // against those of its own reading. A layout that takes another's name (nameTaken), or reads as
     // its name or sample number a text it holds in a colorant, holds the row in none (the others are still weighed
-    // against the first). Nor does a layout hold the row where it puts a text into a colorant and the row holds a
-    // sample number that the layout has no column for (numberBefore), nor where it reads the row alike with a layout
-    // that does not hold it so (leastShifted).
+    // against the first). Nor does a layout hold the row where it reads the row alike with a layout that does not
+    // hold it so (leastShifted).
     std::array<bool, 6> shifted{};
     if (anyField_)
         leastShifted(g.offered, moved, true, shifted);

@@ -515,7 +515,7 @@ TEST_F(MeasureToolShiftedRows, EachWeightOfTheSecondLookDecidesAFile)
          {"<TAB><TAB>P-1<TAB>Red<TAB>37<TAB>OK<TAB>0.1<TAB>0.2<TAB>0.3<TAB>0.9",
           "<TAB>Green<TAB>74<TAB>OK<TAB>0.4<TAB>0.5<TAB>0.6<TAB>0.9"},
          "Red 0.1 0.2 0.3; Green 0.4 0.5 0.6"},
-        {"a sample number in front where the format line has none",
+        {"a sample number in front where the format line has none: the layout with no column for it reads 60 among 0.4",
          "SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
          {"<TAB><TAB>A1<TAB>10<TAB>20<TAB>30<TAB>0.1<TAB>0.2<TAB>0.3",
           "<TAB><TAB>2<TAB>A2<TAB>40<TAB>50<TAB>60<TAB>0.4<TAB>0.5<TAB>0.6"},
