@@ -253,6 +253,8 @@ EOF
     fail "the report began with signals held back or ignored (bit n - 1 for signal n): $signals"
   if ! command -v strace >/dev/null; then
     printf '  %-60s skipped: no strace here (Debian package strace)\n' "measuretool-layout-tables.py at its report's exec"
+  elif ! strace -f --seccomp-bpf -qq -o /dev/null -e trace=execve true 2>/dev/null; then
+    printf '  %-60s skipped: strace cannot trace here\n' "measuretool-layout-tables.py at its report's exec"
   else
     for signal in INT TERM HUP; do
       case="measuretool-layout-tables.py given $signal at its report's exec"
