@@ -1055,15 +1055,12 @@ std::size_t MeasureToolReader::colorantTexts(const Layout& l, std::size_t* first
     return texts;
 }
 
-// How far a layout's reading of the present row looks shifted: twice its texts, and one more for a value beyond the
-// last name where a name trades places. Its texts: the colorants' other than placeholders; a sample number of neither
-// a writer's form nor a key's that another layout reading the row whole reads as the name (a patch's name taken for
-// the sample number); a name or sample number that is a text, no placeholder, that a colorant holds in another row of
-// the file (inColorantElsewhere). A name trades places where the layout reads a value beyond the last name while a
-// colorant of its holds a patch's name (a text, not TBD, N.A., none, a placeholder, nor a colorant's text of another
-// row) that another layout reading the row whole (whole) reads as the name or the sample number: of the two, the one
-// that reads the row to its last field weighs less. A value beyond weighs nothing where no name changes places, and a
-// bare number is no name here: in a colorant it is its value as much as another layout's name.
+// How far a layout's reading of the present row looks shifted: twice its texts. Its texts: the colorants' other than
+// placeholders; a sample number of neither a writer's form nor a key's that another layout reading the row whole
+// reads as the name (a patch's name taken for the sample number); a name or sample number that is a text, no
+// placeholder, that a colorant holds in another row of the file (inColorantElsewhere). A value beyond the last name
+// weighs nothing: where it comes of a colorant's value read among the spectral ones, the scale of the row rules that
+// layout out, and where a name moves, the rules of the names taken decide (nameTaken).
 std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layout>& offered,
                                          const std::array<bool, 6>& whole, bool elsewhere)
 {
@@ -1086,27 +1083,7 @@ std::size_t MeasureToolReader::shiftedBy(const Layout& l, const std::vector<Layo
         if (const std::string_view f = FieldAt(fields_, l.indent + c);
             elsewhere && c != 0 && WeighedElsewhere(f) && inColorantElsewhere(f))
             ++texts;
-    bool trades = false;
-    if (spectrumEnd(l) < fields_.size())
-        for (const std::size_t c : t.colorants) {
-            const std::size_t field = l.indent + c;
-            // A text that a colorant holds in another row too is a colorant's text, and trades no name.
-            if (const std::string_view f = FieldAt(fields_, field);
-                !PatchName(f) || (elsewhere && inColorantElsewhere(f)))
-                continue;
-            for (std::size_t i = 0; i < offered.size() && !trades; ++i) {
-                const Layout& m = offered[i];
-                const Table& tm = table(m.numberColumn);
-                // Where the other takes this one's name, a patch's name, for its sample number or key, the names
-                // change places both ways: the value beyond decides nothing.
-                const std::size_t name = l.indent + t.nameColumn;
-                const bool takesBack = name > m.indent && keyColumn(m, name - m.indent) &&
-                                       WeighedAsNumber(FieldAt(fields_, name));
-                trades = whole[i] && (m.numberColumn != l.numberColumn || m.indent != l.indent) && !takesBack &&
-                         (field == m.indent + tm.nameColumn || (tm.nameColumn != 1 && field == m.indent + 1));
-            }
-        }
-    return 2 * texts + (trades ? 1 : 0);
+    return 2 * texts;
 }
 
 // Where a layout takes another layout's name: it reads, in one of MeasureTool's own colorant columns RGB_R to CMYK_K,
@@ -1544,9 +1521,9 @@ void MeasureToolReader::surveyRow()
     };
     std::array<std::size_t, 6> rowTexts{}; // each layout's texts in colorants in this row
     // Asked again, with any text in a colorant, a row is held only in the layouts of its group that read it least
-    // shifted (shiftedBy): a patch's name or a sample number in a colorant, a colorant's value as the first spectral
-    // value, a patch's name as the sample number, and the row's last value beyond the last name where a text trades
-    // places. A layout that puts a text into a colorant is weighed against the layouts of both readings, any other
+    // shifted (shiftedBy): a patch's name or a sample number in a colorant, and a patch's name as the sample number;
+    // a colorant's value among the spectral ones is the scale's to rule out (spectrumWhole). A layout that puts a text
+    // into a colorant is weighed against the layouts of both readings, any other
     // against those of its own reading. A layout that takes another's name (nameTaken), or reads as
     // its name or sample number a text it holds in a colorant, holds the row in none (the others are still weighed
     // against the first). Nor does a layout hold the row where it reads the row alike with a layout that does not
