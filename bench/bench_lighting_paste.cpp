@@ -70,7 +70,7 @@ class FailingDialogs : public LightingDialogs {
 public:
     explicit FailingDialogs(benchmark::State& state) : state_(state) {}
     PatchAnswer askPatchValues(QWidget*) override { return PatchAnswer::Cancel; }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     void showMessage(QWidget*, const QString& message) override
     {
         kv::bench::FailGuard(state_, "the paste said: " + message.toStdString());

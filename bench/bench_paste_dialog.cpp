@@ -87,7 +87,7 @@ struct Target {
 class FailingLightingDialogs : public LightingDialogs {
 public:
     PatchAnswer askPatchValues(QWidget*) override { return PatchAnswer::Cancel; }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     void showMessage(QWidget*, const QString& message) override
     {
         std::fprintf(stderr, "bench_paste_dialog: the lighting window said: %s\n", qPrintable(message));
