@@ -78,6 +78,13 @@ bool WeighedElsewhere(std::string_view field)
     return MeasureToolRuleOf(field).name != AsName::None;
 }
 
+// Whether a number, read in a colorant, looks a reflectance factor rather than a writer's colorant value: 1.5 or less,
+// with a fraction (0.60; a writer's RGB_R..CMYK_K are whole or larger).
+bool Reflectance(const std::optional<double>& v)
+{
+    return v && *v >= 0 && *v <= 1.5 && *v != static_cast<double>(static_cast<long long>(*v));
+}
+
 // Whether a text is an ink's name, in any letter case: Cyan, Magenta, Yellow or Black. A chart keyed by its inks holds
 // them as its keys.
 bool InkName(std::string_view field)
@@ -323,6 +330,8 @@ private:
     bool numbersWhole(const Layout& l, std::size_t& bad);
     bool twoScales(const Layout& l);
     bool offTheRowsScale(const Layout& l);
+    bool reflectanceInColorant(const Layout& l);
+    bool colorantsFilled(const Layout& l);
     std::string offScaleValue(const Layout& l);
     // What the present row's spectrum is in a layout, worked out in one pass the first time a rule asks: the first
     // spectral value that is no number (the count where all are), whether its values stand on two scales
@@ -332,6 +341,7 @@ private:
         std::size_t indent = 0;
         std::size_t bad = 0;
         bool two = false;
+        bool reflectance = false; // more than half of its values 1.5 or less
         signed char off = -1;
     };
     std::array<SpectrumSeen, 8> spectrumSeen_{};
@@ -910,7 +920,7 @@ bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& co
     if (!numbersWhole(l, bad))
         return false;
     // A spectrum off the row's scale holds the row in no table; a text in its colorants still names the refusal.
-    if (offTheRowsScale(l)) {
+    if (offTheRowsScale(l) || reflectanceInColorant(l)) {
         colorant = colorantText(l);
         return false;
     }
@@ -947,7 +957,7 @@ MeasureToolReader::SpectrumSeen& MeasureToolReader::spectrumOf(const Layout& l)
             return spectrumSeen_[i];
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
-    SpectrumSeen seen{l.numberColumn, l.indent, 0, false, -1};
+    SpectrumSeen seen{l.numberColumn, l.indent, 0, false, false, -1};
     std::size_t small = 0;
     double mostSmall = 0, most = 0;
     for (; seen.bad < t.grid.count; ++seen.bad) {
@@ -967,7 +977,8 @@ MeasureToolReader::SpectrumSeen& MeasureToolReader::spectrumOf(const Layout& l)
         }
         most = std::max(most, v);
     }
-    seen.two = seen.bad == t.grid.count && 2 * small > t.grid.count && most > 2 && most > 2 * mostSmall;
+    seen.reflectance = seen.bad == t.grid.count && 2 * small > t.grid.count;
+    seen.two = seen.reflectance && most > 2 && most > 2 * mostSmall;
     // A row has at most six layouts, and a rule asks of one more (a field further on): past the room, worked out anew.
     if (spectrumSeenCount_ == spectrumSeen_.size())
         spectrumSeenCount_ = 0;
@@ -1009,6 +1020,56 @@ bool MeasureToolReader::offTheRowsScale(const Layout& l)
             }
     spectrumOf(l).off = oneScale ? 1 : 0;
     return oneScale;
+}
+
+// Whether a layout whose spectrum stands among reflectance factors reads one in the colorant just before it: a bare
+// number of 1.5 or less with a fraction, as 0.60 in RGB_G before 0.61 and 0.62, its other colorants whole numbers as a
+// writer's are (7 in RGB_R), where another layout reads that value as the first of a spectrum on one scale, each of its
+// colorants filled as a writer fills them (colorantsFilled). Such a layout holds the row in no table, though it still
+// reads the spectrum whole: where the other layout holds a text that this one reads as the name, the row reads two
+// ways. A layout that reads the row at its reading's own indentation, each field under its column's name, never
+// reads so.
+bool MeasureToolReader::reflectanceInColorant(const Layout& l)
+{
+    const Table& t = table(l.numberColumn);
+    const std::size_t last = l.indent + t.grid.first - 1;
+    if (l.indent == indentOf(l.numberColumn) || !spectrumOf(l).reflectance || t.grid.first < 2 ||
+        std::find(t.colorants.begin(), t.colorants.end(), t.grid.first - 1) == t.colorants.end() ||
+        !Reflectance(number(last)))
+        return false;
+    // Among colorants of a writer's whole numbers: 7 beside 0.60, not 0.4 beside 0.3.
+    std::size_t whole = 0;
+    for (const std::size_t c : t.colorants)
+        if (c != t.grid.first - 1) {
+            const std::optional<double>& v = number(l.indent + c);
+            if (!v || *v != static_cast<double>(static_cast<long long>(*v)))
+                return false;
+            ++whole;
+        }
+    if (whole == 0)
+        return false;
+    const std::size_t tabs = LeadingTabs(line_);
+    for (const bool numberColumn : {false, true})
+        for (std::size_t empties = 0; (numberColumn ? numberColumn_ : indented_) && empties <= 2 && empties <= tabs;
+             ++empties)
+            if (const Layout m{numberColumn, tabs - empties, 0}; m.indent + table(numberColumn).grid.first == last) {
+                std::size_t bad = 0;
+                if (numbersWhole(m, bad) && !twoScales(m) && colorantsFilled(m))
+                    return true;
+            }
+    return false;
+}
+
+// Whether each colorant of a layout holds a writer's value: a number that is no reflectance factor (Reflectance), or a
+// quoted or per-cent number ("100", 50%); not nothing, TBD or any other text.
+bool MeasureToolReader::colorantsFilled(const Layout& l)
+{
+    for (const std::size_t c : table(l.numberColumn).colorants) {
+        const std::size_t field = l.indent + c;
+        if (const std::optional<double>& v = number(field); v ? Reflectance(v) : !Placeholder(FieldAt(fields_, field)))
+            return false;
+    }
+    return true;
 }
 
 // Whether the fields before a layout's spectrum are as a writer writes them: each colorant a number, nothing or

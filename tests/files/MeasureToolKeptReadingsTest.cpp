@@ -219,12 +219,13 @@ WrittenBy WrittenReading(const testing::RowWays& ways, const std::vector<RowRead
 //   already: row charts 4691 and 4777 (line 9, in doubt) (575, 2842 and 3276 are read as written again: the layout
 //   that refused them read a colorant's value or a name among spectral values of another scale);
 //   text-row charts 93 (line 9, in doubt), 361 (line 8, CMYK_Y: TBD), 395 and 1590 (line 8, Mid grey 1 as its name
-//   or in CMYK_C), 438 (line 9, nm410), 472 (line 9, nm380), 499, 1845 and 1871 (line 9), 729 (line 8, CMYK_Y:
-//   Paper), 1012 (line 8, RGB_R: TBD), 1385 (line 9, RGB_R: Yellow), 2176 (line 8, nm380).
+//   or in CMYK_C), 472 (line 9, nm380), 499, 1845 and 1871 (line 9), 729 (line 8, CMYK_Y: Paper), 1012 (line 8,
+//   RGB_R: TBD), 2176 (line 8, nm380) (438 and 1385 are read as written again: the layout that read their first row
+//   with a reflectance factor in its last colorant, among whole ones, holds no row).
 bool RefusedNow(const std::string& family, int chart)
 {
     static const std::set<int> rows{4691, 4777};
-    static const std::set<int> textRows{93, 361, 395, 438, 472, 499, 729, 1012, 1385, 1590, 1845, 1871, 2176};
+    static const std::set<int> textRows{93, 361, 395, 472, 499, 729, 1012, 1590, 1845, 1871, 2176};
     return (family == "row-charts" && rows.contains(chart)) || (family == "text-row-charts" && textRows.contains(chart));
 }
 

@@ -736,6 +736,18 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
           "<TAB><TAB>\"0\"<TAB>0<TAB>0.87<TAB>0.86<TAB>0.85<TAB>0.5",
           "<TAB><TAB>Magenta<TAB>\"10\"<TAB>10<TAB>0.8<TAB>0.7<TAB>0.6"},
          {}, true},
+        // A key before a colour name and a quoted number in RGB_R, a value beyond after the spectrum: the layout that
+        // names the row "100" reads 0.60 in RGB_G beside 7, a reflectance factor among whole colorants.
+        {"a key, a colour name, a quoted number in RGB_R and a value beyond",
+         "<TAB>Key<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G" + nm,
+         {"<TAB>P1<TAB>Red<TAB>\"100\"<TAB>7<TAB>0.60<TAB>0.61<TAB>0.62<TAB>0.9"},
+         {{"Red", {0.60}}}},
+        // A quoted tint name after a key, and a row behind the same TAB with its key emptied: the layout that names
+        // that row 53 reads 0.087 in RGB_B beside 124 and 195. No one table holds both rows as written: refused.
+        {"a key's form beside an emptied key, each row with a value beyond", "SampleID<TAB>SAMPLE_NAME" + rgb + nm,
+         {"<TAB>P-1<TAB>\"50\"<TAB>0<TAB>71<TAB>142<TAB>0.05<TAB>0.061<TAB>0.072<TAB>0.5",
+          "<TAB>\"100\"<TAB>53<TAB>124<TAB>195<TAB>0.087<TAB>0.098<TAB>0.109<TAB>0.5"},
+         {{"50", {0.05}}, {"100", {0.087}}}, true},
     };
     // Sample numbers that name nothing, a TAB deeper than the format line, of a per-cent or quoted name: read as
     // written. Beside a row named Blue behind the same TABs and an empty sample number, no one table holds both rows
