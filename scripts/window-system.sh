@@ -39,7 +39,9 @@
 #                            the run's own, and waits for it; INT, TERM or HUP to the script (alone, or to its group too, as a terminal
 #                            or timeout sends them) goes on to that group once (an INT, SIGTERM too where the
 #                            child still runs kv_window_system_grace later); when the child has ended, what
-#                            is left of its group is ended as the stop ends a server and the folder removed,
+#                            is left of its group is ended as the stop ends a server (one that a SIGKILL has
+#                            not ended a grace later, in uninterruptible sleep, is named on standard error
+#                            and left to the kernel) and the folder removed,
 #                            and the script ends by the signal that came (status 128 + its number) or with the
 #                            child's status. Returns in the child, which runs the script
 #                            (kv_window_system_guarded is true there). A folder that cannot be made in TMPDIR
@@ -719,27 +721,68 @@ kv_window_system_let_go() {
 
 # Ends what is left in process group $1, whose leader (a child of this shell) has ended and been reaped: SIGTERM
 # (and SIGCONT) where any of it runs, unless $2 is the deadline of a SIGTERM it has had already; SIGKILL once
-# kv_window_system_grace has passed, again every grace while any of it runs; returns once none does. A process
-# group's number stays its own while any process is in it, so that nothing else is signalled; the table of
-# processes is read only where the group still holds one (kill -0), to tell one that runs from one ended and not
-# yet reaped, as one whose parent has ended is until the machine's reaper takes it. $3 is the descriptor to sleep
-# on.
+# kv_window_system_grace has passed; returns once none of it runs. A process group's number stays its own while
+# any process is in it, so that nothing else is signalled; the table of processes is read only where the group
+# still holds one (kill -0), to tell one that runs from one ended and not yet reaped, as one whose parent has
+# ended is until the machine's reaper takes it. $3 is the descriptor to sleep on. A process still there a grace
+# after its SIGKILL cannot end (one in uninterruptible sleep, on a wedged disk or network file system, takes no
+# signal until the kernel lets it go, and a SIGKILL pending ends it then): each such is named on standard error,
+# and this returns without it, so that the run, and a tool under the guard, ends all the same.
 kv_window_system_end_group() {
-  local end="$2"
+  local end="$2" killed="" p
   kv_window_system_group_runs "$1" || return 0
   if [ -z "$end" ]; then
     { kill -TERM -- "-$1"; kill -CONT -- "-$1"; } 2>/dev/null || true
     kv_window_system_clock
     end=$((kv_window_system_now + kv_window_system_grace * 1000000))
   fi
-  while kv_window_system_group_runs "$1"; do
+  while [ -z "$killed" ] || ((kv_window_system_now < end)) && kv_window_system_group_runs "$1"; do
     kv_window_system_clock
-    if ((kv_window_system_now >= end)); then
+    if ((kv_window_system_now >= end)) && [ -z "$killed" ]; then
       kill -KILL -- "-$1" 2>/dev/null || true
+      killed=1
       end=$((kv_window_system_now + kv_window_system_grace * 1000000))
     fi
     kv_window_system_pause "$3" 0.02
+    kv_window_system_clock
   done
+  # The loop ends by its condition (no break: kv_window_system_hold says why); what runs still is named.
+  kv_window_system_group_members "$1"
+  for p in "${kv_window_system_members[@]}"; do
+    kv_window_system_command "$p"
+    echo "The command's process $p (state ${kv_window_system_stat[0]}) did not end $kv_window_system_grace s after its SIGKILL; the run ends without it: $kv_window_system_command" >&2 || true
+  done
+}
+
+# The processes of group $1 that run, into kv_window_system_members, as kv_window_system_group_runs tells them.
+kv_window_system_group_members() {
+  kv_window_system_members=()
+  kill -0 -- "-$1" 2>/dev/null || return 0
+  local - f stat fields IFS=' '
+  set +f
+  for f in /proc/[0-9]*/stat; do
+    read -r stat 2>/dev/null <"$f" || stat=""
+    # shellcheck disable=SC2206 # numbers and one letter: split, never globbed
+    fields=(${stat##*) })
+    if [ -n "$stat" ] && [ "${fields[2]}" = "$1" ] && [ "${fields[0]}" != Z ]; then
+      f="${f#/proc/}"
+      kv_window_system_members+=("${f%/stat}")
+    fi
+  done
+}
+
+# The command line of process $1, its words a space apart, into kv_window_system_command, read by the shell
+# itself (a command substitution's child would pass over an INT to the shell alone), and its state into
+# kv_window_system_stat[0] ("gone" where it has ended meanwhile).
+kv_window_system_command() {
+  local word
+  kv_window_system_command=""
+  # A command line rewritten by its process may lack its last NUL. One gone meanwhile fails the redirection,
+  # which ends nothing under the caller's set -e.
+  while IFS= read -r -d '' word || [ -n "$word" ]; do
+    kv_window_system_command+="${kv_window_system_command:+ }$word"
+  done 2>/dev/null <"/proc/$1/cmdline" || true
+  kv_window_system_stat "$1" || kv_window_system_stat=(gone)
 }
 
 # The keeper of the installation check (kv_window_system_at_terminal), a perl (perl-base, on every Debian system)

@@ -18,7 +18,9 @@
 # given INT, TERM or HUP: each ends by it, saying nothing more, leaving nothing (measuretool-layout-tables.py at a
 # Ctrl+C: no traceback); a sleep given INT then TERM 0-0.3 ms apart 300 times, and every pair and
 # triple of INT, TERM and HUP, ends by a signal sent, never by bash breaking (134), nothing left; a child
-# slow to end at its signal is waited for to its end; what a child leaves in its group is ended; a question
+# slow to end at its signal is waited for to its end; what a child leaves in its group is ended, and one held
+# in uninterruptible sleep (a cgroup v1 freezer) is named a grace after its SIGKILL, the guard ending by the
+# Ctrl+C without it; a question
 # to the terminal fails at once, never stopped, never shown; a TMPDIR where no folder can be made ends the
 # run at once saying why; the caller's traps are given back, one of 70,000 characters too; a signal to a script's
 # group as its shell forks in the start (the child held by strace before bash has set its signals) runs the
@@ -865,6 +867,73 @@ printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }'
 [ "$status" = 3 ] || fail "the guard ended with status $status, not the child's 3: $(cat "$work/err")"
 [ -s "$work/left.pid" ] || fail "the child's process was not started"
 run_left_nothing
+
+# What the child leaves in its group where no signal ends it: a process that the cgroup v1 freezer holds in
+# uninterruptible sleep (state D, as on a wedged disk or network file system; SIGKILL too waits until it is
+# thawed), then a Ctrl+C. The guard, its grace 1 s, names the process a grace after its SIGKILL and ends by
+# SIGINT without it, well within the bound; thawed then, the process ends at the signals it holds pending.
+# The freezer's cgroup is thawed and removed, and what is in it killed, however the test ends.
+case="a child that leaves a process in uninterruptible sleep, at a Ctrl+C"
+freezer="$(awk '$3 == "cgroup" && $4 ~ /(^|,)freezer(,|$)/ { print $2; exit }' /proc/self/mounts)"
+if [ -z "$freezer" ] || ! mkdir "$freezer/kv-window-system.$$" 2>/dev/null; then
+  printf '  %-55s skipped: no cgroup v1 freezer here\n' "$case"
+else
+  frozen_cgroup="$freezer/kv-window-system.$$"
+  # A process thawed with a SIGKILL pending ends within moments, and the cgroup can go once it is empty.
+  thaw_frozen() {
+    local i
+    [ -d "$frozen_cgroup" ] || return 0
+    echo THAWED >"$frozen_cgroup/freezer.state"
+    for ((i = 0; i < 200; i++)); do
+      xargs -r kill -KILL <"$frozen_cgroup/cgroup.procs" 2>/dev/null
+      rmdir "$frozen_cgroup" 2>/dev/null && break
+      nap 0.01
+    done
+  }
+  trap 'thaw_frozen; cleanup' EXIT
+  cat >"$work/leaves-frozen" <<'EOF'
+set -uo pipefail
+. "$1"
+kv_window_system_grace=1
+kv_window_system_guarded || echo $$ >"$KV_STANDIN_DIR/guard.pid"
+kv_window_system_guard "$@"
+sleep 600 &
+echo $! >"$KV_STANDIN_DIR/left.pid"
+exec {n}<>"$KV_STANDIN_DIR/never"
+while :; do read -r -t 1 -u "$n" || true; done
+EOF
+  frozen="" sent="" left=""
+  frozen_step() {
+    if [ -z "$frozen" ]; then
+      left="$(cat "$work/left.pid" 2>/dev/null)"
+      # Frozen once it is the sleep, so that its command line is the one the guard names.
+      [ -n "$left" ] && [[ "$(readlink "/proc/$left/exe" 2>/dev/null)" == */sleep ]] || return 0
+      echo "$left" >"$frozen_cgroup/cgroup.procs" && echo FROZEN >"$frozen_cgroup/freezer.state"
+      frozen=1
+    elif [ -z "$sent" ] && [ "$(cat "$frozen_cgroup/freezer.state")" = FROZEN ]; then
+      kill -INT -- "-$guarded"
+      sent=1
+    fi
+  }
+  run_guarded leaves-frozen frozen_step
+  printf '  %-55s %6.2f s\n' "$case" "$(awk -v t="$took" 'BEGIN { print t / 1e6 }')"
+  state=""
+  if [ -n "$left" ] && read -r state 2>/dev/null <"/proc/$left/stat"; then
+    state="${state##*) }" state="${state%% *}"
+  fi
+  thaw_frozen
+  trap cleanup EXIT
+  [ -n "$sent" ] || fail "the left process was not frozen, or the Ctrl+C not sent (status $status): $(cat "$work/err")"
+  [ "$status" = 130 ] || fail "the guard ended with status $status, not 130 (SIGINT's): $(cat "$work/err")"
+  [ "$state" = D ] || fail "the left process was in state ${state:-gone} once the guard had ended, not D"
+  said="The command's process $left (state D) did not end 1 s after its SIGKILL; the run ends without it: sleep 600"
+  [ "$(cat "$work/err")" = "$said" ] || fail "the guard said \"$(cat "$work/err")\", not \"$said\""
+  for ((i = 0; i < 200; i++)); do
+    [ -n "$left" ] && ! ended "$left" || break
+    nap 0.01
+  done
+  run_left_nothing
+fi
 
 # A guarded script that asks its terminal for a line, as sudo asks for a password, under a pseudo-terminal:
 # its child has no terminal, so the question fails at once and is never shown; it is never stopped by the
