@@ -72,7 +72,6 @@ const std::map<int, KnownFault>& KnownFaults()
 {
     static const std::map<int, KnownFault> charts{
         {18, {"read otherwise", R"(Cyan 0 | Cyan 0 | Cyan 0 | Cyan 0 | Cyan 0 | Cyan 0)"}},
-        {25, {"read otherwise", R"(Patch 1 0.81 | Patch 2 0.3 | 128 0.24 | Paper 0.91)"}},
         {42, {"refused in doubt", R"(refused: Line 9.)"}},
         {43, {"refused in doubt", R"(refused: Line 9, field nm550: 49.7. The row's values stand on two scales.)"}},
         {44, {"refused in doubt", R"(refused: Line 9, field nm550: 50. The row's values stand on two scales.)"}},
@@ -83,7 +82,6 @@ const std::map<int, KnownFault>& KnownFaults()
              R"(refused: Line 8. The row reads two ways: Yellow as its name, or as its SampleID.)"}},
         {76, {"refused in doubt", R"(refused: Line 18.)"}},
         {82, {"refused in doubt", R"(refused: Line 9, field nm550: 50. The row's values stand on two scales.)"}},
-        {92, {"read otherwise", R"(Y25 0.9077 | 255 0.9107 | Y75 0.9067)"}},
         {113, {"refused in doubt", R"(refused: Line 9, field nm550: 247. The row's values stand on two scales.)"}},
         {115, {"read otherwise",
              R"(B20 0.7023 | B40 0.5505 | B60 0.3986 | B80 0.2467 | B100 0.0949 | 0.8602 0.8574 | C40 0.8612 | 0)"
@@ -91,12 +89,10 @@ const std::map<int, KnownFault>& KnownFaults()
              R"(0.8647 | 0.8689 0.8656 | Y20 0.8245 | Y40 0.7797)"}},
         {118, {"refused in doubt", R"(refused: Line 8.)"}},
         {125, {"refused in doubt", R"(refused: Line 14. The row reads two ways: Blue as its name, or as its Key.)"}},
-        {126, {"read otherwise", R"(Patch 1 0.4457 | Patch 2 0.8142 | White 0.9112 | 146 0.343)"}},
         {133, {"refused in doubt", R"(refused: Line 9, field nm400: 247. The row's values stand on two scales.)"}},
         {155, {"refused in doubt", R"(refused: Line 14. The row reads two ways: Green as its name, or as its Key.)"}},
         {168, {"a name moved", R"(Cyan 0 | 100 0.6746 | Magenta 0)"}},
         {175, {"read otherwise", R"(128 0.49 | 100 0.07 | 50 0.79 | 0 0.61 | Paper 0.91)"}},
-        {176, {"read otherwise", R"(192 0.7016 | 50 0.4925)"}},
         {180, {"a name moved", R"(10 0.8323 | Yellow 0 | 30 0.7886 | 40 0.7667 | Yellow 0)"}},
         {203, {"a name moved",
              R"(Paper 0.91 | 110 0.45 | 111 0.82 | 146 0.34 | 128 0.25 | 114 0.4 | 244 0.38 | 237 0.65 | 117 0.6)"
@@ -109,7 +105,6 @@ const std::map<int, KnownFault>& KnownFaults()
         {265, {"read otherwise",
              R"(119 0.81 | 120 0.3 | 0.24 0.24 | 122 0.4 | 123 0.26 | 124 0.61 | 0.60 0.55 | 126 0.45 | 127 0.82)"
              R"( | 128 0.31 | 0.25 0.25 | 130 0.41 | 131 0.27)"}},
-        {267, {"read otherwise", R"(Paper 0.9092 | 0 0.4178 | 109 0.8152 | 110 0.3064 | 111 0.2448 | 112 0.4029)"}},
         {293, {"a name moved", R"(Magenta 0 | Magenta 0 | Magenta 0)"}},
         {295, {"refused in doubt", R"(refused: Line 9. The row reads two ways: Cyan as its name, or as its Key.)"}},
         {318, {"refused in doubt", R"(refused: Line 8, field nm400: 7. The row's values stand on two scales.)"}},
@@ -128,14 +123,10 @@ const std::map<int, KnownFault>& KnownFaults()
         {395, {"a name moved", R"(Cyan 0 | Cyan 0 | Cyan 0 | Cyan 0 | Cyan 0 | Cyan 0)"}},
         {397, {"refused in doubt", R"(refused: Line 8, field nm400: 3. The row's values stand on two scales.)"}},
         {429, {"refused in doubt", R"(refused: Line 17, field nm550: 19.7. The row's values stand on two scales.)"}},
-        {431, {"read otherwise", R"(0 0.55 | Paper 0.91 | 0 0.42)"}},
         {432, {"a name moved", R"(Yellow 0 | Yellow 0 | Yellow 0 | Yellow 0 | Yellow 0)"}},
         {457, {"a name moved", R"(10% 0.829 | Magenta 0 | Magenta 0)"}},
         {473, {"read otherwise", R"(Cyan 0 | paper white 0.86)"}},
         {505, {"refused in doubt", R"(refused: Line 8, field CMYK_K: paper white.)"}},
-        {510, {"read otherwise",
-             R"(Patch 1 0.4457 | Patch 2 0.8142 | Patch 3 0.3054 | 50 0.2443 | Patch 5 0.4019 | 4 0.3785 | Patch)"
-             R"( 7 0.6084 | Patch 8 0.5996)"}},
         {511, {"a name moved", R"(Cyan 0 | Cyan 0 | Cyan 0)"}},
         {515, {"refused in doubt", R"(refused: Line 9, field nm550: 49.7. The row's values stand on two scales.)"}},
         {521, {"refused in doubt", R"(refused: Line 11.)"}},
@@ -147,7 +138,6 @@ const std::map<int, KnownFault>& KnownFaults()
         {567, {"refused in doubt", R"(refused: Line 8. The row reads two ways, and nothing in the file tells which.)"}},
         {573, {"read otherwise",
              R"(PAPER 0.9092 | 0.7095 0.7335 | M50 0.5098 | 0.3101 0.3788 | M100 0.1104 | 0.9127 0.9152)"}},
-        {576, {"read otherwise", R"(20 0.86 | 40 0.86 | 102 0.85 | Paper 0.86)"}},
         {579, {"read otherwise", R"(10 0.829 | 20 0.7497 | 30 0.6704 | 0.5911 0.6285 | Paper 0.9132)"}},
         {586, {"refused in doubt", R"(refused: Line 8, field nm400: 247. The row's values stand on two scales.)"}},
         {605, {"read otherwise", R"(50 0.5078 | 100 0.1074 | 50 0.9082 | 0.0 0.9117 | paper white 0.9132)"}},
@@ -168,10 +158,6 @@ const std::map<int, KnownFault>& KnownFaults()
         {758, {"refused in doubt",
              R"(refused: Line 16. The row reads two ways: Substrate as its name, or in CMYK_C.)"}},
         {776, {"refused in doubt", R"(refused: Line 8. The row reads two ways, and nothing in the file tells which.)"}},
-        {779, {"read otherwise",
-             R"(Patch 1 0.59 | Patch 2 0.45 | Patch 3 0.82 | 146 0.34 | Patch 5 0.24 | Patch 6 0.4 | Patch 7 0.2)"
-             R"(6 | Patch 8 0.61 | Patch 9 0.6 | Patch 10 0.45 | Patch 11 0.82 | 146 0.35 | Patch 13 0.25 | 117 )"
-             R"(0.46 | Patch 15 0.27 | Patch 16 0.62 | Patch 17 0.61)"}},
         {799, {"refused in doubt", R"(refused: Line 9, field nm550: 247. The row's values stand on two scales.)"}},
         {806, {"refused in doubt", R"(refused: Line 9, field nm550: 50. The row's values stand on two scales.)"}},
         {819, {"refused in doubt", R"(refused: Line 12. The row reads two ways: Black as its name, or as its Patch.)"}},
@@ -183,13 +169,10 @@ const std::map<int, KnownFault>& KnownFaults()
              R"(74 | 100 0.6806 | 50 0.5158 | 100 0.1154 | 50 0.9162 | 100 0.9143 | 50 0.5035 | 100 0.0867 | 50 )"
              R"(0.8054 | 100 0.6886 | 50 0.5238)"}},
         {841, {"refused in doubt", R"(refused: Line 8. The row reads two ways, and nothing in the file tells which.)"}},
-        {849, {"refused in doubt", R"(refused: Line 9. The row reads two ways, and nothing in the file tells which.)"}},
         {875, {"read otherwise",
              R"(107 0.6 | 108 0.59 | - 0.45 | - 0.82 | 111 0.31 | 112 0.25 | 113 0.4 | 114 0.26 | 115 0.61 | 116)"
              R"( 0.6 | 117 0.46 | 118 0.82 | 119 0.32 | - 0.25 | 121 0.41 | 122 0.27 | 0.62 0.66 | Paper 0.93)"}},
         {887, {"read otherwise", R"(Patch 1 0.72 | 146 0.84 | Substrate 0.86 | Patch 4 0.25 | Patch 5 0.43)"}},
-        {893, {"read otherwise",
-             R"(0 0.55 | Patch 2 0.45 | Patch 3 0.82 | Patch 4 0.31 | Patch 5 0.24 | paper white 0.91)"}},
         {894, {"refused in doubt",
              R"(refused: Line 9. The row reads two ways: Cyan as its name, or as its SampleID.)"}},
         {896, {"refused in doubt", R"(refused: Line 8. The row reads two ways: Paper as its name, or in CMYK_C.)"}},
