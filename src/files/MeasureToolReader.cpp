@@ -332,6 +332,7 @@ private:
     bool offTheRowsScale(const Layout& l);
     bool reflectanceInColorant(const Layout& l);
     bool colorantsFilled(const Layout& l);
+    bool colorantFirstInSpectrum(const Layout& l);
     std::string offScaleValue(const Layout& l);
     // What the present row's spectrum is in a layout, worked out in one pass the first time a rule asks: the first
     // spectral value that is no number (the count where all are), whether its values stand on two scales
@@ -343,6 +344,7 @@ private:
         bool two = false;
         bool reflectance = false; // more than half of its values 1.5 or less
         signed char off = -1;
+        signed char colorantFirst = -1; // colorantFirstInSpectrum, once asked (-1 not yet)
     };
     std::array<SpectrumSeen, 8> spectrumSeen_{};
     std::size_t spectrumSeenCount_ = 0;
@@ -920,7 +922,7 @@ bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& co
     if (!numbersWhole(l, bad))
         return false;
     // A spectrum off the row's scale holds the row in no table; a text in its colorants still names the refusal.
-    if (offTheRowsScale(l) || reflectanceInColorant(l)) {
+    if (offTheRowsScale(l) || reflectanceInColorant(l) || colorantFirstInSpectrum(l)) {
         colorant = colorantText(l);
         return false;
     }
@@ -957,7 +959,7 @@ MeasureToolReader::SpectrumSeen& MeasureToolReader::spectrumOf(const Layout& l)
             return spectrumSeen_[i];
     const Table& t = table(l.numberColumn);
     const std::size_t from = l.indent + t.grid.first;
-    SpectrumSeen seen{l.numberColumn, l.indent, 0, false, false, -1};
+    SpectrumSeen seen{l.numberColumn, l.indent, 0, false, false, -1, -1};
     std::size_t small = 0;
     double mostSmall = 0, most = 0;
     for (; seen.bad < t.grid.count; ++seen.bad) {
@@ -1058,6 +1060,46 @@ bool MeasureToolReader::reflectanceInColorant(const Layout& l)
                     return true;
             }
     return false;
+}
+
+// Whether a layout reads a colorant's value as the first of a spectrum of reflectance factors, and a value beyond: a
+// bare whole number (0 before 0.89 and 0.88, then 0.87 beyond), where another layout reads it in its last colorant,
+// the row to its last field, and a spectrum of fractions on one scale, the colorants of both a writer's numbers
+// (colorantsFilled). Such a layout holds the row in no table.
+bool MeasureToolReader::colorantFirstInSpectrum(const Layout& l)
+{
+    const Table& t = table(l.numberColumn);
+    const std::size_t first = l.indent + t.grid.first;
+    if (spectrumEnd(l) >= fields_.size() || t.grid.count < 2)
+        return false;
+    const std::string_view f = FieldAt(fields_, first);
+    if (f.empty() || !std::all_of(f.begin(), f.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return false;
+    SpectrumSeen& seen = spectrumOf(l);
+    if (seen.colorantFirst >= 0)
+        return seen.colorantFirst != 0;
+    bool found = false;
+    if (seen.reflectance) {
+        const std::size_t tabs = LeadingTabs(line_);
+        for (const bool numberColumn : {false, true})
+            for (std::size_t empties = 0;
+                 !found && (numberColumn ? numberColumn_ : indented_) && empties <= 2 && empties <= tabs; ++empties) {
+                const Layout m{numberColumn, tabs - empties, 0};
+                const Table& tm = table(numberColumn);
+                if (m.indent + tm.grid.first != first + 1 || spectrumEnd(m) != fields_.size() ||
+                    std::find(tm.colorants.begin(), tm.colorants.end(), tm.grid.first - 1) == tm.colorants.end())
+                    continue;
+                bool fractions = true;
+                for (std::size_t k = 0; k < tm.grid.count && fractions; ++k)
+                    fractions = FieldAt(fields_, m.indent + tm.grid.first + k).find('.') != std::string_view::npos;
+                std::size_t bad = 0;
+                found = fractions && numbersWhole(m, bad) && !twoScales(m) && colorantsFilled(m);
+            }
+        found = found && colorantsFilled(l);
+    }
+    // spectrumOf may have worked out another layout's spectrum in the room since: asked again, not kept by reference.
+    spectrumOf(l).colorantFirst = found ? 1 : 0;
+    return found;
 }
 
 // Whether each colorant of a layout holds a writer's value: a number that is no reflectance factor (Reflectance), or a

@@ -58,7 +58,7 @@ const std::map<int, std::string>& RefusedInDoubt()
         {304, format + "Line 8. The row reads two ways: \"1.5\" as its name, or as its SampleID."},
         {367, format + "Line 9. The row reads two ways: \"4\" as its name, or in CMYK_K."},
         {420, format + "Line 7. The row reads two ways: \"0\" as its name, or in CMYK_C."},
-        {446, format + "Line 13. The row reads two ways: Paper as its name, or in CMYK_C."},
+        {446, format + "Line 7. The row reads two ways: Yellow as its name, or in CMYK_C."},
         {504, format + "Line 10."},
         {532, format + "Line 7."},
         {550, format + "Line 9. The row reads two ways: \"2.5\" as its name, or as its SampleID."},
@@ -86,7 +86,7 @@ const std::map<int, std::string>& RefusedInDoubt()
         {1578, format + "Line 10. The row reads two ways: Substrate as its name, or in CMYK_K."},
         {1848, format + "Line 7."},
         {1899, format + "Line 8. The row reads two ways: \"1.5\" as its name, or as its Key."},
-        {1981, format + "Line 8. The row reads two ways: PAPER as its name, or in CMYK_C."},
+        {1981, format + "Line 7. The row reads two ways: Black as its name, or in CMYK_C."},
         {1991, format + "Line 8."},
     };
     return charts;

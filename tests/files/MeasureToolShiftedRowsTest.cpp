@@ -445,10 +445,11 @@ TEST_F(MeasureToolShiftedRows, ATableTakingAPatchsNameIsNeverTaken)
           "<TAB>TBD<TAB>Blue 2<TAB>213<TAB><TAB>69<TAB>175<TAB>0.72<TAB>0.51<TAB>0.58",
           "<TAB><TAB>TBD<TAB>White 2<TAB>89<TAB><TAB>163<TAB>21<TAB>0.39<TAB>0.37<TAB>0.65"},
          "Orange Blue 2 White 2"},
-        // A documented limit: a placeholder word is no patch's name, so the deeper row is read a field over.
+        // A placeholder word is no patch's name, but the layout that reads the deeper row a field over reads RGB_B's
+        // whole 1 before 0.1 and 0.2, and 0.3 beyond: it holds the row in no table, and the file is refused.
         {"a patch named n/a on the deeper row", "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
          {"<TAB>Cyan<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63", "<TAB>5<TAB>n/a<TAB>1<TAB>0<TAB>1<TAB>0.1<TAB>0.2<TAB>0.3"},
-         "Cyan 5"},
+         kDataFormat + " Line 8."},
         // ... unless it reads a colorant's 177 among 0.1 and 0.2: values of two scales.
         {"a patch named n/a on the deeper row, 177 read at 550 nm",
          "SampleID<TAB>SAMPLE_NAME<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B<TAB>nm550<TAB>nm560<TAB>nm570",
@@ -748,6 +749,12 @@ TEST_F(MeasureToolShiftedRows, KeysOfEveryKindKeepTheNameOutOfTheColorants)
          {"<TAB>P-1<TAB>\"50\"<TAB>0<TAB>71<TAB>142<TAB>0.05<TAB>0.061<TAB>0.072<TAB>0.5",
           "<TAB>\"100\"<TAB>53<TAB>124<TAB>195<TAB>0.087<TAB>0.098<TAB>0.109<TAB>0.5"},
          {{"50", {0.05}}, {"100", {0.087}}}, true},
+        // A tint chart keyed by its ink after a sample number in the column with no name: the format line's own
+        // reading names each row Cyan, with CMYK_K's 0 at 550 nm before 0.89 and 0.88, and 0.87 beyond.
+        {"a tint keyed by its ink after the column with no name, every colorant whole", "<TAB>Key<TAB>SAMPLE_NAME" + cmyk + nm,
+         {"<TAB>1<TAB>Cyan<TAB>10<TAB>10<TAB>0<TAB>0<TAB>0<TAB>0.89<TAB>0.88<TAB>0.87",
+          "<TAB>2<TAB>Cyan<TAB>20<TAB>20<TAB>0<TAB>0<TAB>0<TAB>0.86<TAB>0.85<TAB>0.83"},
+         {{"10", {0.89}}, {"20", {0.86}}}},
     };
     // Sample numbers that name nothing, a TAB deeper than the format line, of a per-cent or quoted name: read as
     // written. Beside a row named Blue behind the same TABs and an empty sample number, no one table holds both rows
