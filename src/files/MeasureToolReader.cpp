@@ -1070,7 +1070,8 @@ bool MeasureToolReader::colorantFirstInSpectrum(const Layout& l)
 {
     const Table& t = table(l.numberColumn);
     const std::size_t first = l.indent + t.grid.first;
-    if (spectrumEnd(l) >= fields_.size() || t.grid.count < 2)
+    // The other layout's spectrum, one field on and as long, ends at the last field: this one reads one value beyond.
+    if (spectrumEnd(l) + 1 != fields_.size() || t.grid.count < 2)
         return false;
     const std::string_view f = FieldAt(fields_, first);
     if (f.empty() || !std::all_of(f.begin(), f.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
