@@ -3,8 +3,8 @@
 
 Each build is a test_files binary (its reader linked in, the tests' generators and judges of this tree; an older
 tree's binary is built with this tree's tests/files/MeasureTool*.h and judging tests copied in). Each is run over
-the MeasureToolInkCharts and MeasureToolKeptReadings tests with KV_MEASURETOOL_FAMILY_REPORT set, so that it writes,
-for every chart of every family, its verdict by the generator's truth: as written, as a twin, refused, refused in
+the MeasureToolInkCharts, MeasureToolKeptReadings and MeasureToolCopyCharts tests with KV_MEASURETOOL_FAMILY_REPORT
+set, so that it writes, for every chart of every family, its verdict by the generator's truth: as written, as a twin, refused, refused in
 doubt (where the written table is the only writer's), one field over (the manual's Limits), a name moved (a row
 read only in ways that hold a name in a colorant or take it for a key), or read otherwise. The first build also
 writes each chart's text (OUT/files/<family>/<index>.txt). The tests' own failures are expected for the older
@@ -70,8 +70,9 @@ def run(label, binary, out, files):
     if files:
         env["KV_MEASURETOOL_FAMILY_FILES"] = os.path.join(out, "files")
     with open(os.path.join(out, label + ".log"), "w") as log:
-        subprocess.run([binary, "--gtest_filter=MeasureToolInkCharts.*:MeasureToolKeptReadings.*"], env=env,
-                       stdout=log, stderr=subprocess.STDOUT, check=False)
+        families = "MeasureToolInkCharts.*:MeasureToolKeptReadings.*:MeasureToolCopyCharts.*"
+        subprocess.run([binary, "--gtest_filter=" + families], env=env, stdout=log, stderr=subprocess.STDOUT,
+                       check=False)
     reports = {}
     for name in sorted(os.listdir(out)):
         if name.startswith(label + ".") and name.endswith(".tsv"):
