@@ -119,6 +119,8 @@ public:
     // A list of texts, each with a row, in the order of the rows, left with each text once, at its first row.
     void keepFirst(std::vector<std::pair<std::uint32_t, std::size_t>>& list)
     {
+        if (list.size() < 2) // a text once already: no marks to make
+            return;
         if (mark_.size() < text_.size())
             mark_.resize(text_.size(), 0);
         if (++stamp_ == 0) {
@@ -422,16 +424,24 @@ private:
         bool letOff = false;          // in every row but letOffRow (kNoRow: every row)
         std::size_t letOffRow = kNoRow;
     };
+    // FNV-1a over the text and the column, then the format line: the texts are short, and a candidate is looked up
+    // on every take noted, so the hash costs a few operations a byte.
     static std::size_t CandidateHash(std::size_t section, std::string_view column, std::string_view text)
     {
-        std::size_t h = std::hash<std::string_view>{}(text);
-        h ^= std::hash<std::string_view>{}(column) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        return h ^ (section + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (const char ch : text)
+            h = (h ^ static_cast<unsigned char>(ch)) * 0x100000001b3ULL;
+        h = (h ^ 0xffu) * 0x100000001b3ULL; // no text and column run into each other
+        for (const char ch : column)
+            h = (h ^ static_cast<unsigned char>(ch)) * 0x100000001b3ULL;
+        h ^= (section + 0x9e3779b97f4a7c15ULL) * 0xbf58476d1ce4e5b9ULL;
+        return static_cast<std::size_t>(h ^ (h >> 31));
     }
     // The texts taken, found by open addressing on their hash (a candidate's number + 1; 0 where free).
     std::vector<std::uint32_t> candidateSlots_;
     std::vector<std::size_t> candidateHashes_; // each candidate's hash, in the order of candidates_
-    void addCandidate(std::size_t section, std::string_view column, std::string_view text)
+    // A text taken, noted once: looked up and, where it is new, put in the slot the look-up ended at.
+    void noteCandidate(std::size_t section, std::string_view column, std::string_view text)
     {
         if (2 * (candidates_.size() + 1) > candidateSlots_.size()) {
             std::vector<std::uint32_t> grown(std::max<std::size_t>(64, 2 * candidateSlots_.size()), 0);
@@ -445,11 +455,38 @@ private:
         }
         const std::size_t h = CandidateHash(section, column, text);
         std::size_t at = h & (candidateSlots_.size() - 1);
-        while (candidateSlots_[at] != 0)
-            at = (at + 1) & (candidateSlots_.size() - 1);
+        for (; candidateSlots_[at] != 0; at = (at + 1) & (candidateSlots_.size() - 1))
+            if (const std::size_t i = candidateSlots_[at] - 1; candidateHashes_[i] == h)
+                if (const Candidate& c = candidates_[i]; c.section == section && c.column == column && c.text == text)
+                    return;
         candidateSlots_[at] = static_cast<std::uint32_t>(candidates_.size() + 1);
         candidateHashes_.push_back(h);
         candidates_.push_back({section, std::string(column), std::string(text)});
+    }
+    // Once every row of a format line has been looked at, a text taken there that does not stand in all but one of
+    // its first rows can stand in no column of every other row (mayBeLetOff): it is dropped, so that a file of many
+    // format lines keeps only the texts that may be let off. Those noted under the format line are the last ones;
+    // their slots, the last filled, are freed last first, and the texts kept are noted again.
+    std::size_t candidatesBefore_ = 0; // the texts taken noted before the present format line
+    void dropCandidates()
+    {
+        if (candidates_.size() == candidatesBefore_)
+            return;
+        std::vector<Candidate> kept;
+        for (std::size_t i = candidatesBefore_; i < candidates_.size(); ++i)
+            if (mayBeLetOff(candidates_[i].section, candidates_[i].text))
+                kept.push_back(std::move(candidates_[i]));
+        while (candidates_.size() > candidatesBefore_) {
+            const std::uint32_t last = static_cast<std::uint32_t>(candidates_.size());
+            std::size_t at = candidateHashes_.back() & (candidateSlots_.size() - 1);
+            while (candidateSlots_[at] != last)
+                at = (at + 1) & (candidateSlots_.size() - 1);
+            candidateSlots_[at] = 0;
+            candidateHashes_.pop_back();
+            candidates_.pop_back();
+        }
+        for (const Candidate& c : kept)
+            noteCandidate(c.section, c.column, c.text);
     }
     Candidate* candidate(std::size_t section, std::string_view column, std::string_view text)
     {
@@ -840,6 +877,9 @@ bool MeasureToolReader::formatLine()
     if (pass_ == Pass::Read || pass_ == Pass::Count) {
         section_ = nextSection_++;
     } else {
+        if (noteTakes_ && !sections_.empty())
+            dropCandidates();
+        candidatesBefore_ = candidates_.size();
         sections_.emplace_back();
         sections_.back().indented = indented_;
         sections_.back().numberColumn = numberColumn_;
@@ -1260,9 +1300,8 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         if (letOff(t.names[c - 1], name))
             continue;
         // Noted where it may stand in every other row: past the first rows, where it stands in all but one of them.
-        if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, name)) &&
-            !candidate(section_, t.names[c - 1], name))
-            addCandidate(section_, t.names[c - 1], name);
+        if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, name)))
+            noteCandidate(section_, t.names[c - 1], name);
         return c;
     }
     return numberTraded(offered, j);
@@ -1417,8 +1456,8 @@ bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout, bool one
             if (!oneTextLetOff)
                 return false;
             // A column of one text: noted as the texts taken are, so that the rows are counted for it.
-            if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, f)) && !candidate(section_, tm.names[k - 1], f))
-                addCandidate(section_, tm.names[k - 1], f);
+            if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, f)))
+                noteCandidate(section_, tm.names[k - 1], f);
             if (!letOff(tm.names[k - 1], f))
                 return false;
         }
