@@ -279,15 +279,19 @@ private:
         std::size_t& tie(std::size_t a, std::size_t b) { return ties[a * offered.size() + b]; }
         std::size_t tied(std::size_t a, std::size_t b) const { return ties[a * offered.size() + b]; }
     };
+    // For each format line (by its place), the texts of its first rows, each as the hash of its text as written: up to
+    // kFirstTexts a row, else every text counts as standing there (many: the rows are counted for it). They are the
+    // same in every survey, so they are kept beside the sections, not in each survey's own.
+    struct FirstTexts {
+        std::array<std::array<std::size_t, kFirstTexts>, kFirstRows> hashes{};
+        std::array<std::uint8_t, kFirstRows> count{};
+    };
+    std::vector<FirstTexts> firstTexts_;
     struct Section {
         std::optional<Table> indented, numberColumn;
         std::vector<std::size_t> order; // the groups' TABs, in the order of their first rows
         std::unordered_map<std::size_t, GroupSurvey> groups;
         std::vector<std::size_t> rowTabs; // each row's TABs
-        // The texts of its first rows, each as the hash of its text as written: up to kFirstTexts a row, else every
-        // text counts as standing there (many: the rows are counted for it).
-        std::array<std::array<std::size_t, kFirstTexts>, kFirstRows> firstTexts{};
-        std::array<std::uint8_t, kFirstRows> firstCount{};
         SurveyTexts texts;
         bool plain = true;                // one reading, one layout for every group: read as it stands
         std::unordered_map<std::size_t, Layout> chosen;
@@ -506,13 +510,13 @@ private:
     {
         if (section >= sections_.size())
             return false;
-        const Section& s = sections_[section];
-        const std::size_t first = std::min(s.rowTabs.size(), kFirstRows);
+        const std::size_t first = std::min(sections_[section].rowTabs.size(), kFirstRows);
+        const FirstTexts& ft = firstTexts_[section];
         const std::size_t h = std::hash<std::string_view>{}(text);
         std::size_t holding = 0;
         for (std::size_t r = 0; r < first; ++r) {
-            const auto end = s.firstTexts[r].begin() + std::min<std::size_t>(s.firstCount[r], kFirstTexts);
-            if (s.firstCount[r] > kFirstTexts || std::find(s.firstTexts[r].begin(), end, h) != end)
+            const auto end = ft.hashes[r].begin() + std::min<std::size_t>(ft.count[r], kFirstTexts);
+            if (ft.count[r] > kFirstTexts || std::find(ft.hashes[r].begin(), end, h) != end)
                 ++holding;
         }
         return first >= 2 && holding + 1 >= first;
@@ -880,6 +884,9 @@ bool MeasureToolReader::formatLine()
         if (noteTakes_ && !sections_.empty())
             dropCandidates();
         candidatesBefore_ = candidates_.size();
+        if (firstTexts_.size() < sections_.size() + 1)
+            firstTexts_.resize(sections_.size() + 1);
+        firstTexts_[sections_.size()] = FirstTexts{};
         sections_.emplace_back();
         sections_.back().indented = indented_;
         sections_.back().numberColumn = numberColumn_;
@@ -1611,10 +1618,10 @@ void MeasureToolReader::surveyRow()
     s.rowTabs.push_back(tabs);
     if (row < kFirstRows)
         for (const std::string_view f : fields_)
-            if (HoldsText(f) && s.firstCount[row] <= kFirstTexts) {
-                if (s.firstCount[row] < kFirstTexts)
-                    s.firstTexts[row][s.firstCount[row]] = std::hash<std::string_view>{}(f);
-                ++s.firstCount[row];
+            if (FirstTexts& ft = firstTexts_[section_]; HoldsText(f) && ft.count[row] <= kFirstTexts) {
+                if (ft.count[row] < kFirstTexts)
+                    ft.hashes[row][ft.count[row]] = std::hash<std::string_view>{}(f);
+                ++ft.count[row];
             }
     fileRowNow_ = fileRow_++;
     if (collecting_) {
