@@ -7,7 +7,10 @@
 #include "lighting/WinLighting.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -78,23 +81,39 @@ std::vector<std::string> SaveAnsweredWith(const QString& existing, const std::fu
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!name)
             return;
-        dialog->setProperty("kvAnswered", true);
-        seen.push_back("dialog " + dialog->windowTitle().toStdString());
-        if (++dialogs > 1) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            return;
+        if (!dialog->property("kvSeen").toBool()) {
+            dialog->setProperty("kvSeen", true);
+            seen.push_back("dialog " + dialog->windowTitle().toStdString());
+            if (++dialogs > 1) {
+                dialog->setProperty("kvAnswered", true);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
         }
-        name->setFocus();
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, existing);
-        // From the event loop, so that what it brings up is seen here too; the completer's list of names may
-        // take a Return before the dialog does.
+        // Until the dialog takes the name: the completer's list of names closed as the user closes it (it opens
+        // when the folder's names have been read, which may come after the name was typed), the name typed again
+        // where the completer has changed it, and Save clicked, from the event loop so that what it brings up
+        // is seen here too. A dialog still open after the click is looked at again on the next tick.
+        if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+            QTest::keyClick(completer->popup(), Qt::Key_Escape);
+        if (name->text() != existing) {
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, existing);
+        }
+        dialog->setProperty("kvAnswered", true);
         QPointer<QFileDialog> open(dialog);
-        for (int delay : {0, 50, 100})
-            QTimer::singleShot(delay, name, [open, name] {
-                if (open && open->isVisible() && QApplication::activeModalWidget() == open)
-                    QTest::keyClick(name, Qt::Key_Return);
-            });
+        QTimer::singleShot(0, dialog, [open] {
+            if (open && open->isVisible() && QApplication::activeModalWidget() == open) {
+                auto* buttons = open->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QAbstractButton* save = nullptr;
+                for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>{})
+                    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) save = b;
+                if (!save) ADD_FAILURE() << "the save dialog has no Save button";
+                else QTest::mouseClick(save, Qt::LeftButton);
+            }
+            if (open) open->setProperty("kvAnswered", false);
+        });
     });
     poll.start();
     command();
