@@ -336,7 +336,7 @@ private:
     bool numbersWhole(const Layout& l, std::size_t& bad);
     bool twoScales(const Layout& l);
     bool offTheRowsScale(const Layout& l);
-    bool reflectanceInColorant(const Layout& l);
+    bool reflectanceBeforeSpectrum(const Layout& l);
     bool colorantsFilled(const Layout& l);
     bool colorantFirstInSpectrum(const Layout& l);
     std::string offScaleValue(const Layout& l);
@@ -365,14 +365,14 @@ private:
     void leastShifted(const std::vector<Layout>& offered, const std::array<std::size_t, 6>& moved, bool elsewhere,
                       std::array<bool, 6>& shifted);
     std::size_t nameTaken(const std::vector<Layout>& offered, std::size_t j);
-    bool writersRow(const Layout& m, std::size_t layout, bool oneTextLetOff = false);
+    bool writersRow(const Layout& m, std::size_t layout);
     bool keyKeepsName(const Layout& m, std::size_t column, std::string_view f, std::size_t layout) const;
     bool namesItsOwnText(const Layout& l) const;
     bool takesName(const Layout& m, const Layout& l) const;
     std::size_t numberTraded(const std::vector<Layout>& offered, std::size_t j);
     bool chartKey(std::string_view key, const Layout& l, std::size_t other) const;
     bool keyedBack(const Layout& m, const Layout& l) const;
-    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16, kInkKeyed = 24, kNamedText = 32;
+    static constexpr unsigned kEndsShort = 0, kTextInColorant = 8, kEndsAtLast = 16, kNamedText = 24;
     bool ruledOut(std::size_t layout, unsigned kind) const;
     void markRuledOut(const std::vector<Layout>& offered, std::uint64_t& out, std::array<std::size_t, 6>& textRows);
     // ... and for each layout, the row that rules it out for a text in a colorant (kNoRow: none; kManyRows: more).
@@ -969,7 +969,7 @@ bool MeasureToolReader::holds(const Layout& l, std::size_t& bad, std::size_t& co
     if (!numbersWhole(l, bad))
         return false;
     // A spectrum off the row's scale holds the row in no table; a text in its colorants still names the refusal.
-    if (offTheRowsScale(l) || reflectanceInColorant(l) || colorantFirstInSpectrum(l)) {
+    if (offTheRowsScale(l) || reflectanceBeforeSpectrum(l) || colorantFirstInSpectrum(l)) {
         colorant = colorantText(l);
         return false;
     }
@@ -1071,39 +1071,43 @@ bool MeasureToolReader::offTheRowsScale(const Layout& l)
     return oneScale;
 }
 
-// Whether a layout whose spectrum stands among reflectance factors reads one in the colorant just before it: a bare
-// number of 1.5 or less with a fraction, as 0.60 in RGB_G before 0.61 and 0.62, its other colorants whole numbers as a
-// writer's are (7 in RGB_R), where another layout reads that value as the first of a spectrum on one scale, each of its
-// colorants filled as a writer fills them (colorantsFilled). Such a layout holds the row in no table, though it still
-// reads the spectrum whole: where the other layout holds a text that this one reads as the name, the row reads two
-// ways. A layout that reads the row at its reading's own indentation, each field under its column's name, never
-// reads so.
-bool MeasureToolReader::reflectanceInColorant(const Layout& l)
+// Whether a layout whose spectrum stands among reflectance factors reads one in the field just before it: a bare
+// number of 1.5 or less with a fraction, as 0.60 in RGB_G before 0.61 and 0.62, its other colorants writer's numbers
+// none of them such a fraction (7 or 49.8 in RGB_R), or as the row's name one below 1 (0.5911 before 0.6285 and
+// 0.6803, keyed "40"; a name 1.01 may be a patch's number), where another layout reads that value as the first of a spectrum on one scale, each of its colorants filled
+// as a writer fills them (colorantsFilled). Such a layout holds the row in no table, though it still reads the
+// spectrum whole: where the other layout holds a text that this one reads as the name, the row reads two ways. A
+// layout that reads the row at its reading's own indentation, each field under its column's name, never reads so.
+bool MeasureToolReader::reflectanceBeforeSpectrum(const Layout& l)
 {
     const Table& t = table(l.numberColumn);
     const std::size_t last = l.indent + t.grid.first - 1;
+    const bool named = t.nameColumn == t.grid.first - 1;
     if (l.indent == indentOf(l.numberColumn) || !spectrumOf(l).reflectance || t.grid.first < 2 ||
-        std::find(t.colorants.begin(), t.colorants.end(), t.grid.first - 1) == t.colorants.end() ||
-        !Reflectance(number(last)))
+        (!named && std::find(t.colorants.begin(), t.colorants.end(), t.grid.first - 1) == t.colorants.end()) ||
+        !Reflectance(number(last)) || (named && *number(last) >= 1))
         return false;
-    // Among colorants of a writer's whole numbers: 7 beside 0.60, not 0.4 beside 0.3.
+    // Among colorants of a writer's numbers, none a reflectance factor: 7 or 49.8 beside 0.60, not 0.4 beside 0.3.
     std::size_t whole = 0;
     for (const std::size_t c : t.colorants)
         if (c != t.grid.first - 1) {
             const std::optional<double>& v = number(l.indent + c);
-            if (!v || *v != static_cast<double>(static_cast<long long>(*v)))
+            if (!v || Reflectance(v))
                 return false;
             ++whole;
         }
-    if (whole == 0)
+    if (whole == 0 && !named)
         return false;
     const std::size_t tabs = LeadingTabs(line_);
     for (const bool numberColumn : {false, true})
         for (std::size_t empties = 0; (numberColumn ? numberColumn_ : indented_) && empties <= 2 && empties <= tabs;
              ++empties)
             if (const Layout m{numberColumn, tabs - empties, 0}; m.indent + table(numberColumn).grid.first == last) {
+                // Where this layout reads a name, the other names the row by no bare number: "40" or P1 before
+                // 0.5911, not 1 before 0.5, which may as well be a sample number and a name.
                 std::size_t bad = 0;
-                if (numbersWhole(m, bad) && !twoScales(m) && colorantsFilled(m))
+                if (numbersWhole(m, bad) && !twoScales(m) && colorantsFilled(m) &&
+                    !(named && number(m.indent + table(numberColumn).nameColumn)))
                     return true;
             }
     return false;
@@ -1277,18 +1281,10 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         // A text that is also this layout's own name stays its name: only the weaker rule below asks about it.
         const bool text = inColorant && rule.colorant == InColorant::Text &&
                           FieldAt(fields_, l.indent + t.nameColumn) != name;
-        // Where the names change places both ways (keyedBack), the text is weighed as any other name, and the other's
-        // key, this one's name, keeps that name only where a writer's key would.
-        // Not where another row of the group reads this layout to its last field: a value beyond on this row alone is
-        // no writer's, and the text is weighed as the first kind.
-        bool swapped = text && keyedBack(m, l) && !ruledOut(j, kEndsAtLast);
-        if (swapped && InkName(FieldAt(fields_, l.indent + t.nameColumn)))
-            continue;
-        // Nor where the other layout keys the row in the column with no name and keys another row there by an ink's
-        // name, whatever that row holds beyond: a chart keyed by its inks keys its paper row too.
-        if (swapped && m.numberColumn && l.indent + t.nameColumn == m.indent + 1 && ruledOut(i, kInkKeyed))
-            swapped = false;
-        if (text && !swapped) {
+        // So even where the names change places both ways (keyedBack), this layout's name an ink's name or another
+        // patch's name that the other reads as its key: Magenta named, Paper in CMYK_C and a value beyond, where the
+        // other layout reads Paper keyed by Magenta to the row's last field.
+        if (text) {
             if (named_[i] < 0) {
                 std::size_t bad = 0;
                 named_[i] = spectrumWhole(m, bad) && !namesItsOwnText(m) ? 1 : 0;
@@ -1298,10 +1294,7 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         } else {
             if (writers_[i] < 0)
                 writers_[i] = writersRow(m, i) ? 1 : 0;
-            // Where the names change places, a text in the other's colorant that is a column of one text (a date
-            // typed in every row) tells nothing against it: it is weighed as a writer's row but for that text.
-            const bool writers = writers_[i] == 1 || (swapped && writersRow(m, i, true));
-            if (!writers || (beyond && takesName(m, l)) || (!inColorant && chartKey(name, l, i)))
+            if (writers_[i] == 0 || (beyond && takesName(m, l)) || (!inColorant && chartKey(name, l, i)))
                 continue;
         }
         if (letOff(t.names[c - 1], name))
@@ -1396,9 +1389,8 @@ bool MeasureToolReader::keyedBack(const Layout& m, const Layout& l) const
 // again, where a name was taken only from a layout holding the row as a writer writes it: ruledOutKnown_): a row
 // that ends before the layout's spectrum does (kEndsShort), or one whose text the layout holds in a colorant where
 // another layout of that row reads it as the name, with the spectrum whole, and takes no name back (kTextInColorant);
-// and, ruling out no layout but asked as those are, a row that the layout reads to its last field (kEndsAtLast), and
-// one it keys by an ink's name in the column with no name, its spectrum whole (kInkKeyed); and of kTextInColorant,
-// those whose text is a patch's name other than "" (kNamedText).
+// and, ruling out no layout but asked as those are, a row that the layout reads to its last field (kEndsAtLast); and of
+// kTextInColorant, those whose text is a patch's name other than "" (kNamedText).
 bool MeasureToolReader::ruledOut(std::size_t layout, unsigned kind) const
 {
     const std::uint64_t* out = groupFound(ruledOut_);
@@ -1414,12 +1406,8 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
         const Layout& l = offered[j];
         if (spectrumEnd(l) > fields_.size())
             out |= std::uint64_t{1} << (kEndsShort + j);
-        else {
-            if (spectrumEnd(l) == fields_.size())
-                out |= std::uint64_t{1} << (kEndsAtLast + j);
-            if (l.numberColumn && InkName(FieldAt(fields_, l.indent + 1)))
-                out |= std::uint64_t{1} << (kInkKeyed + j);
-        }
+        else if (spectrumEnd(l) == fields_.size())
+            out |= std::uint64_t{1} << (kEndsAtLast + j);
         if (textRows[j] == kManyRows)
             continue;
         const Table& t = table(l.numberColumn);
@@ -1451,23 +1439,15 @@ void MeasureToolReader::markRuledOut(const std::vector<Layout>& offered, std::ui
 // Whether a layout holds the present row as a writer writes it: every spectral value a number; each of RGB_R to
 // CMYK_K a number, nothing, a placeholder or TBD, N.A. or none. Whatever it reads as the sample number or a key (2,
 // P-1, TBD, 1.5, "0.5", Cyan), that does not leave its name to be read in another layout's colorant.
-bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout, bool oneTextLetOff)
+bool MeasureToolReader::writersRow(const Layout& m, std::size_t layout)
 {
     const Table& tm = table(m.numberColumn);
     std::size_t bad = 0;
     if (!spectrumWhole(m, bad))
         return false;
     for (const std::size_t k : tm.colorants)
-        if (const std::string_view f = FieldAt(fields_, m.indent + k);
-            MeasureToolRuleOf(f).colorant == InColorant::Text) {
-            if (!oneTextLetOff)
-                return false;
-            // A column of one text: noted as the texts taken are, so that the rows are counted for it.
-            if (noteTakes_ && (sectionRow_ <= kFirstRows || mayBeLetOff(section_, f)))
-                noteCandidate(section_, tm.names[k - 1], f);
-            if (!letOff(tm.names[k - 1], f))
-                return false;
-        }
+        if (MeasureToolRuleOf(FieldAt(fields_, m.indent + k)).colorant == InColorant::Text)
+            return false;
     const std::string_view name = FieldAt(fields_, m.indent + tm.nameColumn);
     for (std::size_t k = 1; k < tm.nameColumn; ++k)
         if (std::find(tm.colorants.begin(), tm.colorants.end(), k) == tm.colorants.end())
@@ -1490,9 +1470,15 @@ bool MeasureToolReader::keyKeepsName(const Layout& m, std::size_t column, std::s
     if (m.numberColumn && column == 1) {
         if (rule.number != AsNumber::Patch || rule.word == MeasureToolWord::QuotedOther)
             return true;
-        if (ink && !ruledOutKnown_)
+        if (!ink)
+            return false;
+        // An ink's name keying a tint keeps the tint's name, whatever the other rows: Magenta "50", Cyan 20%.
+        const MeasureToolWord name = MeasureToolWordOf(FieldAt(fields_, m.indent + table(m.numberColumn).nameColumn));
+        if (name == MeasureToolWord::PerCent || name == MeasureToolWord::QuotedWhole)
+            return true;
+        if (!ruledOutKnown_)
             ruledOutAsked_ = true;
-        return ink && (!ruledOutKnown_ || readingRuledOut(false));
+        return !ruledOutKnown_ || readingRuledOut(false);
     }
     if (ink)
         return !ruledOut(layout, kEndsShort);

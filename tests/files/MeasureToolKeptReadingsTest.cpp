@@ -243,6 +243,8 @@ const std::map<std::pair<std::string, int>, std::string>& RefusedForATakenName()
         {{"row-charts", 2809}, "row 1 reads \"11\" in CMYK_C, with 1 of its TABs as indentation"},
         {{"row-charts", 3376}, "row 2 reads 100% in RGB_R, with 1 of its TABs as indentation"},
         {{"row-charts", 4656}, "row 1 reads \"101\" in RGB_R, with 0 of its TABs as indentation"},
+        {{"text-row-charts", 685}, "row 1 reads 2024-03-07 in CMYK_C, with 2 of its TABs as indentation"},
+        {{"text-row-charts", 1568}, "row 2 reads Paper in RGB_R, with 1 of its TABs as indentation"},
         {{"text-row-charts", 2147}, "row 1 reads Paper in RGB_R, with 0 of its TABs as indentation"},
         {{"text-row-charts", 2492}, "row 1 reads 2024-03-07 in RGB_R, with 1 of its TABs as indentation"},
     };
@@ -258,14 +260,7 @@ struct KnownFault {
 };
 const std::map<std::pair<std::string, int>, KnownFault>& KnownFaultsOfTheFamilies()
 {
-    static const std::map<std::pair<std::string, int>, KnownFault> charts{
-        {{"text-row-charts", 685},
-         {"as written", "read as written while row 1 holds 2024-03-07 in CMYK_C, which another layout of the row (with "
-                        "a value beyond) reads as its name: refused in doubt expected"}},
-        {{"text-row-charts", 1568},
-         {"as written", "read as written while row 2 holds Paper in RGB_R, which another layout of the row (with a "
-                        "value beyond) reads as its name: refused in doubt expected"}},
-    };
+    static const std::map<std::pair<std::string, int>, KnownFault> charts;
     return charts;
 }
 

@@ -417,10 +417,14 @@ TEST_F(MeasureToolReader, ARowWithAnEmptySampleNumberKeepsItsFields)
         {"no field more, blanks before its TAB", TableFile(names, {"  " + whole})},
         {"no field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", whole})},
         {"no field more, END_DATA behind a TAB", TableFile(names, {whole, "\tEND_DATA"})},
-        {"a field more", TableFile(names, {extra}), doubt + "7." + kInDoubt},
-        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra}), doubt + "7." + kInDoubt},
-        {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra}),
-         doubt + "8." + kInDoubt},
+        // A field more: the other way names the row 0.55, a reflectance factor that this way reads as its first
+        // value, keyed "P1": the row is "P1", the 0.58 beyond its last name.
+        {"a field more", TableFile(names, {extra})},
+        {"a field more, blanks before its TAB", TableFile(names, {"  " + extra})},
+        {"a field more beside a row with its number", TableFile(names, {"1\t\"P1\"\t0.55\t0.56\t0.57", extra})},
+        // ... but named 1.55, which may be a patch's number, it reads two ways.
+        {"a field more, the other way's name 1.55", TableFile(names, {"\t\"P1\"\t1.55\t0.56\t0.57\t0.58"}),
+         doubt + "7." + kInDoubt},
         // ... but a field more of another scale, 777 among 0.56 and 0.57, is a value beyond.
         {"a field more of another scale", TableFile(names, {"\t\"P1\"\t0.55\t0.56\t0.57\t777"})},
         // Under a format line behind a TAB whose first name is SAMPLE_NAME: as the indented table's row (that
@@ -736,7 +740,11 @@ TEST_F(MeasureToolReader, EveryRowIsOfferedBothReadingsOfItsFormatLine)
         {"two empty first fields", TableFile(status, {"\t\tOK" + first}), {""}, {a}},
         {"three empty first fields", TableFile(status, {"\t\t\t0.1\t0.2\t0.3"}), {}, {}, RefusalAt(kCgatsNotANumber, 7, "nm570")},
         // Layouts that place a row agree only with the same name and the same values.
-        {"the same values, other names", TableFile(spectral, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), {}, {}, doubt + "7." + kInDoubt},
+        {"the same values, other names", TableFile(spectral, {"\tX1\t1.5\t1.5\t1.5\t1.5"}), {}, {}, doubt + "7." + kInDoubt},
+        // ... but where the other name is a reflectance factor below 1 that this layout reads as its first value,
+        // the row is X1.
+        {"the same values, the other name a reflectance factor", TableFile(spectral, {"\tX1\t0.5\t0.5\t0.5\t0.5"}),
+         {"X1"}, {{0.5, 0.5, 0.5}}},
         {"the same name, other values", TableFile(status, {"\tX1\tX1" + first + "\t0.4"}), {}, {}, doubt + "7." + kInDoubt},
         // A letter alone is no sample number: the only table is the one whose TAB is the empty sample number's.
         {"a letter first, a value beyond", TableFile(spectral, {"\tX\t0.5\t0.5\t0.5\t0.5"}), {"X"}, {{0.5, 0.5, 0.5}}},
@@ -1588,6 +1596,11 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
         {"one scale: a reflectance factor in a colorant beside a whole one",
          "\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tnm550\tnm560\tnm570",
          {"\tP1\tRed\t\"100\"\t7\t0.60\t0.61\t0.62\t0.9"}, "Red"},
+        {"... beside colorants with a fraction, none a reflectance factor",
+         "\tKey\tSAMPLE_NAME\tRGB_R\tRGB_G\tnm550\tnm560\tnm570",
+         {"\tP1\tRed\t\"100\"\t49.8\t0.60\t0.61\t0.62\t0.9"}, "Red"},
+        {"one scale: a reflectance factor as the name", "\tSampleID\tSAMPLE_NAME\tnm550\tnm560\tnm570",
+         {"\t\t\t\"40\"\t0.5911\t0.6285\t0.6803\t0.5"}, "40"},
         {"one scale: refused naming the value", sampleRgb,
          {"\tCyan\t0\t255\t255\t0.21\t0.52\t0.63", "\t5\tn/a\t255\t128\t177\t0.1\t0.2\t0.3"},
          RefusalAt(format, 8, "nm550: 177") + " The row's values stand on two scales."},
@@ -1762,14 +1775,14 @@ TEST_F(MeasureToolReader, TheManualsExamplesReadAsItSays)
         {"... the key Paper, the row behind the same TABs as the tint", "Key\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
          {"\t\t0%\t255\t255\t255\t0.8621\t0.8687\t0.8751", "\t\tPaper\tSubstrate\t255\t255\t255\t0.8622\t0.8688\t0.8752"},
          format + " Line 8. The row reads two ways: Substrate as its name, or in RGB_R."},
-        {"... nor where the other layout keys another row by an ink's name in the column with no name",
+        {"an ink's name keying a tint in the column with no name, beside the paper row keyed Paper",
          "\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tnm550\tnm560\tnm570",
          {"\t\tBlack\t\"0\"\t0\t0\t0\t0\t0.8703\t0.8638\t0.8571", "\t\tPaper\tPAPER\t0\t0\t0\t0\t0.8704\t0.8639\t0.8572"},
-         format + " Line 7. The row reads two ways: Black as its name, or in CMYK_C."},
-        {"... the other layout's inks keying rows with a value beyond", "\tSAMPLE_NAME\tCMYK_K\tnm550\tnm560\tnm570",
+         "0 PAPER"},
+        {"... the tints with a value beyond", "\tSAMPLE_NAME\tCMYK_K\tnm550\tnm560\tnm570",
          {"\tMagenta\t\"0\"\t0\t0.8751\t0.8810\t0.8864\t0.5", "\tMagenta\t\"20\"\t0\t0.8751\t0.8809\t0.8860\t0.5",
           "\tPaper\tPAPER\t0\t0.8753\t0.8812\t0.8866"},
-         format + " Line 9. The row reads two ways: PAPER as its name, or in CMYK_K."},
+         "0 20 PAPER"},
         {"... rows after it keyed K2, K3 with a value beyond", red,
          {"\tRed\tRed\tTBD\t134\t200\t0.1\t0.2\t0.3\t0.9", "\tK2\tGreen\t0\t255\t0\t0.4\t0.5\t0.6\t0.9",
           "\tK3\tBlue\t0\t0\t255\t0.7\t0.8\t0.9\t0.9"},

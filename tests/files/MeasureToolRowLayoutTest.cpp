@@ -779,7 +779,10 @@ TEST_F(MeasureToolRowLayout, HandWrittenRowsReadOrRefused)
         // ... but 101 among 0.1 and 0.2 is of another scale: the row is 101.
         {"a row deeper, a number of another scale its name, a value beyond",
          file(plain, {"\t1\t101\t" + v1 + "\t0.9"}), {{"101", a}}},
-        {"a row deeper, the sample number X1, a value beyond", file(plain, {"\tX1\t0.5\t0.5\t0.5\t0.5"}), refused},
+        {"a row deeper, the sample number X1, a value beyond", file(plain, {"\tX1\t1.5\t1.5\t1.5\t1.5"}), refused},
+        // ... its name 0.5, a reflectance factor that the other way reads as its first value: the row is X1.
+        {"a row deeper, the sample number X1, named 0.5, a value beyond", file(plain, {"\tX1\t0.5\t0.5\t0.5\t0.5"}),
+         {{"X1", {0.5, 0.5, 0.5}}}},
         // Read as written: the other reading takes the patch's name "Red" for its Patch.
         {"a row with fewer TABs than the format line, a value beyond",
          file("\tPatch\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\t" + nm, {"\"2\"\t\"Red\"\t74\t134\t194\t" + v2 + "\t0.9"}),
