@@ -1121,12 +1121,16 @@ bool MeasureToolReader::colorantFirstInSpectrum(const Layout& l)
 {
     const Table& t = table(l.numberColumn);
     const std::size_t first = l.indent + t.grid.first;
-    // The other layout's spectrum, one field on and as long, ends at the last field: this one reads one value beyond.
-    if (spectrumEnd(l) + 1 != fields_.size() || t.grid.count < 2)
+    // The other layout's spectrum, one field on and as long, ends at or before the last field.
+    if (spectrumEnd(l) + 1 > fields_.size() || t.grid.count < 2)
         return false;
     const std::string_view f = FieldAt(fields_, first);
-    if (f.empty() || !std::all_of(f.begin(), f.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    if (f.empty() || !std::all_of(f.begin(), f.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.'; }))
         return false;
+    const auto decimals = [](std::string_view v) {
+        const std::size_t dot = v.find('.');
+        return dot == std::string_view::npos ? std::size_t{0} : v.size() - dot - 1;
+    };
     SpectrumSeen& seen = spectrumOf(l);
     if (seen.colorantFirst >= 0)
         return seen.colorantFirst != 0;
@@ -1138,12 +1142,14 @@ bool MeasureToolReader::colorantFirstInSpectrum(const Layout& l)
                  !found && (numberColumn ? numberColumn_ : indented_) && empties <= 2 && empties <= tabs; ++empties) {
                 const Layout m{numberColumn, tabs - empties, 0};
                 const Table& tm = table(numberColumn);
-                if (m.indent + tm.grid.first != first + 1 || spectrumEnd(m) != fields_.size() ||
+                if (m.indent + tm.grid.first != first + 1 || spectrumEnd(m) > fields_.size() ||
                     std::find(tm.colorants.begin(), tm.colorants.end(), tm.grid.first - 1) == tm.colorants.end())
                     continue;
                 bool fractions = true;
-                for (std::size_t k = 0; k < tm.grid.count && fractions; ++k)
-                    fractions = FieldAt(fields_, m.indent + tm.grid.first + k).find('.') != std::string_view::npos;
+                for (std::size_t k = 0; k < tm.grid.count && fractions; ++k) {
+                    const std::string_view v = FieldAt(fields_, m.indent + tm.grid.first + k);
+                    fractions = v.find('.') != std::string_view::npos && decimals(v) > decimals(f);
+                }
                 std::size_t bad = 0;
                 found = fractions && numbersWhole(m, bad) && !twoScales(m) && colorantsFilled(m);
             }

@@ -285,8 +285,16 @@ TEST_F(MeasureToolShiftedRows, NoNameIsReadInAColorantAndNoValueBeyondDecidesAlo
         // A documented limit: text in STATUS tells nothing, so a patch's name may be read there.
         {"a patch's name in STATUS", "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
          {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",
+          "<TAB>6<TAB>Paper<TAB>1<TAB>1<TAB>1<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.94"},
+         {{"Cyan", {0.21, 0.52, 0.63}}, {"6", {0.91, 0.92, 0.93}}}},
+        // ... but not where that reads a colorant's 1 first among 0.91 and 0.92, the other way reading it in RGB_B:
+        // that layout holds the row in no table, and the other holds the first row in none.
+        {"a patch's name in STATUS, a colorant's 1 read at 550 nm",
+         "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
+         {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",
           "<TAB>6<TAB>Paper<TAB>1<TAB>1<TAB>1<TAB>1<TAB>0.91<TAB>0.92<TAB>0.93<TAB>0.94"},
-         {{"Cyan", {0.21, 0.52, 0.63}}, {"6", {1, 0.91, 0.92}}}},
+         {},
+         kDataFormat + " Line 8."},
         // ... but not where that puts a colorant's 255 among 0.91 and 0.92: that layout holds the row in no table.
         {"a patch's name in STATUS, 255 read at 550 nm", "SampleID<TAB>SAMPLE_NAME<TAB>STATUS<TAB>RGB_R<TAB>RGB_G<TAB>RGB_B" + nm,
          {"<TAB>Cyan<TAB>OK<TAB>0<TAB>255<TAB>255<TAB>0.21<TAB>0.52<TAB>0.63<TAB>0.7",
