@@ -2200,6 +2200,10 @@ void MeasureToolReader::decide(Section& s) const
         for (const std::size_t j : order)
             if (firstAt[j] != kNoRow)
                 weigh(r, furthest, j);
+        // Where those say nothing of the row, what any layout of its group that stops there says.
+        if (!r.lacking && !r.colorant && !r.moved && !r.scale)
+            for (std::size_t j = 0; j < at.offered.size(); ++j)
+                weigh(r, furthest, j);
         refuseWith(r);
         return;
     }

@@ -596,6 +596,13 @@ TEST_F(MeasureToolReader, ARowIsReadAtTheColumnsItsFieldsStandIn)
     const std::string issueFile = "LGOROWLENGTH\t6\nNUMBER_OF_SETS\t2\nBEGIN_DATA_FORMAT\n" + cmyk +
                                   "\nEND_DATA_FORMAT\nBEGIN_DATA\n\t1\tA1" + k100 + "\n\t2\tA2" + k40 + "\nEND_DATA\n";
     std::vector<RowsCase> cases{
+        // A row two TABs deeper that no layout holds, where the tables that go furthest stop at it for other
+        // groups' rows: refused naming what one of its own layouts lacks.
+        {"a row two TABs deeper that none holds, named by what it lacks",
+         TableFile("\tSAMPLE_NAME\tRGB_R\tRGB_G\tRGB_B\tnm550\tnm560\tnm570",
+                   {"11\t\"100\"\t97\t157\t1.1\t1.2\t1.3\t0.9", "12\t74\t134\t194\t2.1\t2.2\t2.3\t0.9",
+                    "7\t111\t171\t231\t3.1\t3.2\t3.3\t0.9", "\t\t0.5\t148\t\"100\"\t12\t4.1\t4.2\t4.3\t0.9"}),
+         {}, {}, RefusalAt(kCgatsNotANumber, 10, "nm550")},
         // Rows behind TABs under a format line that is not: each TAB an indentation; read as an empty sample
         // number, the CMYK_C column would hold the name.
         {"CMYK, the rows behind a TAB", issueFile},
