@@ -211,12 +211,7 @@ TEST_F(MeasureToolCopyCharts, CopiesKeyedByTheirInksOrColourNamesMoveNoNameAndRe
         if (listed)
             unlisted += "        {" + std::to_string(i) + ", {\"" + verdict + "\", R\"(" + answer + ")\"}},\n";
         if (shown[verdict]++ < 6) {
-            std::string moved;
-            for (std::size_t row = 0; read && row < read->size() && row < w.ways.rows.size() && moved.empty(); ++row)
-                if (testing::WaysReading(w.ways, *read, row, &moved) == testing::RowReadBy::OnlyWaysMovingAName)
-                    moved = "row " + std::to_string(row + 1) + " reads " + moved + "\n";
-                else
-                    moved.clear();
+            const std::string moved = testing::FirstRowMovingAName(w.ways, read);
             ADD_FAILURE() << verdict << ": seed " << seed << ", chart " << i << ": " << c.description << "\n" << moved
                           << (read && testing::AnyRowOnTwoScales(*read) ? "a row's spectrum read on two scales\n" : "")
                           << answer << "\n" << testing::ShownText(c.text);
@@ -257,18 +252,11 @@ TEST_F(MeasureToolCopyCharts, CopiesKeyedByTheirInksOrColourNamesMoveNoNameAndRe
 // left and the reading is a fault, where without the scale it would pass as a twin; a name moved is a fault too.
 TEST_F(MeasureToolCopyCharts, TheJudgeWeighsTheScaleOfARowsSpectrumAndFaultsANameMoved)
 {
-    struct Row {
-        std::string line;
-        std::size_t writtenTabs;
-        std::string key, name;
-        std::vector<double> values;
-        bool beyond = false;
-    };
     struct Case {
         const char* what;
         std::string format;
         bool nameless;
-        std::vector<Row> rows;
+        std::vector<testing::HandRow> rows;
         std::vector<RowRead> wrong; // a reading that a build gave
         const char* verdict;        // the judge's verdict of it
         const char* verdictByAnyScale; // the same by the tables of any scale
@@ -305,17 +293,7 @@ TEST_F(MeasureToolCopyCharts, TheJudgeWeighsTheScaleOfARowsSpectrumAndFaultsANam
          "a name moved"},
     };
     for (const Case& k : cases) {
-        testing::TextRowChart c;
-        c.start = 550;
-        c.columns.spectral = 3;
-        c.columns.formatLine = k.format;
-        const testing::TakenLine format = testing::TakeLine(k.format);
-        c.columns.before.assign(format.fields.begin(), format.fields.end() - 3);
-        c.namelessWritten = k.nameless;
-        for (const Row& r : k.rows) {
-            c.columns.rows.push_back(r.line);
-            testing::WriteRow(c, r.writtenTabs, {}, {testing::RowName(r.name), r.values}, r.beyond, r.name, r.key);
-        }
+        testing::TextRowChart c = testing::HandChart(k.format, k.nameless, k.rows);
         SCOPED_TRACE(std::string(k.what) + "\n" + testing::ShownText(k.format + "\n" + c.columns.rows.back()));
         EXPECT_TRUE(testing::AnyRowOnTwoScales(k.wrong));
         EXPECT_FALSE(testing::AnyRowOnTwoScales(c.rows));

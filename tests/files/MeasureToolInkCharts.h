@@ -204,25 +204,7 @@ inline InkChart GenerateInkChart(std::mt19937_64& random)
                         (emptyKey ? std::string("an empty key") : "key [" + key + "]") + ", name [" + p.name + "]" +
                         (valueBeyond ? ", a value beyond" : "");
     }
-    // A group of rows that begin with the same TABs in two layouts: a row a TAB deeper with its key beside rows
-    // whose empty key stands behind the same TAB.
-    std::vector<std::pair<std::size_t, std::size_t>> groups; // leading TABs, written TABs
-    for (std::size_t i = 0; i < rowLines.size(); ++i) {
-        const std::size_t leading = TakeLine(rowLines[i]).tabs;
-        for (const auto& [l, w] : groups)
-            c.copy = c.copy || (l == leading && w != c.writtenTabs[i]);
-        groups.emplace_back(leading, c.writtenTabs[i]);
-    }
-    c.columns.rows = rowLines;
-
-    // The manual's minimal header.
-    std::vector<std::string> lines{"LGOROWLENGTH\t6", "BEGIN_DATA_FORMAT", c.columns.formatLine, "END_DATA_FORMAT",
-                                   "NUMBER_OF_SETS\t" + std::to_string(patches.size()), "BEGIN_DATA"};
-    lines.insert(lines.end(), rowLines.begin(), rowLines.end());
-    lines.push_back("END_DATA");
-    const std::string lineEnd = pick(2) ? "\r\n" : "\n";
-    for (const std::string& line : lines)
-        c.text += line + lineEnd;
+    FinishGeneratedChart(c, std::move(rowLines), patches.size(), pick(2) != 0);
 
     static const char* const headNames[] = {"SampleID", "Key", "nameless column", "indented Key", "indented SampleID"};
     static const char* const deeperNames[] = {"", ", the paper row deeper", ", some rows deeper", ", every row deeper"};

@@ -169,12 +169,7 @@ TEST_F(MeasureToolInkCharts, ChartsKeyedByTheirInksAreReadAsWrittenOrRefusedInDo
         }
         faults += testing::TextRowFault(o);
         if (testing::TextRowFault(o) && shown[verdict]++ < 6) {
-            std::string moved;
-            for (std::size_t row = 0; read && row < read->size() && row < w.ways.rows.size() && moved.empty(); ++row)
-                if (testing::WaysReading(w.ways, *read, row, &moved) == testing::RowReadBy::OnlyWaysMovingAName)
-                    moved = "row " + std::to_string(row + 1) + " reads " + moved + "\n";
-                else
-                    moved.clear();
+            const std::string moved = testing::FirstRowMovingAName(w.ways, read);
             ADD_FAILURE() << verdict << ": seed " << seed << ", chart " << i << ": " << c.description << "\n"
                           << moved << Shown(r) << "\n" << testing::ShownText(c.text);
         }
@@ -210,18 +205,11 @@ TEST_F(MeasureToolInkCharts, ChartsKeyedByTheirInksAreReadAsWrittenOrRefusedInDo
 // and refusals are refused where the written table is the only writer's; the rows as written are read as written.
 TEST_F(MeasureToolInkCharts, TheJudgeFaultsANameMovedAndARefusalOfTheOnlyWritersTable)
 {
-    struct Row {
-        std::string line;
-        std::size_t writtenTabs;
-        std::string key, name;
-        std::vector<double> values;
-        bool beyond = false;
-    };
     struct Case {
         const char* what;
         std::string format;
         bool nameless;
-        std::vector<Row> rows;
+        std::vector<testing::HandRow> rows;
         std::vector<RowRead> before; // as 1d354c0 reads it, nothing where it refuses
     };
     const std::string nm = "\tnm550\tnm560\tnm570";
@@ -249,18 +237,7 @@ TEST_F(MeasureToolInkCharts, TheJudgeFaultsANameMovedAndARefusalOfTheOnlyWriters
          {}},
     };
     for (const Case& k : cases) {
-        testing::TextRowChart c;
-        c.start = 550;
-        c.columns.spectral = 3;
-        c.columns.formatLine = k.format;
-        const testing::TakenLine format = testing::TakeLine(k.format);
-        c.columns.before.assign(format.fields.begin(), format.fields.end() - 3);
-        c.namelessWritten = k.nameless;
-        for (const Row& r : k.rows) {
-            c.columns.rows.push_back(r.line);
-            testing::WriteRow(c, r.writtenTabs, {}, {testing::RowName(r.name), r.values}, r.beyond, r.name, r.key);
-        }
-        c.copy = false;
+        testing::TextRowChart c = testing::HandChart(k.format, k.nameless, k.rows);
         SCOPED_TRACE(std::string(k.what) + "\n" + testing::ShownText(k.format + "\n" + c.columns.rows.front()));
         const testing::WritersTables w = testing::WritersTablesOf(c, true);
         EXPECT_EQ(testing::JudgeTextRow(c, w, c.rows), TextRowOutcome::AsWritten);

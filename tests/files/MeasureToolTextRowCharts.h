@@ -51,6 +51,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv::testing {
@@ -322,6 +323,16 @@ inline RowReadBy WaysReading(const RowWays& w, const std::vector<RowRead>& readi
     return by;
 }
 
+// For a failure's message: the first row of a reading that only ways moving a name read, and how ("row 2 reads
+// Paper in CMYK_C, ..."), a line of its own; nothing where there is none.
+inline std::string FirstRowMovingAName(const RowWays& w, const std::optional<std::vector<RowRead>>& reading)
+{
+    for (std::size_t row = 0; reading && row < reading->size() && row < w.rows.size(); ++row)
+        if (std::string moved; WaysReading(w, *reading, row, &moved) == RowReadBy::OnlyWaysMovingAName)
+            return "row " + std::to_string(row + 1) + " reads " + moved + "\n";
+    return {};
+}
+
 // A chart of the family: its text, what the generator chose, and what it wrote.
 struct TextRowChart {
     std::string text;
@@ -353,6 +364,52 @@ inline std::string WriteRow(TextRowChart& c, std::size_t rowTabs, const std::vec
     c.names.push_back(name);
     c.keys.push_back(key);
     return line;
+}
+
+// A generated chart's rows, with whether it is a spreadsheet copy (a group of rows that begin with the same TABs in
+// two layouts: a row a TAB deeper with its key beside rows whose empty key stands behind the same TAB), and its text
+// under the manual's minimal header, `sets` announced, its lines ended by CR LF or LF.
+inline void FinishGeneratedChart(TextRowChart& c, std::vector<std::string> rowLines, std::size_t sets, bool crlf)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> groups; // leading TABs, written TABs
+    for (std::size_t i = 0; i < rowLines.size(); ++i) {
+        const std::size_t leading = TakeLine(rowLines[i]).tabs;
+        for (const auto& [l, w] : groups)
+            c.copy = c.copy || (l == leading && w != c.writtenTabs[i]);
+        groups.emplace_back(leading, c.writtenTabs[i]);
+    }
+    std::vector<std::string> lines{"LGOROWLENGTH\t6", "BEGIN_DATA_FORMAT", c.columns.formatLine, "END_DATA_FORMAT",
+                                   "NUMBER_OF_SETS\t" + std::to_string(sets), "BEGIN_DATA"};
+    lines.insert(lines.end(), rowLines.begin(), rowLines.end());
+    lines.push_back("END_DATA");
+    for (const std::string& line : lines)
+        c.text += line + (crlf ? "\r\n" : "\n");
+    c.columns.rows = std::move(rowLines);
+}
+
+// A chart worked out by hand under `format`, its last three columns nm550 to nm570: each row's line, the TABs and
+// key it was written with, its name, values and whether a value beyond follows.
+struct HandRow {
+    std::string line;
+    std::size_t writtenTabs;
+    std::string key, name;
+    std::vector<double> values;
+    bool beyond = false;
+};
+inline TextRowChart HandChart(const std::string& format, bool nameless, const std::vector<HandRow>& rows)
+{
+    TextRowChart c;
+    c.start = 550;
+    c.columns.spectral = 3;
+    c.columns.formatLine = format;
+    const TakenLine taken = TakeLine(format);
+    c.columns.before.assign(taken.fields.begin(), taken.fields.end() - 3);
+    c.namelessWritten = nameless;
+    for (const HandRow& r : rows) {
+        c.columns.rows.push_back(r.line);
+        WriteRow(c, r.writtenTabs, {}, {RowName(r.name), r.values}, r.beyond, r.name, r.key);
+    }
+    return c;
 }
 
 inline TextRowChart GenerateTextRowChart(std::mt19937_64& random)
