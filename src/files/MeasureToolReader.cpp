@@ -1072,12 +1072,13 @@ bool MeasureToolReader::offTheRowsScale(const Layout& l)
 }
 
 // Whether a layout whose spectrum stands among reflectance factors reads one in the field just before it: a bare
-// number of 1.5 or less with a fraction, as 0.60 in RGB_G before 0.61 and 0.62, its other colorants writer's numbers
-// none of them such a fraction (7 or 49.8 in RGB_R), or as the row's name one below 1 (0.5911 before 0.6285 and
-// 0.6803, keyed "40"; a name 1.01 may be a patch's number), where another layout reads that value as the first of a spectrum on one scale, each of its colorants filled
-// as a writer fills them (colorantsFilled). Such a layout holds the row in no table, though it still reads the
-// spectrum whole: where the other layout holds a text that this one reads as the name, the row reads two ways. A
-// layout that reads the row at its reading's own indentation, each field under its column's name, never reads so.
+// number of 1.5 or less with a fraction in its last colorant, as 0.60 in RGB_G before 0.61 and 0.62, its other
+// colorants writer's numbers none of them such a fraction (7 or 49.8 in RGB_R); or one below 1 as the row's name
+// (0.5911 before 0.6285 and 0.6803, keyed "40"; a name 1.01 may be a patch's number). That is where another layout
+// reads the value as the first of a spectrum on one scale, each of its colorants filled as a writer fills them
+// (colorantsFilled). Such a layout holds the row in no table, though it still reads the spectrum whole: where the
+// other layout holds a text that this one reads as the name, the row reads two ways. A layout that reads the row at
+// its reading's own indentation, each field under its column's name, never reads so.
 bool MeasureToolReader::reflectanceBeforeSpectrum(const Layout& l)
 {
     const Table& t = table(l.numberColumn);
@@ -1114,9 +1115,10 @@ bool MeasureToolReader::reflectanceBeforeSpectrum(const Layout& l)
 }
 
 // Whether a layout reads a colorant's value as the first of a spectrum of reflectance factors, and a value beyond: a
-// bare whole number (0 before 0.89 and 0.88, then 0.87 beyond), where another layout reads it in its last colorant,
-// the row to its last field, and a spectrum of fractions on one scale, the colorants of both a writer's numbers
-// (colorantsFilled). Such a layout holds the row in no table.
+// bare number with fewer decimals than each spectral value after it (0 or 0.0 before 0.89 and 0.88, then 0.87 beyond),
+// where another layout reads it in its last colorant and, from the next field and within the row, a spectrum of
+// fractions on one scale, the colorants of both a writer's numbers (colorantsFilled). Such a layout holds the row in
+// no table.
 bool MeasureToolReader::colorantFirstInSpectrum(const Layout& l)
 {
     const Table& t = table(l.numberColumn);
@@ -1287,8 +1289,8 @@ std::size_t MeasureToolReader::nameTaken(const std::vector<Layout>& offered, std
         // A text that is also this layout's own name stays its name: only the weaker rule below asks about it.
         const bool text = inColorant && rule.colorant == InColorant::Text &&
                           FieldAt(fields_, l.indent + t.nameColumn) != name;
-        // So even where the names change places both ways (keyedBack), this layout's name an ink's name or another
-        // patch's name that the other reads as its key: Magenta named, Paper in CMYK_C and a value beyond, where the
+        // A text is taken so even where the names change places both ways (keyedBack), whatever this layout's name
+        // (an ink's too) that the other reads as its key: Magenta named, Paper in CMYK_C and a value beyond, where the
         // other layout reads Paper keyed by Magenta to the row's last field.
         if (text) {
             if (named_[i] < 0) {
