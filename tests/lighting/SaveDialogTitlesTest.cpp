@@ -31,7 +31,8 @@
 namespace kv {
 namespace {
 
-// Clicks the window's menu `menu` in its bar, then its item `item`, as the user does.
+// Clicks the window's menu `menu` in its bar, then its item `item`, as the user does: the pointer moved onto each
+// first (on Qt 6.8, a menu opened from a title the pointer never came onto takes no click on its items).
 void ClickMenuItem(QMainWindow* window, const QString& menu, const QString& item)
 {
     QMenuBar* bar = window->menuBar();
@@ -39,6 +40,7 @@ void ClickMenuItem(QMainWindow* window, const QString& menu, const QString& item
     for (QAction* a : bar->actions())
         if (a->text().remove(QLatin1Char('&')) == menu) title = a;
     ASSERT_NE(title, nullptr) << menu.toStdString();
+    QTest::mouseMove(bar, bar->actionGeometry(title).center());
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
     QMenu* opened = title->menu();
     ASSERT_TRUE(QTest::qWaitFor([opened] { return opened->isVisible(); })) << menu.toStdString() << " did not open";
@@ -47,6 +49,7 @@ void ClickMenuItem(QMainWindow* window, const QString& menu, const QString& item
         if (a->text() == item) entry = a;
     ASSERT_NE(entry, nullptr) << item.toStdString();
     ASSERT_TRUE(entry->isEnabled()) << item.toStdString();
+    QTest::mouseMove(opened, opened->actionGeometry(entry).center());
     QTest::mouseClick(opened, Qt::LeftButton, Qt::NoModifier, opened->actionGeometry(entry).center());
 }
 
